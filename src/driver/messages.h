@@ -1,0 +1,55 @@
+// The message catalogue: every text that depends on the language, in two
+// numbered tables, each in an Italian and an English variant (code page 437).
+//
+// SetLanguage copies one variant into the run's working tables once at
+// start-up; every writer then takes entry k of a working table by number.
+// Entry numbers are part of the interface and start at 1.
+#ifndef PROX_DRIVER_MESSAGES_H_
+#define PROX_DRIVER_MESSAGES_H_
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace prox {
+
+// RunMessages: the dialogue, the result headings, the notices.
+inline constexpr std::size_t kRunMessageCount = 12;
+// ScreeningMessages: the screening and pattern report.
+inline constexpr std::size_t kScreeningMessageCount = 8;
+
+enum RunMessage : std::size_t {
+  kPromptSubjects = 1,
+  kPromptItems = 2,
+  kPromptFile = 3,
+  kItemHeading = 4,
+  kScoreHeading = 5,
+  kMatrixTitle = 6,
+  kMissingData = 7,
+  kListingIsDataFile = 8,   // followed by the file name
+  kTooFewItems = 9,         // no estimate: fewer than two items left
+  kTooFewSubjects = 10,     // no estimate: fewer than two subjects scored
+  kSpreadTooWide = 11,      // no estimate: U x V reaches 8.3521
+  kNotFinite = 12,          // no estimate: a value overflowed
+};
+
+using RunMessageTable = std::array<std::string_view, kRunMessageCount + 1>;
+using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCount + 1>;
+
+extern const RunMessageTable RunMessagesItalian;
+extern const RunMessageTable RunMessagesEnglish;
+extern const ScreeningMessageTable ScreeningMessagesItalian;
+extern const ScreeningMessageTable ScreeningMessagesEnglish;
+
+// The run's working tables; index 0 is unused.
+struct Messages {
+  RunMessageTable RunMessages{};
+  ScreeningMessageTable ScreeningMessages{};
+};
+
+// 0 Italian, 1 English; any other value leaves the tables as they are.
+void SetLanguage(Messages& messages, unsigned language);
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_MESSAGES_H_

@@ -1,0 +1,58 @@
+#include "driver/read_parameters.h"
+
+#include "driver/run.h"
+#include "toolkit/console.h"
+#include "toolkit/cp437.h"
+#include "toolkit/integer.h"
+#include "toolkit/text.h"
+
+namespace prox {
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::uint32_t ReadCount(Run& run, std::size_t prompt, ErrorSite site) {
+  run.console.Write(run.RunMessages[prompt]);
+  const std::int32_t value = ReadConsoleInteger(run.console, site);
+  if (value < 0 || value > 65535) RaiseRuntimeError(kRangeCheckError, site);
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::int32_t ReadConsoleInteger(Console& console, ErrorSite site) {
+  while (std::optional<std::string> raw = console.ReadLine()) {
+    const std::string line = Utf8ToCp437(*raw);
+    std::size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    if (start == line.size()) continue;  // an empty line gives no value
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    const auto value =
+        ParseInteger(std::string_view(line).substr(start, end - start), IntegerRange::kSigned32);
+    if (!value) RaiseRuntimeError(kInvalidNumericFormat, site);
+    return *value;
+  }
+  return 0;
+}
+
+std::string ProcessDataFileName(const std::string& cp437) {
+  return UpCase(NormalizePath(cp437)).substr(0, kMaxFileNameChars);
+}
+
+std::string ListingNameFor(const std::string& data_file_name) {
+  return ForceExt(data_file_name, "LIS").substr(0, kMaxFileNameChars);
+}
+
+void ReadParameters(Run& run) {
+  run.SubjectCount = ReadCount(run, kPromptSubjects, ErrorSite::kSubjectCountRead);
+  run.ItemCount = ReadCount(run, kPromptItems, ErrorSite::kItemCountRead);
+  run.console.Write(run.RunMessages[kPromptFile]);
+  std::string raw = run.console.ReadLine().value_or("");
+  raw.resize(Utf8PrefixBytes(raw, kMaxFileNameChars));
+  run.TypedFileName = raw;
+  run.DataFileName = ProcessDataFileName(Utf8ToCp437(raw));
+  run.ListingFileName = ListingNameFor(run.DataFileName);
+}
+
+}  // namespace prox

@@ -1,0 +1,36 @@
+// The console dialogue that asks for the three run parameters.
+#ifndef PROX_DRIVER_READ_PARAMETERS_H_
+#define PROX_DRIVER_READ_PARAMETERS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/runtime_error.h"
+
+namespace prox {
+
+class Console;
+struct Run;
+
+// Writes the three prompts and reads SubjectCount, ItemCount and the file
+// name; sets DataFileName, ListingFileName and TypedFileName. A count that is
+// not a number raises 106; one below 0 or above 65535 raises 201. The end of
+// the input reads as an empty answer: a count of 0, an empty name.
+void ReadParameters(Run& run);
+
+// Reads one integer: characters up to 20h are skipped across lines, the run
+// of characters above 20h that follows is the number, and the rest of its
+// line is dropped. 0 at the end of the input; 106 at `site` when the text is
+// not a number.
+std::int32_t ReadConsoleInteger(Console& console, ErrorSite site);
+
+// The name as typed processed for the system: NormalizePath, UpCase, cut to
+// 79 characters; and its listing name, with the extension LIS.
+std::string ProcessDataFileName(const std::string& cp437);
+std::string ListingNameFor(const std::string& data_file_name);
+
+inline constexpr std::size_t kMaxFileNameChars = 79;
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_READ_PARAMETERS_H_
