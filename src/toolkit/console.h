@@ -28,7 +28,8 @@ class Console {
   // Writes code page 437 text at the cursor, shown at once.
   virtual void Write(std::string_view cp437) = 0;
 
-  // Reads, echoes and returns one line; nullopt at the end of the input.
+  // Reads, echoes and returns one line; nullopt at the end of the input,
+  // which is echoed as an empty line.
   virtual std::optional<std::string> ReadLine() = 0;
 
   // Blanks the screen in the current attribute and homes the cursor.

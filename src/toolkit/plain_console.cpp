@@ -37,7 +37,10 @@ std::optional<std::string> PlainConsole::ReadLine() {
       pending_.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  if (eol == std::string::npos && pending_.empty()) return std::nullopt;
+  if (eol == std::string::npos && pending_.empty()) {
+    WriteAll(out_fd_, "\n");  // the end of the input answers like an empty line
+    return std::nullopt;
+  }
   std::string line = pending_.substr(0, eol);
   pending_.erase(0, eol == std::string::npos ? pending_.size() : eol + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();

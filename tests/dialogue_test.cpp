@@ -1,0 +1,110 @@
+// The dialogue, the names and the run-time errors of a run driven through
+// pipes, as a script would drive it.
+#include <gtest/gtest.h>
+
+#include "program_harness.h"
+
+namespace prox::testing {
+namespace {
+
+const std::string kTitle = "prox 1.0 - Rasch analysis by PROX";
+
+TEST(DialogueTest, EnglishTranscriptReadsLikeTheScreen) {
+  ScratchDir dir;
+  dir.Write("dati.txt", "1 1 0\n2 0 1\n");
+  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", "dati.txt"));
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.rfind(kTitle + "\n\nSubject number: 2\nItem number   : 2\n"
+                        "Input file    : dati.txt\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nListing => DATI.LIS\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequences in a pipe";
+  EXPECT_EQ(dir.Read("DATI.LIS").rfind(kTitle + "\r\n\r\n", 0), 0u);
+}
+
+TEST(DialogueTest, LanguageFromTheFirstArgumentOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    bool english;
+  } cases[] = {
+      {{}, false},          {{"/E"}, true},  {{"/e"}, true},          {{"/EN"}, false},
+      {{"-E"}, false},      {{"E"}, false},  {{"x", "/E"}, false},    {{"/E", "x"}, true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const ProgramResult r = RunProgram(dir, c.args, Answers("0", "0", ""));
+    const std::string prompt = c.english ? "Subject number: " : "Numero di soggetti: ";
+    EXPECT_NE(r.out.find(prompt), std::string::npos)
+        << "args: " << (c.args.empty() ? "(none)" : c.args[0]) << "\n" << r.out;
+  }
+}
+
+TEST(DialogueTest, MissingDataEndsWithoutListing) {
+  struct Case {
+    std::string input;
+  } cases[] = {
+      {Answers("0", "5", "dati.txt")},
+      {Answers("5", "0", "dati.txt")},
+      {Answers("5", "5", "")},
+      {""},          // end of input at once
+      {"5\n"},       // end of input at the second question
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("DATI.LIS", "keep me");
+    const ProgramResult r = RunProgram(dir, {"/E"}, c.input);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("\nMissing data...\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Listing =>"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.Read("DATI.LIS"), "keep me");
+  }
+  ScratchDir dir;
+  const ProgramResult r = RunProgram(dir, {}, Answers("0", "0", ""));
+  EXPECT_NE(r.out.find("\nDati insufficienti...\n"), std::string::npos) << r.out;
+}
+
+TEST(DialogueTest, CountAnswers) {
+  struct Case {
+    std::string answer;
+    int exit_code;
+    std::string report;
+  } cases[] = {
+      {"abc", 106, "Runtime error 106 at 0001:0010."},
+      {"12abc", 106, "Runtime error 106 at 0001:0010."},
+      {"-1", 201, "Runtime error 201 at 0001:0010."},
+      {"70000", 201, "Runtime error 201 at 0001:0010."},
+      {"-2147483648", 201, "Runtime error 201 at 0001:0010."},
+      {"2147483648", 106, "Runtime error 106 at 0001:0010."},
+      {"$FFFFFFFF", 201, "Runtime error 201 at 0001:0010."},
+      {"+", 106, "Runtime error 106 at 0001:0010."},
+      {"$", 106, "Runtime error 106 at 0001:0010."},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const ProgramResult r = RunProgram(dir, {"/E"}, c.answer + "\n5\ndati.txt\n");
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.answer << "\n" << r.out;
+    EXPECT_NE(r.out.find("\n" + c.report + "\n"), std::string::npos) << c.answer << "\n" << r.out;
+    EXPECT_FALSE(dir.Exists("DATI.LIS")) << c.answer;
+  }
+}
+
+TEST(DialogueTest, ValidCountForms) {
+  // +7, $A, blank lines before a number, a second number on the line.
+  ScratchDir dir;
+  dir.Write("dati.txt", "");
+  const ProgramResult r =
+      RunProgram(dir, {"/E"}, "\n  \n+7 99\n\t$a\ndati.txt\n");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("Subject number: \n  \n+7 99\nItem number   : \t$a\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Listing => DATI.LIS"), std::string::npos) << r.out;
+}
+
+TEST(DialogueTest, ItemCountErrorHasItsOwnSite) {
+  ScratchDir dir;
+  const ProgramResult r = RunProgram(dir, {"/E"}, "5\nxyz\ndati.txt\n");
+  EXPECT_EQ(r.exit_code, 106);
+  EXPECT_NE(r.out.find("Runtime error 106 at 0001:0020."), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace prox::testing
