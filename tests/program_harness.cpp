@@ -57,8 +57,12 @@ ProgramResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& 
   command += Quote(dir.path());
   command += " && ";
   if (!shell_prefix.empty()) command += shell_prefix + "; ";
-  command += "exec " + Quote(PROX_BINARY);
-  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += "exec ";
+  command += Quote(PROX_BINARY);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
   command += " <.stdin 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("popen failed");
