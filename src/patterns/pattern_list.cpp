@@ -16,9 +16,10 @@ const PatternNode* PatternList::Nth(std::size_t k) const {
 
 PatternList::Probe PatternList::Find(const ResponseBits& bits) const {
   if (tree_.empty()) return {nullptr, CompareResult::Equal};
-  const auto at = tree_.lower_bound(bits);
+  const Key key{bits.Count(), bits};
+  const auto at = tree_.lower_bound(key);
   if (at == tree_.end()) return {std::prev(at)->get(), CompareResult::Greater};
-  const bool equal = !KeyOrder{}(bits, *at);
+  const bool equal = !KeyOrder{}(key, *at);
   return {at->get(), equal ? CompareResult::Equal : CompareResult::Less};
 }
 

@@ -24,18 +24,21 @@
 namespace prox {
 
 class PatternList {
+  // A key being looked up: its raw score, counted once, and its bits.
+  struct Key {
+    std::uint32_t score;
+    const ResponseBits& bits;
+  };
+  // The key order: raw score, then the bits as a binary number, item 1 first.
   struct KeyOrder {
     using is_transparent = void;
-    static const ResponseBits& Bits(const ResponseBits& b) { return b; }
-    static const ResponseBits& Bits(const std::unique_ptr<PatternNode>& n) { return n->Responses; }
+    static Key Of(const Key& k) { return k; }
+    static Key Of(const std::unique_ptr<PatternNode>& n) { return {n->RawScore, n->Responses}; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      const std::uint32_t sa = Score(a), sb = Score(b);
-      if (sa != sb) return sa < sb;
-      return Bits(a) < Bits(b);
+      const Key x = Of(a), y = Of(b);
+      return x.score != y.score ? x.score < y.score : x.bits < y.bits;
     }
-    static std::uint32_t Score(const ResponseBits& b) { return b.Count(); }
-    static std::uint32_t Score(const std::unique_ptr<PatternNode>& n) { return n->RawScore; }
   };
   using Tree = std::set<std::unique_ptr<PatternNode>, KeyOrder>;
 

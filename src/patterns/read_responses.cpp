@@ -1,15 +1,89 @@
 #include "patterns/read_responses.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "driver/host_files.h"
 #include "driver/run.h"
+#include "patterns/pattern_list.h"
+#include "patterns/token_reader.h"
+#include "toolkit/console.h"
+#include "toolkit/text.h"
 
 namespace prox {
+namespace {
+
+// The codes of the subjects set aside, each with a blank in front.
+struct ExtremeCodes {
+  std::string AllWrongCodes;
+  std::string AllRightCodes;
+};
+
+// Reads every record, screens the extreme subjects and fills PatternList.
+ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
+  ExtremeCodes extremes;
+  run.ValidCount = run.SubjectCount;
+  ResponseBits SubjectResponses(run.ItemCount);
+  for (std::uint32_t i = 1; i <= run.SubjectCount; ++i) {
+    const std::string code = NumToStr(tokens.Next());
+    SubjectResponses.ClearAll();
+    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+      if (tokens.Next() != 0) SubjectResponses.Set(j);
+    }
+    const std::uint32_t score = SubjectResponses.Count();
+    if (score == 0 || score == run.ItemCount) {
+      --run.ValidCount;
+      (score == 0 ? extremes.AllWrongCodes : extremes.AllRightCodes) += " " + code;
+      continue;
+    }
+    const PatternList::Probe probe = FindPattern(SubjectResponses, run.PatternList);
+    if (probe.node != nullptr && probe.result == CompareResult::Equal) {
+      AddSubject(*probe.node, code, 1);
+    } else {
+      InsertPattern(run.PatternList, std::make_unique<PatternNode>(SubjectResponses, code, 1),
+                    probe);
+    }
+  }
+  return extremes;
+}
+
+}  // namespace
 
 void ReadResponses(Run& run) {
   const int fd = OpenForReading(run.DataFilePath, ErrorSite::kDataFileOpen);
-  ::close(fd);
+  ExtremeCodes extremes;
+  try {
+    TokenReader tokens(fd);
+    extremes = ReadRecords(run, tokens);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
+  WriteScreeningReport(run, extremes.AllWrongCodes, extremes.AllRightCodes);
+}
+
+void WriteScreeningReport(Run& run, std::string_view all_wrong, std::string_view all_right) {
+  const auto& text = run.ScreeningMessages;
+  const std::size_t width = std::max<std::size_t>(7, run.ItemCount);
+  run.console.WriteLine("");
+  ListingFile& out = run.Listing;
+  out.WriteLine(text[1]);
+  out.WriteLine(std::string(text[2]) + std::string(all_wrong));
+  out.WriteLine(std::string(text[3]) + std::string(all_right));
+  out.WriteLine();
+  out.WriteLine("     " + PadRight("Pattern", width) + "     r   Nr   " + std::string(text[6]));
+  out.WriteLine();
+  std::size_t position = 0;
+  for (const PatternNode& node : run.PatternList) {
+    out.WriteLine(FormatPatternLine(node, ++position, run.ItemCount));
+  }
+  out.WriteLine();
+  out.WriteLine(std::string(text[7]) + NumToStr(static_cast<std::int64_t>(run.PatternList.size())) +
+                std::string(text[8]) + FormatInteger(run.ValidCount, 5));
+  out.WriteLine();
 }
 
 }  // namespace prox

@@ -1,0 +1,48 @@
+// The data file as one stream of integer tokens.
+//
+// Tokens are separated by bytes 00h to 20h other than 1Ah; a token is a
+// maximal run of bytes above 20h, of which only the first 32 are converted
+// (the rest of the run is skipped). The byte 1Ah or the end of the file ends
+// the data: the token that would begin there, and every later one, reads 0.
+// A token is "+" or "-" at most, then decimal digits of magnitude at most
+// 2147483647, or "$" and hexadecimal digits whose value fits in 32 bits,
+// taken as two's complement.
+#ifndef PROX_PATTERNS_TOKEN_READER_H_
+#define PROX_PATTERNS_TOKEN_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace prox {
+
+class TokenReader {
+ public:
+  // Reads from fd, borrowed (not closed).
+  explicit TokenReader(int fd);
+  // Reads from bytes held in memory; `bytes` must outlive the reader.
+  explicit TokenReader(std::string_view bytes);
+
+  // The next token's value, 0 once the data have ended. Raises run-time error
+  // 106 for a token that is not a number and 100 when the file cannot be
+  // read.
+  std::int32_t Next();
+
+ private:
+  static constexpr std::size_t kMaxConverted = 32;
+
+  // Makes at least one more byte available; false at the end of the file.
+  bool Refill();
+  std::int32_t Convert(std::string_view token) const;
+
+  int fd_;
+  std::vector<char> storage_;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;  // 1Ah or the end of the file was reached
+};
+
+}  // namespace prox
+
+#endif  // PROX_PATTERNS_TOKEN_READER_H_

@@ -1,0 +1,84 @@
+#include "patterns/token_reader.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "toolkit/runtime_error.h"
+
+namespace prox {
+namespace {
+
+std::vector<std::int32_t> ReadTokens(std::string_view bytes, std::size_t count) {
+  TokenReader reader(bytes);
+  std::vector<std::int32_t> values;
+  for (std::size_t i = 0; i < count; ++i) values.push_back(reader.Next());
+  return values;
+}
+
+TEST(TokenReaderTest, ValuesAndSeparators) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::int32_t> want;
+  } cases[] = {
+      {"1 2\t3\r\n4\n5", {1, 2, 3, 4, 5, 0}},
+      {std::string("\x01\x02\x1f 7\x00\x20 8", 10), {7, 8, 0}},
+      {"+5 -5 $1F $1f -$1 +$0000000a", {5, -5, 31, 31, -1, 10}},
+      {"2147483647 -2147483647 $FFFFFFFF $80000000", {2147483647, -2147483647, -1, INT32_MIN}},
+      {"007 -0 +0", {7, 0, 0}},
+      {"1 2\x1A" "3 4", {1, 2, 0, 0}},        // 1Ah ends the data
+      {"1 2\x1A", {1, 2, 0}},
+      {"12\x1A" "99", {12, 0}},               // 1Ah also ends a token
+      {"", {0, 0}},
+      {"   \n\n", {0, 0}},
+      // Only the first 32 bytes are converted; the rest of the run is skipped.
+      {std::string(31, '0') + "5" + "999999999 6", {5, 6}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadTokens(c.bytes, c.want.size()), c.want) << "bytes: [" << c.bytes << "]";
+  }
+}
+
+TEST(TokenReaderTest, InvalidTokensAreError106) {
+  const std::string cases[] = {
+      "12abc", "abc", "+", "-", "$", "$G", "1.5", "2147483648", "-2147483648",
+      "$100000000", "--1", "+-1", "1e3", "0x10", std::string(33, '1'),
+  };
+  for (const std::string& bytes : cases) {
+    TokenReader reader(bytes);
+    try {
+      reader.Next();
+      ADD_FAILURE() << "no error for [" << bytes << "]";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), kInvalidNumericFormat) << bytes;
+      EXPECT_EQ(e.site(), ErrorSite::kDataFileToken) << bytes;
+    }
+  }
+}
+
+TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
+  // A file of more than one read chunk, with tokens straddling the chunk edge.
+  std::string data;
+  std::vector<std::int32_t> want;
+  for (int i = 0; data.size() < (3u << 20); ++i) {
+    data += std::to_string(i * 7919 % 100000) + (i % 3 ? " " : "\r\n");
+    want.push_back(i * 7919 % 100000);
+  }
+  char path[] = "/tmp/prox-token-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  TokenReader reader(fd);
+  std::size_t mismatches = 0;
+  for (std::int32_t w : want) mismatches += reader.Next() != w;
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_EQ(reader.Next(), 0);
+  ::close(fd);
+  ::unlink(path);
+}
+
+}  // namespace
+}  // namespace prox
