@@ -17,7 +17,7 @@ test: all
 # then shows the listing (code page 437, CR LF) as UTF-8 text.
 demo: all
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/esempio.dat $(BUILD)/demo/
-	cd $(BUILD)/demo && printf '7\n5\nesempio.dat\n' | ../prox /E
+	cd $(BUILD)/demo && printf '30\n8\nesempio.dat\n' | ../prox /E
 	@echo
 	@echo "---- $(BUILD)/demo/ESEMPIO.LIS ----"
 	@iconv -f CP437 -t UTF-8 $(BUILD)/demo/ESEMPIO.LIS | tr -d '\r'

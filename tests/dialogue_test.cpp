@@ -1,6 +1,9 @@
 // The dialogue, the names and the run-time errors of a run driven through
 // pipes, as a script would drive it.
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "program_harness.h"
 
@@ -104,6 +107,41 @@ TEST(DialogueTest, ItemCountErrorHasItsOwnSite) {
   const ProgramResult r = RunProgram(dir, {"/E"}, "5\nxyz\ndati.txt\n");
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_NE(r.out.find("Runtime error 106 at 0001:0020."), std::string::npos) << r.out;
+}
+
+// Ctrl-C while the program waits for an answer on a pipe that stays open.
+TEST(DialogueTest, InterruptAtAPromptEndsWith255) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::close(in[1]);
+    ::close(out[0]);
+    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  std::string seen;
+  char buffer[256];
+  ssize_t n;
+  while (seen.find("Subject number: ") == std::string::npos &&
+         (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::kill(pid, SIGINT);
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(in[1]);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << seen;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(seen, "prox 1.0 - Rasch analysis by PROX\n\nSubject number: ^C\n");
 }
 
 }  // namespace
