@@ -22,5 +22,9 @@ demo: all
 	@echo "---- $(BUILD)/demo/ESEMPIO.LIS ----"
 	@iconv -f CP437 -t UTF-8 $(BUILD)/demo/ESEMPIO.LIS | tr -d '\r'
 
+# Times complete runs at several sizes against `wc -w` on the same data.
+bench: all
+	bench/run
+
 clean:
 	rm -rf $(BUILD)

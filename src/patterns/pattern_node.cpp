@@ -1,6 +1,7 @@
 #include "patterns/pattern_node.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "toolkit/text.h"
 
@@ -18,8 +19,13 @@ void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n) {
 
 std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
   std::string out(item_count, '0');
-  for (std::size_t j = 1; j <= item_count; ++j) {
-    if (bits.IsSet(j)) out[j - 1] = '1';
+  // Word by word: bit j of the set is bit 63 - j % 64 of word j / 64.
+  const std::vector<std::uint64_t>& words = bits.words();
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
+      const std::size_t j = w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(rest));
+      if (j >= 1 && j <= item_count) out[j - 1] = '1';
+    }
   }
   return out;
 }

@@ -12,8 +12,6 @@ namespace {
 constexpr unsigned char kEndOfData = 0x1A;
 constexpr std::size_t kChunk = 1 << 20;
 
-bool IsSeparator(unsigned char c) { return c <= 0x20 && c != kEndOfData; }
-
 }  // namespace
 
 TokenReader::TokenReader(int fd) : fd_(fd), storage_(kChunk) {}
@@ -42,7 +40,7 @@ std::int32_t TokenReader::Convert(std::string_view token) const {
   return *value;
 }
 
-std::int32_t TokenReader::Next() {
+std::int32_t TokenReader::NextToken() {
   if (ended_) return 0;
   for (;;) {  // separators
     if (pos_ == end_ && !Refill()) {
@@ -54,7 +52,7 @@ std::int32_t TokenReader::Next() {
       ended_ = true;
       return 0;
     }
-    if (!IsSeparator(c)) break;
+    if (!IsSeparator(*pos_)) break;
     ++pos_;
   }
   // The token, whole in the buffer as a rule; gathered across a refill.

@@ -27,10 +27,28 @@ class TokenReader {
   // The next token's value, 0 once the data have ended. Raises run-time error
   // 106 for a token that is not a number and 100 when the file cannot be
   // read.
-  std::int32_t Next();
+  std::int32_t Next() {
+    // Most tokens are one digit between separators, all within the buffer.
+    const char* p = pos_;
+    while (p + 1 < end_ && IsSeparator(*p)) ++p;
+    if (p + 1 < end_ && static_cast<unsigned char>(*p - '0') <= 9 && IsSeparator(p[1])) {
+      pos_ = p + 2;
+      return *p - '0';
+    }
+    pos_ = p;
+    return NextToken();
+  }
 
  private:
   static constexpr std::size_t kMaxConverted = 32;
+
+  // Bytes 00h to 20h other than 1Ah.
+  static bool IsSeparator(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b <= 0x20 && b != 0x1A;
+  }
+
+  std::int32_t NextToken();
 
   // Makes at least one more byte available; false at the end of the file.
   bool Refill();
