@@ -62,9 +62,9 @@ TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
   // A file of more than one read chunk, with tokens straddling the chunk edge.
   std::string data;
   std::vector<std::int32_t> want;
-  for (int i = 0; data.size() < (3u << 20); ++i) {
+  for (long long i = 0; data.size() < (3u << 20); ++i) {
     data += std::to_string(i * 7919 % 100000) + (i % 3 ? " " : "\r\n");
-    want.push_back(i * 7919 % 100000);
+    want.push_back(static_cast<std::int32_t>(i * 7919 % 100000));
   }
   char path[] = "/tmp/prox-token-XXXXXX";
   const int fd = ::mkstemp(path);
