@@ -1,9 +1,12 @@
 # The two commands of a fresh checkout: `make demo` and `make test`.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test check check-sanitize demo bench clean
+.PHONY: all configure test check check-sanitize demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,9 +20,10 @@ test: check check-sanitize
 check: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# With clang, which also proves that clang builds the project.
 check-sanitize:
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_SANITIZE=ON
+	  CXX=$${SANITIZE_CXX:-clang++} cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
@@ -37,5 +41,19 @@ demo: all
 bench: all
 	bench/run
 
+# Builds the fuzz targets with clang's libFuzzer and runs each for
+# FUZZ_SECONDS from the seed corpus in fuzz/corpus/ (new inputs and any
+# crash go to $(FUZZ_BUILD)/, the repository's corpus is only read).
+fuzz:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_FUZZ=ON -DPROX_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  t=$${f%_fuzz}; mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$f for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

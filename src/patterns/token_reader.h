@@ -30,8 +30,8 @@ class TokenReader {
   std::int32_t Next() {
     // Most tokens are one digit between separators, all within the buffer.
     const char* p = pos_;
-    while (p + 1 < end_ && IsSeparator(*p)) ++p;
-    if (p + 1 < end_ && static_cast<unsigned char>(*p - '0') <= 9 && IsSeparator(p[1])) {
+    while (end_ - p > 1 && IsSeparator(*p)) ++p;
+    if (end_ - p > 1 && static_cast<unsigned char>(*p - '0') <= 9 && IsSeparator(p[1])) {
       pos_ = p + 2;
       return *p - '0';
     }

@@ -58,6 +58,21 @@ TEST(TokenReaderTest, InvalidTokensAreError106) {
   }
 }
 
+// Found by fuzzing: before its first read, a reader on a descriptor had no
+// buffer, and the inline path did arithmetic on null pointers.
+TEST(TokenReaderTest, EmptyFileThroughADescriptor) {
+  char path[] = "/tmp/prox-token-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  TokenReader reader(fd);
+  EXPECT_EQ(reader.Next(), 0);
+  EXPECT_EQ(reader.Next(), 0);
+  ::close(fd);
+  ::unlink(path);
+  TokenReader none(std::string_view{});
+  EXPECT_EQ(none.Next(), 0);
+}
+
 TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
   // A file of more than one read chunk, with tokens straddling the chunk edge.
   std::string data;
