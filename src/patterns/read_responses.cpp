@@ -29,9 +29,7 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
   for (std::uint32_t i = 1; i <= run.SubjectCount; ++i) {
     const std::string code = NumToStr(tokens.Next());
     SubjectResponses.ClearAll();
-    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
-      if (tokens.Next() != 0) SubjectResponses.Set(j);
-    }
+    tokens.ReadAnswers(SubjectResponses, 1, run.ItemCount);
     const std::uint32_t score = SubjectResponses.Count();
     if (score == 0 || score == run.ItemCount) {
       --run.ValidCount;

@@ -1,6 +1,8 @@
 #include "patterns/token_reader.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "toolkit/integer.h"
@@ -69,6 +71,30 @@ std::int32_t TokenReader::NextToken() {
     if (pos_ != end_ || !Refill()) break;
   }
   return Convert(std::string_view(gathered, length));
+}
+
+void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t last) {
+  static_assert(std::endian::native == std::endian::little);
+  // Eight bytes "d d d d " (each d a 0 or a 1, each followed by one blank)
+  // are four answers: the low bit of bytes 0, 2, 4 and 6.
+  constexpr std::uint64_t kBlankMask = 0xFF00FF00FF00FF00u, kBlanks = 0x2000200020002000u;
+  constexpr std::uint64_t kDigitMask = 0x00FE00FE00FE00FEu, kDigits = 0x0030003000300030u;
+  std::size_t j = first;
+  while (j <= last) {
+    while (j + 3 <= last && end_ - pos_ >= 8 && !ended_) {
+      std::uint64_t word;
+      std::memcpy(&word, pos_, sizeof word);
+      if ((word & kBlankMask) != kBlanks || (word & kDigitMask) != kDigits) break;
+      for (std::uint64_t right = word & 0x0001000100010001u; right != 0; right &= right - 1) {
+        answers.Set(j + static_cast<std::size_t>(std::countr_zero(right)) / 16);
+      }
+      pos_ += 8;
+      j += 4;
+    }
+    if (j > last) break;
+    if (Next() != 0) answers.Set(j);
+    ++j;
+  }
 }
 
 }  // namespace prox

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/bit_set.h"
+
 namespace prox {
 
 class TokenReader {
@@ -38,6 +40,11 @@ class TokenReader {
     pos_ = p;
     return NextToken();
   }
+
+  // Reads the tokens of answers first..last in turn, setting bit j of
+  // `answers` when the value of answer j is not 0. The same as calling
+  // Next() for each, only faster on the usual "0 1 1 0 ..." layout.
+  void ReadAnswers(BitSet& answers, std::size_t first, std::size_t last);
 
  private:
   static constexpr std::size_t kMaxConverted = 32;

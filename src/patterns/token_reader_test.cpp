@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +95,33 @@ TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
   EXPECT_EQ(reader.Next(), 0);
   ::close(fd);
   ::unlink(path);
+}
+
+// ReadAnswers against the plain reference of one Next() per answer, on
+// texts that mix the usual layout with everything that breaks it.
+TEST(TokenReaderTest, ReadAnswersMatchesOneTokenAtATime) {
+  const char* pieces[] = {"0 ", "1 ", "1 ", "0 ", "1\n", "0\r\n", "2 ", "-1 ", "  ", "\t",
+                          "10 ", "$0 ", "0", "1", "00 ", "\x1A"};
+  std::mt19937 random(1234);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t k = random() % std::size(pieces);
+      // Mostly the usual layout, now and then something else.
+      text += random() % 4 ? pieces[random() % 4] : pieces[k];
+      if (text.back() != ' ' && text.back() != '\n' && text.back() != '\t') text += ' ';
+    }
+    const std::size_t items = 1 + random() % 70;
+    TokenReader fast(text), slow(text);
+    BitSet got(items), want(items);
+    fast.ReadAnswers(got, 1, items);
+    for (std::size_t j = 1; j <= items; ++j) {
+      if (slow.Next() != 0) want.Set(j);
+    }
+    ASSERT_TRUE(got == want) << "text: [" << text << "] items " << items;
+    ASSERT_EQ(fast.Next(), slow.Next()) << "text: [" << text << "]";
+  }
 }
 
 }  // namespace
