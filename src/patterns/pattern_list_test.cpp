@@ -1,5 +1,8 @@
 #include "patterns/pattern_list.h"
 
+#include "toolkit/text.h"
+
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
@@ -20,11 +23,10 @@ ResponseBits Bits(const std::string& responses) {
 // Adds one subject the way the reader does.
 void Add(PatternList& list, const std::string& responses, const std::string& code) {
   const ResponseBits bits = Bits(responses);
-  const PatternList::Probe probe = FindPattern(bits, list);
-  if (probe.node != nullptr && probe.result == CompareResult::Equal) {
-    AddSubject(*probe.node, code, 1);
+  if (PatternNode* node = FindPattern(bits, list)) {
+    AddSubject(*node, code, 1);
   } else {
-    InsertPattern(list, std::make_unique<PatternNode>(bits, code, 1), probe);
+    InsertPattern(list, std::make_unique<PatternNode>(bits, code, 1));
   }
 }
 
@@ -48,37 +50,34 @@ TEST(PatternListTest, GroupsEqualVectorsInKeyOrder) {
   EXPECT_EQ(list.Nth(4), nullptr);
 }
 
-TEST(PatternListTest, ProbeSaysWhereTheKeyBelongs) {
+TEST(PatternListTest, FindsEveryStoredVectorWhereverItStands) {
   PatternList list;
-  EXPECT_EQ(FindPattern(Bits("010"), list).node, nullptr);
-  EXPECT_EQ(FindPattern(Bits("010"), list).result, CompareResult::Equal);
-  for (const char* v : {"010", "100", "011"}) Add(list, v, "x");
-  struct Case {
-    const char* bits;
-    const char* at;
-    CompareResult result;
-  } cases[] = {
-      {"001", "010", CompareResult::Less},     // before every key
-      {"010", "010", CompareResult::Equal},    // first
-      {"100", "100", CompareResult::Equal},    // last of score 1
-      {"011", "011", CompareResult::Equal},    // last
-      {"101", "011", CompareResult::Greater},  // after every key
-  };
-  for (const Case& c : cases) {
-    const PatternList::Probe probe = FindPattern(Bits(c.bits), list);
-    ASSERT_NE(probe.node, nullptr) << c.bits;
-    EXPECT_EQ(ResponseString(probe.node->Responses, 3), c.at) << c.bits;
-    EXPECT_EQ(probe.result, c.result) << c.bits;
+  EXPECT_EQ(FindPattern(Bits("010"), list), nullptr);
+  for (const char* v : {"100", "010", "011"}) Add(list, v, v);
+  for (const char* v : {"010", "100", "011"}) {
+    const PatternNode* node = FindPattern(Bits(v), list);
+    ASSERT_NE(node, nullptr) << v;
+    EXPECT_EQ(node->SubjectCodes, v);
   }
+  for (const char* v : {"001", "101", "110", "111", "000"}) EXPECT_EQ(FindPattern(Bits(v), list), nullptr) << v;
+  // The first key, the last key, and one between two neighbours.
+  Add(list, "001", "a");
+  Add(list, "111", "b");
+  Add(list, "101", "c");
+  EXPECT_EQ(Order(list, 3), (std::vector<std::string>{"001", "010", "100", "011", "101", "111"}));
+  // Adding after the list was read in order puts it in order again.
+  Add(list, "110", "d");
+  EXPECT_EQ(Order(list, 3), (std::vector<std::string>{"001", "010", "100", "011", "101", "110", "111"}));
+  EXPECT_EQ(FindPattern(Bits("110"), list)->SubjectCodes, "d");
 }
 
 // Against the plain reference: sorting the distinct keys of MakePatternKey.
 TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
-  for (std::size_t items : {3u, 12u, 64u, 65u, 130u, 1001u}) {
+  for (std::size_t items : {3u, 12u, 63u, 64u, 65u, 130u, 1001u}) {
     std::mt19937 random(static_cast<unsigned>(items));
     PatternList list;
     std::vector<std::string> keys;
-    for (int s = 0; s < 300; ++s) {
+    for (int s = 0; s < 3000; ++s) {
       std::string responses(items, '0');
       const double p = (s % 10 + 1) / 11.0;
       for (char& c : responses) c = std::bernoulli_distribution(p)(random) ? '1' : '0';

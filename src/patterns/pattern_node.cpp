@@ -1,7 +1,7 @@
 #include "patterns/pattern_node.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "toolkit/text.h"
 
@@ -17,17 +17,34 @@ void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n) {
   node.Frequency += n;
 }
 
-std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
-  std::string out(item_count, '0');
-  // Word by word: bit j of the set is bit 63 - j % 64 of word j / 64.
-  const std::vector<std::uint64_t>& words = bits.words();
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    for (std::uint64_t rest = words[w]; rest != 0; rest &= rest - 1) {
-      const std::size_t j = w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(rest));
-      if (j >= 1 && j <= item_count) out[j - 1] = '1';
+namespace {
+
+// The eight characters "0"/"1" of a byte, most significant bit first, as
+// they stand in memory.
+struct ByteDigits {
+  char table[256][8];
+  ByteDigits() {
+    for (int b = 0; b < 256; ++b) {
+      for (int k = 0; k < 8; ++k) table[b][k] = (b >> (7 - k)) & 1 ? '1' : '0';
     }
   }
-  return out;
+};
+
+}  // namespace
+
+std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
+  static const ByteDigits digits;
+  // Bits 0..63 of the set are word 0 from its most significant bit down, so
+  // the digits of all bits come out byte by byte; bit 0 is not an item.
+  const std::vector<std::uint64_t>& words = bits.words();
+  std::string all(words.size() * 64, '0');
+  char* out = all.data();
+  for (std::uint64_t w : words) {
+    for (int shift = 56; shift >= 0; shift -= 8, out += 8) {
+      std::memcpy(out, digits.table[(w >> shift) & 0xFF], 8);
+    }
+  }
+  return all.substr(1, item_count);
 }
 
 std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count) {

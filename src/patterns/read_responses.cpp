@@ -36,12 +36,10 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
       (score == 0 ? extremes.AllWrongCodes : extremes.AllRightCodes) += " " + code;
       continue;
     }
-    const PatternList::Probe probe = FindPattern(SubjectResponses, run.PatternList);
-    if (probe.node != nullptr && probe.result == CompareResult::Equal) {
-      AddSubject(*probe.node, code, 1);
+    if (PatternNode* node = FindPattern(SubjectResponses, run.PatternList)) {
+      AddSubject(*node, code, 1);
     } else {
-      InsertPattern(run.PatternList, std::make_unique<PatternNode>(SubjectResponses, code, 1),
-                    probe);
+      InsertPattern(run.PatternList, std::make_unique<PatternNode>(SubjectResponses, code, 1));
     }
   }
   return extremes;
