@@ -1,0 +1,137 @@
+// Faults from outside — odd names, odd files, interruptions — each ending
+// with the documented message and exit code and nothing lost.
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "program_harness.h"
+
+namespace prox::testing {
+namespace {
+
+TEST(FaultsTest, EmptyDataFileReadsEverySubjectAsAllWrong) {
+  ScratchDir dir;
+  dir.Write("vuoto.dat", "");
+  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("3", "4", "vuoto.dat"));
+  EXPECT_NE(r.out.find("Listing => VUOTO.LIS"), std::string::npos) << r.out;
+  const std::string listing = dir.Read("VUOTO.LIS");
+  EXPECT_NE(listing.find("\r\nAll 0 : 0 0 0\r\nAll 1 :\r\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Pattern total: 0   Valid cases:     0\r\n"), std::string::npos) << listing;
+}
+
+TEST(FaultsTest, LongNamesAreCutAt79Characters) {
+  // A data file whose name is exactly 79 characters is found as typed; with
+  // 200 characters typed, the name is the first 79 of them.
+  ScratchDir dir;
+  const std::string name79 = std::string(75, 'a') + ".dat";
+  dir.Write(name79, "1 0 1\n2 1 0\n");
+  for (const std::string& typed : {name79, name79 + std::string(121, 'z')}) {
+    const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", typed));
+    EXPECT_EQ(r.exit_code, 0) << typed.size() << " characters\n" << r.out;
+    EXPECT_NE(r.out.find("Listing => AAAAAAAA.LIS\n"), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(dir.Exists("AAAAAAAA.LIS"));
+}
+
+TEST(FaultsTest, NonAsciiNames) {
+  struct Case {
+    std::string typed;    // UTF-8, or not
+    std::string shown;    // the listing name on the console, UTF-8
+    std::string created;  // the listing's host name
+  } cases[] = {
+      {"citt\u00E0.txt", "CITTA.LIS", "CITTA.LIS"},
+      {"\u00FCber.dat", "\u00DCBER.LIS", "\u00DCBER.LIS"},
+      {"na\u00EFve.dat", "NAIVE.LIS", "NAIVE.LIS"},
+      // Bytes that are not UTF-8 are taken as code page 437 characters.
+      {"x\x81y.dat", "X\u00DCY.LIS", "X\u00DCY.LIS"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write(c.typed, "1 0 1\n2 1 0\n");
+    const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", c.typed));
+    EXPECT_EQ(r.exit_code, 0) << c.typed << "\n" << r.out;
+    EXPECT_NE(r.out.find("Listing => " + c.shown + "\n"), std::string::npos) << c.typed << "\n" << r.out;
+    EXPECT_TRUE(dir.Exists(c.created)) << c.typed;
+  }
+}
+
+TEST(FaultsTest, UnreadableDataFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ScratchDir dir;
+  dir.Write("chiuso.dat", "1 0 1\n");
+  ::chmod((dir / "chiuso.dat").c_str(), 0);
+  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("1", "2", "chiuso.dat"));
+  EXPECT_EQ(r.exit_code, 5) << r.out;
+}
+
+// Ctrl-C while the data are read: the data file is a pipe whose writer never
+// writes, so the reader waits in the middle of the data.
+TEST(FaultsTest, InterruptWhileReadingEndsWith255) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
+  const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "1 0 1\n", 6), 6);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  dir.Write("answers", Answers("5", "2", "lento.dat"));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(::open("answers", O_RDONLY), 0);
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string seen;
+  char buffer[256];
+  ssize_t n;
+  while (seen.find("lento.dat\n") == std::string::npos &&
+         (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::kill(pid, SIGINT);
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  ::close(writer);
+  ASSERT_TRUE(WIFEXITED(status)) << seen;
+  EXPECT_EQ(WEXITSTATUS(status), 255) << seen;
+  EXPECT_EQ(seen.substr(seen.size() - 3), "^C\n") << seen;
+  EXPECT_EQ(seen.find("Runtime error"), std::string::npos) << seen;
+  EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
+}
+
+TEST(FaultsTest, TerminationSignalEndsTheRun) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
+  const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
+  dir.Write("answers", Answers("5", "2", "lento.dat"));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(::open("answers", O_RDONLY), 0);
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The listing exists once the dialogue is over and the data are awaited.
+  for (int i = 0; i < 1000 && !dir.Exists("LENTO.LIS"); ++i) ::usleep(10000);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+}  // namespace
+}  // namespace prox::testing
