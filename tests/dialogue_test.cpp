@@ -1,6 +1,7 @@
 // The dialogue, the names and the run-time errors of a run driven through
 // pipes, as a script would drive it.
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,19 @@ TEST(DialogueTest, ValidCountForms) {
   EXPECT_NE(r.out.find("Subject number: \n  \n+7 99\nItem number   : \t$a\n"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Listing => DATI.LIS"), std::string::npos) << r.out;
+}
+
+TEST(DialogueTest, TakesOnlyItsOwnLinesOfAScriptsInput) {
+  ScratchDir dir;
+  dir.Write("dati.txt", "1 0 1\n2 1 0\n");
+  dir.Write("input", "2\n2\ndati.txt\nfor the next command\n");
+  const std::string command = "cd '" + dir.path() + "' && (" PROX_BINARY " /E >/dev/null; cat) < input";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+  ::pclose(pipe);
+  EXPECT_EQ(std::string(buffer, n), "for the next command\n");
 }
 
 TEST(DialogueTest, ItemCountErrorHasItsOwnSite) {

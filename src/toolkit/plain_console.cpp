@@ -26,23 +26,26 @@ void PlainConsole::Write(std::string_view cp437) {
 }
 
 std::optional<std::string> PlainConsole::ReadLine() {
-  std::size_t eol;
-  while ((eol = pending_.find('\n')) == std::string::npos && !at_end_) {
-    char buffer[4096];
-    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+  // Byte by byte, so that nothing after the line is taken from a shared
+  // input (a script may go on reading it after the run).
+  std::string line;
+  bool any = false;
+  char c;
+  while (!at_end_) {
+    const ssize_t n = ::read(in_fd_, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       at_end_ = true;
-    } else {
-      pending_.append(buffer, static_cast<std::size_t>(n));
+      break;
     }
+    any = true;
+    if (c == '\n') break;
+    line += c;
   }
-  if (eol == std::string::npos && pending_.empty()) {
+  if (!any) {
     WriteAll(out_fd_, "\n");  // the end of the input answers like an empty line
     return std::nullopt;
   }
-  std::string line = pending_.substr(0, eol);
-  pending_.erase(0, eol == std::string::npos ? pending_.size() : eol + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line.resize(Utf8PrefixBytes(line, kMaxLineChars));
   WriteAll(out_fd_, line + "\n");

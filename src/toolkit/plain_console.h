@@ -20,7 +20,6 @@ class PlainConsole : public Console {
  private:
   int in_fd_;
   int out_fd_;
-  std::string pending_;  // bytes read past the last line end
   bool at_end_ = false;
 };
 
