@@ -97,7 +97,8 @@ TEST(DialogueTest, ValidCountForms) {
   dir.Write("dati.txt", "");
   const ProgramResult r =
       RunProgram(dir, {"/E"}, "\n  \n+7 99\n\t$a\ndati.txt\n");
-  EXPECT_EQ(r.exit_code, 0) << r.out;
+  // The empty data file leaves no valid subject, so PROX gives no estimate.
+  EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find("Subject number: \n  \n+7 99\nItem number   : \t$a\n"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Listing => DATI.LIS"), std::string::npos) << r.out;

@@ -22,10 +22,12 @@ struct Workspace {
   std::vector<std::uint8_t> ItemActive;  // nonzero: item j is in the analysis
   std::vector<double> ItemLogit;
   std::vector<double> Delta;
-  std::vector<double> SeDelta;
+  std::vector<double> SeDelta;  // a screened-out item: adjusted by 0.3 of a score
   std::vector<double> ItemChi;
 
-  // By score r = 0..ItemCount.
+  // By analysed score a = 0..ItemCount (the right answers among the items in
+  // the analysis; the raw score when no item was screened out). Entries 0 and
+  // k hold the adjusted measure of the patterns extreme on the items left.
   std::vector<double> ScoreLogit;
   std::vector<std::uint32_t> ScoreFreq;
   std::vector<double> Beta;
@@ -37,7 +39,10 @@ struct Workspace {
   prox::PatternList PatternList;
 
   std::uint32_t ValidCount = 0;       // subjects neither all wrong nor all right
-  std::uint32_t ActiveItemCount = 0;  // items left in the analysis
+  std::uint32_t ActiveItemCount = 0;  // items left in the analysis (k)
+  // Ns: the valid subjects whose analysed score (right answers among the items
+  // left) lies between 1 and k - 1; ValidCount when no item was screened out.
+  std::uint32_t ScoredCount = 0;
   double ItemLogitMean = 0;
   double ItemLogitVar = 0;
   double ScoreLogitMean = 0;

@@ -1,0 +1,242 @@
+#include "estimate/estimate_prox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "estimate/fake_run.h"
+#include "estimate/prox_reference.h"
+#include "report/number_format.h"
+
+namespace prox::testing {
+namespace {
+
+// A value as the worked examples give it: four decimals.
+std::string Four(double x) { return FormatReal(x, 0, 4); }
+
+struct Value {
+  const char* name;
+  double got;
+  std::string want;
+};
+
+void ExpectValues(const std::vector<Value>& values) {
+  for (const Value& v : values) EXPECT_EQ(Four(v.got), v.want) << v.name;
+}
+
+TEST(ComputeItemScoresTest, CountsSubjectsOfActiveItems) {
+  FakeRun f(3, 10);
+  ComputeItemScores(f.run);
+  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 0, 0, 0})) << "empty list";
+
+  f.Add("110", 2);
+  f.Add("001", 1);
+  f.Add("011", 4);
+  f.run.ItemActive[3] = 0;  // its bits are set in two patterns, yet it scores 0
+  ComputeItemScores(f.run);
+  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 2, 6, 0}));
+}
+
+TEST(EstimateProxTest, ScreensOutItemsRightForAllOrNone) {
+  FakeRun f(4, 5);
+  // Item 1 right for all five, item 2 for none, item 3 for four of them.
+  f.Add("1011", 1);
+  f.Add("1010", 3);
+  f.Add("1001", 1);
+  EstimateProx(f.run);
+  EXPECT_EQ(f.run.ItemActive, (std::vector<std::uint8_t>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 0, 0, 4, 2}));
+  EXPECT_EQ(f.run.ActiveItemCount, 2u);
+}
+
+TEST(EstimateProxTest, TwoItemExample) {
+  FakeRun f(2, 4);
+  f.Add("10", 3);
+  f.Add("01", 1);
+  EstimateProx(f.run);
+  const prox::Run& r = f.run;
+  ASSERT_EQ(r.NoEstimate, 0u);
+  EXPECT_EQ(r.ItemScore[1], 3u);
+  EXPECT_EQ(r.ItemScore[2], 1u);
+  EXPECT_EQ(r.ScoreFreq[1], 4u);
+  ExpectValues({
+      {"ItemLogit[1]", r.ItemLogit[1], Four(std::log(1.0 / 3))},
+      {"ItemLogit[2]", r.ItemLogit[2], Four(std::log(3.0))},
+      {"ItemLogitMean", r.ItemLogitMean, "0.0000"},
+      {"ItemLogitVar", r.ItemLogitVar, "2.4139"},
+      {"ScoreLogit[1]", r.ScoreLogit[1], "0.0000"},
+      {"ScoreLogitVar", r.ScoreLogitVar, "0.0000"},
+      {"PersonExpansion", r.PersonExpansion, "1.3547"},
+      {"ItemExpansion", r.ItemExpansion, "1.0000"},
+      {"Delta[1]", r.Delta[1], "-1.0986"},
+      {"Delta[2]", r.Delta[2], "1.0986"},
+      {"SeDelta[1]", r.SeDelta[1], "1.1547"},
+      {"SeDelta[2]", r.SeDelta[2], "1.1547"},
+      {"Beta[1]", r.Beta[1], "0.0000"},
+      {"SeBeta[1]", r.SeBeta[1], "1.9159"},
+  });
+}
+
+TEST(EstimateProxTest, ThreeItemExample) {
+  FakeRun f(3, 5);
+  f.Add("100", 2);
+  f.Add("010", 1);
+  f.Add("110", 1);
+  f.Add("011", 1);
+  EstimateProx(f.run);
+  const prox::Run& r = f.run;
+  ASSERT_EQ(r.NoEstimate, 0u);
+  EXPECT_EQ(r.ItemScore, (std::vector<std::uint32_t>{0, 3, 3, 1}));
+  EXPECT_EQ(r.ScoreFreq[1], 3u);
+  EXPECT_EQ(r.ScoreFreq[2], 2u);
+  EXPECT_EQ(r.ScoredCount, 5u);
+  ExpectValues({
+      {"ItemLogitMean", r.ItemLogitMean, "0.1918"},
+      {"ItemLogitVar", r.ItemLogitVar, "1.0701"},
+      {"ScoreLogit[1]", r.ScoreLogit[1], "-0.6931"},
+      {"ScoreLogit[2]", r.ScoreLogit[2], "0.6931"},
+      {"ScoreLogitMean", r.ScoreLogitMean, "-0.1386"},
+      {"ScoreLogitVar", r.ScoreLogitVar, "0.5765"},
+      {"PersonExpansion", r.PersonExpansion, "1.2164"},
+      {"ItemExpansion", r.ItemExpansion, "1.1381"},
+      {"Delta[1]", r.Delta[1], "-0.6797"},
+      {"Delta[2]", r.Delta[2], "-0.6797"},
+      {"Delta[3]", r.Delta[3], "1.3594"},
+      {"SeDelta[1]", r.SeDelta[1], "1.0389"},
+      {"SeDelta[2]", r.SeDelta[2], "1.0389"},
+      {"SeDelta[3]", r.SeDelta[3], "1.2724"},
+      {"Beta[1]", r.Beta[1], "-0.8431"},
+      {"Beta[2]", r.Beta[2], "0.8431"},
+      {"SeBeta[1]", r.SeBeta[1], "1.4898"},
+      {"SeBeta[2]", r.SeBeta[2], "1.4898"},
+  });
+}
+
+// A score inside 1..ItemCount-1 that no one has gets its logit, adds
+// nothing to the mean and variance, and keeps Beta 0.
+TEST(EstimateProxTest, UnobservedScoreKeepsBetaZero) {
+  FakeRun f(4, 5);
+  f.Add("1000", 2);
+  f.Add("0100", 1);
+  f.Add("1110", 1);
+  f.Add("0011", 1);
+  f.Add("0111", 1);
+  EstimateProx(f.run);
+  ASSERT_EQ(f.run.NoEstimate, 0u);
+  EXPECT_EQ(f.run.ScoreFreq[2], 1u);
+  EXPECT_EQ(Four(f.run.ScoreLogit[2]), "0.0000");
+  FakeRun g(4, 5);  // the same but for the subject of score 2
+  g.Add("1000", 2);
+  g.Add("0100", 1);
+  g.Add("1110", 1);
+  g.Add("0111", 1);
+  EstimateProx(g.run);
+  ASSERT_EQ(g.run.NoEstimate, 0u);
+  EXPECT_EQ(g.run.ScoreFreq[2], 0u);
+  EXPECT_EQ(Four(g.run.ScoreLogit[2]), "0.0000");
+  EXPECT_EQ(g.run.Beta[2], 0.0);
+  const ProxReference ref = EvaluateProx({"1000", "1000", "0100", "1110", "0111"}, 4);
+  EXPECT_NEAR(g.run.Beta[1], ref.beta.at(1), 1e-12);
+  EXPECT_NEAR(g.run.Beta[3], ref.beta.at(3), 1e-12);
+}
+
+// Agreement with the direct evaluation of the formulas, on random data that
+// screen out items now and then and so give patterns extreme on the items
+// left; the difficulties of the items in the analysis average 0.
+TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
+  std::mt19937 random(20240517);
+  int estimated = 0, screened = 0, adjusted = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::uint32_t items = 2 + random() % 9;
+    const std::uint32_t subjects = 2 + random() % 40;
+    const std::vector<std::string> rows = RandomRows(random, items, subjects);
+    FakeRun f(items, subjects);
+    f.AddAll(rows);
+    EstimateProx(f.run);
+    const ProxReference ref = EvaluateProx(rows, items);
+    const prox::Run& r = f.run;
+    ASSERT_EQ(r.NoEstimate == 0, ref.estimated) << "trial " << trial;
+    ASSERT_EQ(r.ActiveItemCount, ref.k) << "trial " << trial;
+    if (!ref.estimated) continue;
+    ++estimated;
+    screened += ref.k < items;
+    EXPECT_EQ(r.ScoredCount, ref.ns) << "trial " << trial;
+    double mean = 0;
+    for (std::uint32_t j = 1; j <= items; ++j) {
+      EXPECT_EQ(r.ItemActive[j] != 0, ref.active[j - 1]) << "trial " << trial << " item " << j;
+      EXPECT_NEAR(r.Delta[j], ref.delta[j - 1], 1e-9) << "trial " << trial << " item " << j;
+      EXPECT_NEAR(r.SeDelta[j], ref.se_delta[j - 1], 1e-9) << "trial " << trial << " item " << j;
+      if (r.ItemActive[j] != 0) mean += r.Delta[j] / r.ActiveItemCount;
+    }
+    EXPECT_NEAR(mean, 0.0, 1e-12) << "trial " << trial;
+    for (const auto& [a, beta] : ref.beta) {
+      adjusted += a == 0 || a == ref.k;
+      EXPECT_NEAR(r.Beta[a], beta, 1e-9) << "trial " << trial << " score " << a;
+      EXPECT_NEAR(r.SeBeta[a], ref.se_beta.at(a), 1e-9) << "trial " << trial << " score " << a;
+    }
+  }
+  // The data must reach every path.
+  EXPECT_GT(estimated, 100);
+  EXPECT_GT(screened, 20);
+  EXPECT_GT(adjusted, 10);
+}
+
+// Item 3 is right for every valid subject, and the subject of pattern 001
+// has no other right answer: on the items left its score is 0.
+TEST(EstimateProxTest, ExtremeOnTheItemsLeftGetsTheAdjustedMeasure) {
+  const std::vector<std::string> rows = {"101", "011", "101", "001", "111", "011"};
+  FakeRun f(3, 6);
+  f.AddAll(rows);
+  EstimateProx(f.run);
+  const prox::Run& r = f.run;
+  ASSERT_EQ(r.NoEstimate, 0u);
+  EXPECT_EQ(r.ActiveItemCount, 2u);
+  EXPECT_EQ(r.ItemScore[3], 0u);
+  EXPECT_EQ(r.ScoredCount, 4u);
+  const double pe = r.PersonExpansion;
+  // a' = 0.3 for the score 0, k - 0.3 = 1.7 for the score k = 2.
+  EXPECT_NEAR(r.Beta[0], pe * std::log(0.3 / 1.7), 1e-12);
+  EXPECT_NEAR(r.SeBeta[0], std::sqrt(2 / (1.7 * 0.3)) * pe, 1e-12);
+  EXPECT_NEAR(r.Beta[2], -r.Beta[0], 1e-12);
+  EXPECT_NEAR(r.SeBeta[2], r.SeBeta[0], 1e-12);
+  // s' = N - 0.3 = 5.7 for the item everyone answered right.
+  EXPECT_NEAR(r.Delta[3], (std::log(0.3 / 5.7) - r.ItemLogitMean) * r.ItemExpansion, 1e-12);
+  EXPECT_NEAR(r.SeDelta[3], std::sqrt(6 / (0.3 * 5.7)) * r.ItemExpansion, 1e-12);
+  EXPECT_NEAR(r.Delta[1] + r.Delta[2], 0.0, 1e-15);  // the adjusted item is out of the mean
+  for (double x : {r.Beta[0], r.SeBeta[0], r.Beta[2], r.SeBeta[2], r.Delta[3], r.SeDelta[3]}) {
+    EXPECT_TRUE(std::isfinite(x));
+  }
+}
+
+TEST(EstimateProxTest, NoEstimateSaysWhy) {
+  struct Case {
+    const char* name;
+    std::uint32_t items;
+    std::vector<std::pair<std::string, std::uint32_t>> patterns;
+    std::size_t want;
+  } cases[] = {
+      {"no valid subject", 3, {}, kTooFewItems},
+      {"one valid subject", 3, {{"110", 1}}, kTooFewItems},
+      {"all share one pattern", 3, {{"110", 4}}, kTooFewItems},
+      {"one item left", 3, {{"110", 1}, {"100", 1}}, kTooFewItems},
+      // Items 3 and 4 are right for all and none; on items 1 and 2 only
+      // the subject of 1010 has a score between the extremes.
+      {"one subject scored", 4, {{"1110", 1}, {"0010", 1}, {"1010", 1}}, kTooFewSubjects},
+      // U = 3.14 and V = 2.66: U x V = 8.38.
+      {"spread too wide",
+       6,
+       {{"100000", 16}, {"111110", 17}, {"000001", 1}, {"011111", 1}},
+       kSpreadTooWide},
+  };
+  for (const Case& c : cases) {
+    FakeRun f(c.items, 40);
+    for (const auto& [responses, frequency] : c.patterns) f.Add(responses, frequency);
+    EstimateProx(f.run);
+    EXPECT_EQ(f.run.NoEstimate, c.want) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace prox::testing
