@@ -2,8 +2,8 @@
 
 namespace prox {
 
-// "\xFD" is the superscript two and "\x85" the a with grave accent of code
-// page 437; the listing gets these single bytes.
+// "\xFD" is the superscript two, "\x85" the a with grave accent and "\x82" the
+// e with acute accent of code page 437; the listing gets these single bytes.
 const RunMessageTable RunMessagesItalian = {
     "",
     "Numero di soggetti: ",
@@ -15,9 +15,10 @@ const RunMessageTable RunMessagesItalian = {
     "Dati insufficienti...",
     "Il listato sovrascriverebbe il file dati: ",
     "Stima PROX impossibile: meno di due item rimasti nell'analisi.",
-    "Stima PROX impossibile: meno di due soggetti con punteggio valido.",
+    "Stima PROX impossibile: meno di due soggetti con risposte n\x82 tutte errate n\x82 tutte esatte "
+    "sugli item rimasti.",
     "Stima PROX impossibile: item e soggetti troppo dispersi (U x V >= 8.3521).",
-    "Stima PROX impossibile: valori fuori dal campo dei numeri reali.",
+    "Stima PROX impossibile: stime troppo grandi (fattori di espansione al limite).",
 };
 
 const RunMessageTable RunMessagesEnglish = {
@@ -31,9 +32,10 @@ const RunMessageTable RunMessagesEnglish = {
     "Missing data...",
     "The listing would overwrite the data file: ",
     "No PROX estimate: fewer than two items left in the analysis.",
-    "No PROX estimate: fewer than two subjects with a usable score.",
+    "No PROX estimate: fewer than two subjects with neither all wrong nor all right on the items "
+    "left.",
     "No PROX estimate: items and subjects too widely spread (U x V >= 8.3521).",
-    "No PROX estimate: values beyond the range of real numbers.",
+    "No PROX estimate: estimates too large (expansion factors at their limit).",
 };
 
 const ScreeningMessageTable ScreeningMessagesItalian = {

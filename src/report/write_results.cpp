@@ -1,9 +1,107 @@
 #include "report/write_results.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "driver/run.h"
+#include "estimate/estimate_prox.h"
+#include "report/chi_square.h"
+#include "report/number_format.h"
+#include "toolkit/text.h"
 
 namespace prox {
+namespace {
 
-void WriteResults(Run&) {}
+constexpr const char* kDifficultyLabel = "  \xEB  ";  // code page 437 delta
+
+constexpr std::size_t kProbabilityWidth = 9;
+
+// The p field of a table line: no probability without degrees of freedom,
+// only a "-".
+std::string ProbabilityField(int df, double chi) {
+  if (df == 0) return std::string(kProbabilityWidth - 1, ' ') + '-';
+  return FormatReal(ChiSquareP(df, chi), kProbabilityWidth, 3);
+}
+
+int DegreesOfFreedom(const Run& run, std::uint64_t divisor) {
+  const std::uint64_t product =
+      std::uint64_t{run.ActiveItemCount - 1} * std::uint64_t{run.ValidCount - 1};
+  return static_cast<int>(product / divisor);
+}
+
+void ItemTable(const Run& run, std::vector<std::string>& lines) {
+  const int df = DegreesOfFreedom(run, run.ActiveItemCount);
+  for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+    if (run.ItemActive[j] == 0) continue;
+    lines.push_back(FormatInteger(j, 3) + FormatInteger(run.ItemScore[j], 5) +
+                    FormatReal(run.Delta[j], 9, 3) + FormatReal(run.SeDelta[j], 11, 3) +
+                    FormatReal(run.ItemChi[j], 7, 3) + FormatInteger(df, 4) +
+                    ProbabilityField(df, run.ItemChi[j]));
+  }
+}
+
+void ScoreTable(const Run& run, std::vector<std::string>& lines) {
+  const int df = DegreesOfFreedom(run, run.ValidCount);
+  std::size_t i = 0;
+  for (const PatternNode& node : run.PatternList) {
+    ++i;
+    const std::uint32_t a = AnalysedScore(run, node);
+    lines.push_back(FormatInteger(static_cast<std::int64_t>(i), 5) + FormatInteger(a, 6) +
+                    FormatReal(run.Beta[a], 8, 3) + FormatReal(run.SeBeta[a], 10, 3) +
+                    FormatReal(run.PatternChi[i], 7, 3) + FormatInteger(df, 4) +
+                    ProbabilityField(df, run.PatternChi[i]));
+  }
+}
+
+// The Rasch model's probability of a right answer, e / (e + 1) with
+// e = exp(beta - delta); 1 where e overflows, 0 where it underflows.
+double RightProbability(double beta, double delta) {
+  const double e = static_cast<double>(std::exp(static_cast<long double>(beta) - delta));
+  if (std::isinf(e)) return 1.0;
+  return static_cast<double>(e / (static_cast<long double>(e) + 1));
+}
+
+void ProbabilityMatrix(const Run& run, std::vector<std::string>& lines) {
+  const std::uint32_t items = run.ItemCount;
+  lines.push_back(CenterText("Item", 6 * std::size_t{items} + 6));
+  std::string numbers = "  r";
+  for (std::uint32_t j = 1; j <= items; ++j) numbers += FormatInteger(j, 6);
+  lines.push_back(numbers + "   Beta");
+  lines.emplace_back();
+  for (std::uint32_t r = 1; r < items; ++r) {
+    std::string row = FormatInteger(r, 3) + "  ";
+    for (std::uint32_t j = 1; j <= items; ++j) {
+      row += FormatReal(RightProbability(run.Beta[r], run.Delta[j]), 5, 2) + " ";
+    }
+    lines.push_back(row + FormatReal(run.Beta[r], 6, 2));
+  }
+  lines.emplace_back();
+  std::string difficulties = kDifficultyLabel;
+  for (std::uint32_t j = 1; j <= items; ++j) difficulties += FormatReal(run.Delta[j], 5, 2) + " ";
+  lines.push_back(difficulties);
+}
+
+}  // namespace
+
+std::vector<std::string> ResultLines(const Run& run) {
+  if (run.NoEstimate != 0) return {std::string(run.RunMessages[run.NoEstimate])};
+  std::vector<std::string> lines;
+  lines.emplace_back(run.RunMessages[kItemHeading]);
+  lines.emplace_back();
+  ItemTable(run, lines);
+  lines.emplace_back();
+  lines.emplace_back(run.RunMessages[kScoreHeading]);
+  lines.emplace_back();
+  ScoreTable(run, lines);
+  lines.emplace_back();
+  lines.emplace_back(run.RunMessages[kMatrixTitle]);
+  lines.emplace_back();
+  ProbabilityMatrix(run, lines);
+  return lines;
+}
+
+void WriteResults(Run& run) {
+  for (const std::string& line : ResultLines(run)) run.Listing.WriteLine(line);
+}
 
 }  // namespace prox

@@ -1,13 +1,42 @@
 // The result tables of the listing: items, scores and model probabilities.
+//
+// After the pattern report, in the run's language:
+// - the item heading, an empty line, one line per item in the analysis:
+//   item number (3), ItemScore (5), Delta (9.3), SeDelta (11.3), ItemChi
+//   (7.3), item df (4), p (9.3);
+// - an empty line, the score heading, an empty line, one line per pattern
+//   in list order: position (5), analysed score a (6), Beta[a] (8.3),
+//   SeBeta[a] (10.3), PatternChi (7.3), score df (4), p (9.3);
+// - an empty line, the matrix title, an empty line, "Item" centred over
+//   6 x ItemCount + 6 columns, the item numbers (6 each) between "  r" and
+//   "   Beta", an empty line, one row per score r = 1..ItemCount-1 with the
+//   Rasch probabilities P(r, j) (5.2 and a blank) of every item and Beta[r]
+//   (6.2), an empty line and the row of difficulties "  δ  " (δ is byte EBh)
+//   with Delta[j] (5.2 and a blank) of every item.
+// Fields are right-justified and widen the line when a value needs more
+// room (report/number_format.h). df is ((k - 1) x (N - 1)) div k for items
+// and div N for scores (k = ActiveItemCount, N = ValidCount); with df 0 the
+// p field is "-". A probability whose exponential overflows is 1.00, one
+// that underflows 0.00.
+//
+// When run.NoEstimate is set the section is that RunMessages entry alone,
+// on one line.
 #ifndef PROX_REPORT_WRITE_RESULTS_H_
 #define PROX_REPORT_WRITE_RESULTS_H_
+
+#include <string>
+#include <vector>
 
 namespace prox {
 
 struct Run;
 
-// Writes the item table, the score table and the probability matrix with its
-// row of difficulties to the listing.
+// The lines of the section, without line ends. Reads the run only.
+// REQUIRES: EstimateProx and ComputeFit have run.
+std::vector<std::string> ResultLines(const Run& run);
+
+// Writes ResultLines to the listing, each with its line end; a failed write
+// raises run-time error 101.
 void WriteResults(Run& run);
 
 }  // namespace prox

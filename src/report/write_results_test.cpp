@@ -1,0 +1,206 @@
+#include "report/write_results.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+
+#include "estimate/compute_fit.h"
+#include "estimate/estimate_prox.h"
+#include "estimate/fake_run.h"
+#include "estimate/prox_reference.h"
+#include "report/number_format.h"
+
+namespace prox::testing {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "|\n";
+  return out;
+}
+
+void ExpectLines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  EXPECT_EQ(Join(got), Join(want));
+}
+
+// The three-item example: five valid subjects, 100 twice, 010, 110, 011.
+void AddThreeItemExample(FakeRun& f) {
+  f.Add("100", 2);
+  f.Add("010", 1);
+  f.Add("110", 1);
+  f.Add("011", 1);
+}
+
+void Analyse(FakeRun& f) {
+  EstimateProx(f.run);
+  ComputeFit(f.run);
+}
+
+TEST(ResultLinesTest, ThreeItemExample) {
+  FakeRun f(3, 5);
+  AddThreeItemExample(f);
+  Analyse(f);
+  ExpectLines(ResultLines(f.run), {
+      "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
+      "",
+      "  1    3   -0.680      1.039  6.830   2    0.032",
+      "  2    3   -0.680      1.039  2.463   2    0.291",
+      "  3    1    1.359      1.272  2.494   2    0.287",
+      "",
+      "Pattern   r    Beta  SE(beta)     X\xFD  d.f.    p",
+      "",
+      "    1     1  -0.843     1.490  2.137   1    0.140",
+      "    2     1  -0.843     1.490  2.137   1    0.140",
+      "    3     2   0.843     1.490  6.479   1    0.011",
+      "    4     2   0.843     1.490  1.033   1    0.310",
+      "",
+      "Probability values P(+/v,i) below Rasch model",
+      "",
+      "          Item          ",
+      "  r     1     2     3   Beta",
+      "",
+      "  1   0.46  0.46  0.10  -0.84",
+      "  2   0.82  0.82  0.37   0.84",
+      "",
+      "  \xEB  -0.68 -0.68  1.36 ",
+  });
+}
+
+// Two items: the score df is (1 x 3) div 4 = 0, so the score table has no
+// probabilities. The item p of 3.333 on 1 df is 0.064.
+TEST(ResultLinesTest, TwoItemExampleInItalian) {
+  FakeRun f(2, 4, 0);
+  f.Add("10", 3);
+  f.Add("01", 1);
+  Analyse(f);
+  ExpectLines(ResultLines(f.run), {
+      "Item  si    Delta  SE(delta)     X\xFD  g.l.    p",
+      "",
+      "  1    3   -1.099      1.155  3.333   1    0.064",
+      "  2    1    1.099      1.155  3.333   1    0.064",
+      "",
+      "Pattern   r    Beta  SE(beta)     X\xFD  g.l.    p",
+      "",
+      "    1     1   0.000     1.916  6.000   0        -",
+      "    2     1   0.000     1.916  0.667   0        -",
+      "",
+      "Valori di probabilit\x85 P(+/v,i) secondo il modello di Rasch",
+      "",
+      "       Item       ",
+      "  r     1     2   Beta",
+      "",
+      "  1   0.75  0.25   0.00",
+      "",
+      "  \xEB  -1.10  1.10 ",
+  });
+}
+
+// Item 3 is right for all six subjects: no item line, but its column, its
+// number and an adjusted difficulty in the matrix; pattern 001 is extreme
+// on the items left and shows a = 0 with its adjusted measure.
+TEST(ResultLinesTest, ScreenedOutItemKeepsItsColumn) {
+  FakeRun f(3, 6);
+  f.AddAll({"101", "011", "101", "001", "111", "011"});
+  Analyse(f);
+  ASSERT_EQ(f.run.NoEstimate, 0u);
+  const std::vector<std::string> lines = ResultLines(f.run);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(0, 3), "  1");
+  EXPECT_EQ(lines[3].substr(0, 3), "  2");
+  EXPECT_EQ(lines[4], "") << "no line for item 3";
+  // Scores on the items left: 001 -> 0, 101 and 011 -> 1, 111 -> 2.
+  const char* scores[] = {"    1     0", "    2     1", "    3     1", "    4     2"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[7 + i].substr(0, 11), scores[i]) << "position " << i + 1;
+  EXPECT_EQ(lines[15], "  r     1     2     3   Beta");
+  const std::string& last = lines.back();
+  EXPECT_EQ(last.size(), 5u + 3 * 6) << last;
+  EXPECT_EQ(last.substr(0, 5), "  \xEB  ");
+  const ProxReference ref = EvaluateProx({"101", "011", "101", "001", "111", "011"}, 3);
+  EXPECT_EQ(last.substr(17), FormatReal(ref.delta[2], 5, 2) + " ");
+  EXPECT_LT(ref.delta[2], ref.delta[0]) << "answered right by all, item 3 is the easiest";
+}
+
+prox::Run& WithEstimates(FakeRun& f) {
+  EstimateProx(f.run);
+  f.run.NoEstimate = 0;
+  return f.run;
+}
+
+TEST(ResultLinesTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
+  FakeRun f(3, 5);
+  AddThreeItemExample(f);
+  prox::Run& run = WithEstimates(f);
+  run.Delta = {0, -10.5, -20000, 20000};
+  run.Beta[1] = -0.0004;
+  const std::vector<std::string> lines = ResultLines(run);
+  // Row 1: exp(-0.0004 + 20000) overflows (1.00), exp(-0.0004 - 20000)
+  // underflows (0.00); -10.5 takes six columns and pushes the rest right.
+  EXPECT_EQ(lines[lines.size() - 4], "  1   1.00  1.00  0.00  -0.00");
+  EXPECT_EQ(lines.back(), "  \xEB  -10.50 -20000.00 20000.00 ");
+  EXPECT_EQ(lines[2], "  1    3  -10.500      1.039  0.000   2    1.000");
+}
+
+TEST(ResultLinesTest, NoEstimateIsOneNoticeLine) {
+  struct Case {
+    unsigned language;
+    std::vector<std::pair<std::string, std::uint32_t>> patterns;
+    const char* want;
+  } cases[] = {
+      {1, {{"110", 1}, {"100", 1}}, "No PROX estimate: fewer than two items left in the analysis."},
+      {0, {{"110", 1}, {"100", 1}}, "Stima PROX impossibile: meno di due item rimasti nell'analisi."},
+  };
+  for (const Case& c : cases) {
+    FakeRun f(3, 5, c.language);
+    for (const auto& [responses, frequency] : c.patterns) f.Add(responses, frequency);
+    Analyse(f);
+    EXPECT_EQ(ResultLines(f.run), std::vector<std::string>{c.want}) << c.want;
+  }
+}
+
+// Random data: every line of the tables has the fields of its kind, all of
+// them numbers, apart from the "-" of a p without degrees of freedom; nothing
+// is ever "nan" or "inf". A number that fills its field touches the one
+// before it, so the fields are told apart by their decimals.
+TEST(ResultLinesTest, EveryPrintedFieldIsANumber) {
+  const std::string p = R"( +([01]\.[0-9]{3}|-))";
+  const std::string r3 = R"( *-?[0-9]+\.[0-9]{3})";
+  const std::string r2 = R"( *-?[0-9]+\.[0-9]{2})";
+  const std::regex item_line(R"( *[0-9]+ +[0-9]+)" + r3 + r3 + r3 + R"( +[0-9]+)" + p);
+  const std::regex matrix_row(R"( *[0-9]+  ()" + r2 + " )+" + r2);
+  const std::regex difficulty_row("  \xEB  (" + r2 + " )+");
+  std::mt19937 random(4242);
+  int tables = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::uint32_t items = 2 + random() % 12;
+    const std::uint32_t subjects = 2 + random() % 60;
+    FakeRun f(items, subjects);
+    f.AddAll(RandomRows(random, items, subjects));
+    Analyse(f);
+    const std::vector<std::string> lines = ResultLines(f.run);
+    if (f.run.NoEstimate != 0) {
+      EXPECT_EQ(lines.size(), 1u) << "trial " << trial;
+      continue;
+    }
+    ++tables;
+    const std::size_t patterns = f.run.PatternList.size();
+    const std::size_t item_lines = f.run.ActiveItemCount;
+    ASSERT_EQ(lines.size(), 2 + item_lines + 3 + patterns + 3 + 3 + (items - 1) + 2)
+        << "trial " << trial;
+    // Item and score lines have the same fields, matrix rows their own.
+    std::vector<std::pair<std::size_t, const std::regex*>> expected;
+    for (std::size_t n = 0; n < item_lines; ++n) expected.push_back({2 + n, &item_line});
+    for (std::size_t n = 0; n < patterns; ++n) expected.push_back({item_lines + 5 + n, &item_line});
+    const std::size_t rows = item_lines + patterns + 11;
+    for (std::size_t n = 0; n + 1 < items; ++n) expected.push_back({rows + n, &matrix_row});
+    expected.push_back({lines.size() - 1, &difficulty_row});
+    for (const auto& [n, pattern] : expected) {
+      EXPECT_TRUE(std::regex_match(lines[n], *pattern))
+          << "trial " << trial << " line " << n << ": [" << lines[n] << "]";
+    }
+  }
+  EXPECT_GT(tables, 100);
+}
+
+}  // namespace
+}  // namespace prox::testing
