@@ -183,31 +183,31 @@ TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
   EXPECT_GT(adjusted, 10);
 }
 
-// Item 3 is right for every valid subject, and the subject of pattern 001
-// has no other right answer: on the items left its score is 0.
-TEST(EstimateProxTest, ExtremeOnTheItemsLeftGetsTheAdjustedMeasure) {
-  const std::vector<std::string> rows = {"101", "011", "101", "001", "111", "011"};
-  FakeRun f(3, 6);
-  f.AddAll(rows);
+// Items screened out both ways, and patterns extreme on the items left at
+// both ends (kScreenedRows).
+TEST(EstimateProxTest, ExtremesOnTheItemsLeftGetTheAdjustedMeasure) {
+  FakeRun f(5, 7);
+  f.AddAll(kScreenedRows);
   EstimateProx(f.run);
   const prox::Run& r = f.run;
   ASSERT_EQ(r.NoEstimate, 0u);
-  EXPECT_EQ(r.ActiveItemCount, 2u);
-  EXPECT_EQ(r.ItemScore[3], 0u);
-  EXPECT_EQ(r.ScoredCount, 4u);
-  const double pe = r.PersonExpansion;
-  // a' = 0.3 for the score 0, k - 0.3 = 1.7 for the score k = 2.
-  EXPECT_NEAR(r.Beta[0], pe * std::log(0.3 / 1.7), 1e-12);
-  EXPECT_NEAR(r.SeBeta[0], std::sqrt(2 / (1.7 * 0.3)) * pe, 1e-12);
-  EXPECT_NEAR(r.Beta[2], -r.Beta[0], 1e-12);
-  EXPECT_NEAR(r.SeBeta[2], r.SeBeta[0], 1e-12);
-  // s' = N - 0.3 = 5.7 for the item everyone answered right.
-  EXPECT_NEAR(r.Delta[3], (std::log(0.3 / 5.7) - r.ItemLogitMean) * r.ItemExpansion, 1e-12);
-  EXPECT_NEAR(r.SeDelta[3], std::sqrt(6 / (0.3 * 5.7)) * r.ItemExpansion, 1e-12);
-  EXPECT_NEAR(r.Delta[1] + r.Delta[2], 0.0, 1e-15);  // the adjusted item is out of the mean
-  for (double x : {r.Beta[0], r.SeBeta[0], r.Beta[2], r.SeBeta[2], r.Delta[3], r.SeDelta[3]}) {
-    EXPECT_TRUE(std::isfinite(x));
-  }
+  EXPECT_EQ(r.ActiveItemCount, 3u);
+  EXPECT_EQ(r.ItemScore, (std::vector<std::uint32_t>{0, 4, 3, 3, 0, 0}));
+  EXPECT_EQ(r.ScoredCount, 5u);
+  EXPECT_EQ(r.ScoreFreq, (std::vector<std::uint32_t>{0, 3, 2, 0, 0, 0}));
+  const double pe = r.PersonExpansion, ie = r.ItemExpansion;
+  // a' = 0.3 for the score 0, k - 0.3 = 2.7 for the score k = 3.
+  EXPECT_NEAR(r.Beta[0], pe * std::log(0.3 / 2.7), 1e-12);
+  EXPECT_NEAR(r.SeBeta[0], std::sqrt(3 / (2.7 * 0.3)) * pe, 1e-12);
+  EXPECT_NEAR(r.Beta[3], -r.Beta[0], 1e-12);
+  EXPECT_NEAR(r.SeBeta[3], r.SeBeta[0], 1e-12);
+  // s' = N - 0.3 = 6.7 for the item all answered right, 0.3 for the one
+  // none did; both stay out of the mean.
+  EXPECT_NEAR(r.Delta[4], (std::log(0.3 / 6.7) - r.ItemLogitMean) * ie, 1e-12);
+  EXPECT_NEAR(r.Delta[5], (std::log(6.7 / 0.3) - r.ItemLogitMean) * ie, 1e-12);
+  EXPECT_NEAR(r.SeDelta[4], std::sqrt(7 / (0.3 * 6.7)) * ie, 1e-12);
+  EXPECT_NEAR(r.SeDelta[5], r.SeDelta[4], 1e-12);
+  EXPECT_NEAR(r.Delta[1] + r.Delta[2] + r.Delta[3], 0.0, 1e-15);
 }
 
 TEST(EstimateProxTest, NoEstimateSaysWhy) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct FakeRun {
     for (std::size_t j = 1; j <= responses.size(); ++j) {
       if (responses[j - 1] == '1') bits.Set(j);
     }
+    if (responses.size() != run.ItemCount || bits.Count() == 0 || bits.Count() == run.ItemCount) {
+      throw std::invalid_argument("not a valid subject's responses: " + std::string(responses));
+    }
     if (PatternNode* node = FindPattern(bits, run.PatternList)) {
       AddSubject(*node, "1", frequency);
     } else {
@@ -50,6 +54,13 @@ struct FakeRun {
   FakeConsole console;
   Run run{console};
 };
+
+// Seven subjects on five items. Item 4 is right for all of them and item 5
+// for none, so both are screened out; on items 1 to 3 (k = 3) the subject of
+// 00010, whose only right answer is item 4, has the analysed score 0 and
+// the one of 11110 the score 3; the other five score 1 or 2.
+inline const std::vector<std::string> kScreenedRows = {
+    "10010", "01010", "00010", "11110", "10110", "01110", "10010"};
 
 // Response strings of `subjects` random subjects on `items` items, leaving
 // out those with every item right or wrong, as the reader does. Item j is

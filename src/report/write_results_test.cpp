@@ -96,29 +96,32 @@ TEST(ResultLinesTest, TwoItemExampleInItalian) {
   });
 }
 
-// Item 3 is right for all six subjects: no item line, but its column, its
-// number and an adjusted difficulty in the matrix; pattern 001 is extreme
-// on the items left and shows a = 0 with its adjusted measure.
-TEST(ResultLinesTest, ScreenedOutItemKeepsItsColumn) {
-  FakeRun f(3, 6);
-  f.AddAll({"101", "011", "101", "001", "111", "011"});
+// kScreenedRows: items 4 and 5 are screened out. They get no item line,
+// but their numbers, their columns and adjusted difficulties in the matrix;
+// the score column shows the analysed scores, 0 and 3 included.
+TEST(ResultLinesTest, ScreenedOutItemsKeepTheirColumns) {
+  FakeRun f(5, 7);
+  f.AddAll(kScreenedRows);
   Analyse(f);
   ASSERT_EQ(f.run.NoEstimate, 0u);
   const std::vector<std::string> lines = ResultLines(f.run);
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[2].substr(0, 3), "  1");
-  EXPECT_EQ(lines[3].substr(0, 3), "  2");
-  EXPECT_EQ(lines[4], "") << "no line for item 3";
-  // Scores on the items left: 001 -> 0, 101 and 011 -> 1, 111 -> 2.
-  const char* scores[] = {"    1     0", "    2     1", "    3     1", "    4     2"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[7 + i].substr(0, 11), scores[i]) << "position " << i + 1;
-  EXPECT_EQ(lines[15], "  r     1     2     3   Beta");
-  const std::string& last = lines.back();
-  EXPECT_EQ(last.size(), 5u + 3 * 6) << last;
-  EXPECT_EQ(last.substr(0, 5), "  \xEB  ");
-  const ProxReference ref = EvaluateProx({"101", "011", "101", "001", "111", "011"}, 3);
-  EXPECT_EQ(last.substr(17), FormatReal(ref.delta[2], 5, 2) + " ");
-  EXPECT_LT(ref.delta[2], ref.delta[0]) << "answered right by all, item 3 is the easiest";
+  ASSERT_EQ(lines.size(), 2 + 3 + 3 + 6 + 3 + 3 + 4 + 2u);
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(lines[1 + j].substr(0, 3), "  " + std::to_string(j));
+  EXPECT_EQ(lines[5], "") << "no line for items 4 and 5";
+  // The list: 00010, 01010, 10010 (a = 0, 1, 1), 01110, 10110 (2, 2), 11110 (3).
+  const char* scores[] = {"    1     0", "    2     1", "    3     1",
+                          "    4     2", "    5     2", "    6     3"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(lines[8 + i].substr(0, 11), scores[i]) << "position " << i + 1;
+  }
+  EXPECT_EQ(lines[18], "  r     1     2     3     4     5   Beta");
+  const ProxReference ref = EvaluateProx(kScreenedRows, 5);
+  // Row 3 is the adjusted extreme a = k; row 4 no one has (Beta 0).
+  EXPECT_EQ(lines[22].substr(lines[22].size() - 6), FormatReal(ref.beta.at(3), 6, 2));
+  EXPECT_EQ(lines[23].substr(lines[23].size() - 6), "  0.00");
+  std::string difficulties = "  \xEB  ";
+  for (double d : ref.delta) difficulties += FormatReal(d, 5, 2) + " ";
+  EXPECT_EQ(lines.back(), difficulties);
 }
 
 prox::Run& WithEstimates(FakeRun& f) {
