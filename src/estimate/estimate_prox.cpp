@@ -1,5 +1,6 @@
 #include "estimate/estimate_prox.h"
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -33,14 +34,17 @@ void ForEachActiveItem(const Run& run, F f) {
 std::vector<bool> ScreenItems(Run& run) {
   ComputeItemScores(run);
   std::vector<bool> all_right(run.ItemCount + 1, false);
+  bool screened = false;
   for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
     const std::uint32_t s = run.ItemScore[j];
     if (s == run.ValidCount || s == 0) {
       run.ItemActive[j] = 0;
       all_right[j] = s == run.ValidCount && s != 0;
+      screened = true;
     }
   }
-  ComputeItemScores(run);
+  // Counting again changes nothing when no item was screened out.
+  if (screened) ComputeItemScores(run);
   run.ActiveItemCount = 0;
   ForEachActiveItem(run, [&](std::uint32_t) { ++run.ActiveItemCount; });
   return all_right;
@@ -178,19 +182,31 @@ bool AllFinite(const std::vector<double>& values) {
 }  // namespace
 
 void ComputeItemScores(Run& run) {
+  run.ActiveItems = BitSet(run.ItemCount);
+  ForEachActiveItem(run, [&](std::uint32_t j) { run.ActiveItems.Set(j); });
   for (std::uint32_t j = 1; j <= run.ItemCount; ++j) run.ItemScore[j] = 0;
+  const std::vector<std::uint64_t>& active = run.ActiveItems.words();
   for (const PatternNode& node : run.PatternList) {
-    ForEachActiveItem(run, [&](std::uint32_t j) {
-      if (node.Responses.IsSet(j)) run.ItemScore[j] += node.Frequency;
-    });
+    // The right answers on items in the analysis, a word at a time; bit j of
+    // a set is bit 63 - j % 64 of word j / 64.
+    const std::vector<std::uint64_t>& words = node.Responses.words();
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      for (std::uint64_t right = words[w] & active[w]; right != 0; right &= right - 1) {
+        run.ItemScore[w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(right))] +=
+            node.Frequency;
+      }
+    }
   }
 }
 
 std::uint32_t AnalysedScore(const Run& run, const PatternNode& node) {
+  if (run.ActiveItemCount == run.ItemCount) return node.RawScore;
+  const std::vector<std::uint64_t>& words = node.Responses.words();
+  const std::vector<std::uint64_t>& active = run.ActiveItems.words();
   std::uint32_t a = 0;
-  ForEachActiveItem(run, [&](std::uint32_t j) {
-    if (node.Responses.IsSet(j)) ++a;
-  });
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    a += static_cast<std::uint32_t>(std::popcount(words[w] & active[w]));
+  }
   return a;
 }
 

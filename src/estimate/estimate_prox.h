@@ -18,11 +18,13 @@ struct Run;
 struct PatternNode;
 
 // For every item in the analysis (ItemActive nonzero), the number of valid
-// subjects who answered it right; 0 for the other items.
+// subjects who answered it right; 0 for the other items. Also brings
+// ActiveItems up to date with ItemActive.
 void ComputeItemScores(Run& run);
 
 // The node's analysed score: its right answers among the items in the
-// analysis. It is the raw score as long as no item has been screened out.
+// analysis (as ComputeItemScores last saw them). It is the raw score as long
+// as no item has been screened out.
 std::uint32_t AnalysedScore(const Run& run, const PatternNode& node);
 
 // Screens out the items that all or none of the valid subjects answered

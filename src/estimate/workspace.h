@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "patterns/pattern_list.h"
+#include "toolkit/bit_set.h"
 
 namespace prox {
 
@@ -20,6 +21,7 @@ struct Workspace {
   // By item j = 1..ItemCount.
   std::vector<std::uint32_t> ItemScore;  // valid subjects with item j right
   std::vector<std::uint8_t> ItemActive;  // nonzero: item j is in the analysis
+  BitSet ActiveItems;  // ItemActive as a bit set, kept by ComputeItemScores
   std::vector<double> ItemLogit;
   std::vector<double> Delta;
   std::vector<double> SeDelta;  // a screened-out item: adjusted by 0.3 of a score
