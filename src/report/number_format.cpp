@@ -2,102 +2,125 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
+#include <cstring>
 
 namespace prox {
 namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr double kScientificFrom = 1e36;  // the double nearest 10^36 lies above it
+constexpr int kMaxDecimals = 60;
 
 // The magnitude of a finite value as 18 significant digits d0 d1 ... d17
 // and the decimal exponent of d0: |value| = d0.d1...d17 x 10^exponent.
 struct Decimal {
-  std::string digits;
-  int exponent = 0;
+  char digits[kSignificantDigits];
+  int exponent;
 };
 
 Decimal ToDecimal(double magnitude) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, kSignificantDigits - 1);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  // "d.ddddddddddddddddde+XX", exact and correctly rounded.
+  char text[48];
+  const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                 std::chars_format::scientific, kSignificantDigits - 1)
+                       .ptr;
   Decimal d;
-  const std::size_t e = text.find('e');
-  for (char c : text.substr(0, e)) {
-    if (c >= '0' && c <= '9') d.digits += c;
-  }
-  d.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  d.digits[0] = text[0];
+  std::memcpy(d.digits + 1, text + 2, kSignificantDigits - 1);
+  int exponent = 0;
+  const char* sign = text + kSignificantDigits + 2;  // from_chars takes "-", not "+"
+  std::from_chars(sign + (*sign == '+'), end, exponent);
+  d.exponent = exponent;
   return d;
 }
 
-// Adds one to a string of decimal digits, growing it on a carry out.
-void Increment(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
+// Writes the first `keep` digits of d (zeros past the 18th; none when keep
+// is 0 or less) rounded half away from zero on the digit that follows, to
+// out. Returns the number of characters written: keep, or keep + 1 when the
+// rounding carries out of the first digit, or 1 ("0" or "1") when keep <= 0.
+int RoundDigits(const Decimal& d, long keep, char* out) {
+  if (keep <= 0) {
+    out[0] = keep == 0 && d.digits[0] >= '5' ? '1' : '0';
+    return 1;
+  }
+  if (keep >= kSignificantDigits) {
+    std::memcpy(out, d.digits, kSignificantDigits);
+    std::memset(out + kSignificantDigits, '0', static_cast<std::size_t>(keep - kSignificantDigits));
+    return static_cast<int>(keep);
+  }
+  std::memcpy(out, d.digits, static_cast<std::size_t>(keep));
+  if (d.digits[keep] < '5') return static_cast<int>(keep);
+  for (long i = keep; i-- > 0;) {
+    if (out[i] != '9') {
+      ++out[i];
+      return static_cast<int>(keep);
     }
-    digits[i] = '0';
+    out[i] = '0';
   }
-  digits.insert(0, 1, '1');
+  std::memmove(out + 1, out, static_cast<std::size_t>(keep));
+  out[0] = '1';
+  return static_cast<int>(keep) + 1;
 }
 
-// The first `keep` digits of d.digits (keep may exceed their count, which
-// appends zeros, or be 0 or negative, which leaves none), rounded half away
-// from zero on the digit that follows.
-std::string RoundDigits(const Decimal& d, long keep) {
-  const long count = static_cast<long>(d.digits.size());
-  if (keep >= count) {
-    std::string all = d.digits;
-    all.append(static_cast<std::size_t>(keep - count), '0');
-    return all;
+// |value| in fixed point: value x 10^decimals rounded to an integer of at
+// least decimals + 1 digits, then the point set before its last `decimals`
+// digits. Returns the length.
+int FixedMagnitude(const Decimal& d, int decimals, char* out) {
+  char units[kMaxDecimals + 48];
+  const int pad = decimals + 1;  // room for the zeros that may go in front
+  std::memset(units, '0', static_cast<std::size_t>(pad));
+  int n = RoundDigits(d, d.exponent + 1 + decimals, units + pad);
+  const char* first = units + pad;
+  while (n > decimals + 1 && *first == '0') ++first, --n;  // leading zeros
+  if (n < decimals + 1) {
+    first -= decimals + 1 - n;
+    n = decimals + 1;
   }
-  if (keep < 0) return "0";
-  std::string kept(keep == 0 ? std::string_view("0") : std::string_view(d.digits).substr(
-                                                          0, static_cast<std::size_t>(keep)));
-  if (d.digits[static_cast<std::size_t>(keep)] >= '5') Increment(kept);
-  return kept;
+  const int whole = n - decimals;
+  std::memcpy(out, first, static_cast<std::size_t>(whole));
+  if (decimals == 0) return whole;
+  out[whole] = '.';
+  std::memcpy(out + whole + 1, first + whole, static_cast<std::size_t>(decimals));
+  return n + 1;
 }
 
-// |value| in fixed point: value x 10^decimals rounded to an integer, then
-// the point set before its last `decimals` digits.
-std::string FixedMagnitude(const Decimal& d, std::size_t decimals) {
-  std::string units = RoundDigits(d, d.exponent + 1 + static_cast<long>(decimals));
-  const std::size_t first = units.find_first_not_of('0');
-  units.erase(0, first == std::string::npos ? units.size() : first);
-  if (units.size() < decimals + 1) units.insert(0, decimals + 1 - units.size(), '0');
-  if (decimals > 0) units.insert(units.size() - decimals, 1, '.');
-  return units;
-}
-
-std::string ScientificMagnitude(Decimal d, std::size_t decimals) {
-  std::string mantissa = RoundDigits(d, 1 + static_cast<long>(decimals));
-  if (mantissa.size() > decimals + 1) {  // 9.99.. rounded up to 10.00..
-    mantissa.pop_back();
+int ScientificMagnitude(Decimal d, int decimals, char* out) {
+  char mantissa[kMaxDecimals + 48];
+  int n = RoundDigits(d, 1 + decimals, mantissa);
+  if (n > decimals + 1) {  // 9.99.. rounded up to 10.00..
+    --n;
     ++d.exponent;
   }
-  if (decimals > 0) mantissa.insert(1, 1, '.');
-  std::string exponent = std::to_string(std::abs(d.exponent));
-  if (exponent.size() < 2) exponent.insert(0, 1, '0');
-  return mantissa + (d.exponent < 0 ? "E-" : "E+") + exponent;
-}
-
-std::string Unjustified(double value, std::size_t decimals) {
-  if (!std::isfinite(value)) return std::string(1, '-');
-  const double magnitude = std::fabs(value);
-  const Decimal d = ToDecimal(magnitude);
-  std::string text = magnitude >= kScientificFrom ? ScientificMagnitude(d, decimals)
-                                                  : FixedMagnitude(d, decimals);
-  if (value < 0) text.insert(0, 1, '-');
-  return text;
+  int length = 0;
+  out[length++] = mantissa[0];
+  if (decimals > 0) {
+    out[length++] = '.';
+    std::memcpy(out + length, mantissa + 1, static_cast<std::size_t>(n - 1));
+    length += n - 1;
+  }
+  out[length++] = 'E';
+  out[length++] = d.exponent < 0 ? '-' : '+';
+  const int e = d.exponent < 0 ? -d.exponent : d.exponent;
+  if (e < 10) out[length++] = '0';
+  length = static_cast<int>(std::to_chars(out + length, out + length + 4, e).ptr - out);
+  return length;
 }
 
 }  // namespace
 
 std::string FormatReal(double value, std::size_t width, std::size_t decimals) {
-  std::string text = Unjustified(value, decimals);
+  if (!std::isfinite(value)) return std::string(width > 1 ? width - 1 : 0, ' ') + '-';
+  // A magnitude below 10^36 has at most 36 digits before the point.
+  const int places = static_cast<int>(decimals < kMaxDecimals ? decimals : kMaxDecimals);
+  std::string text(static_cast<std::size_t>(places) + 48, '\0');
+  char* out = text.data();
+  int length = 0;
+  if (value < 0) out[length++] = '-';
+  const double magnitude = std::fabs(value);
+  const Decimal d = ToDecimal(magnitude);
+  length += magnitude >= kScientificFrom ? ScientificMagnitude(d, places, out + length)
+                                         : FixedMagnitude(d, places, out + length);
+  text.resize(static_cast<std::size_t>(length));
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }

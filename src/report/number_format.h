@@ -26,6 +26,7 @@
 
 namespace prox {
 
+// REQUIRES: decimals <= 60 (more are taken as 60).
 std::string FormatReal(double value, std::size_t width, std::size_t decimals);
 
 }  // namespace prox
