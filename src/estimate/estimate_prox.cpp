@@ -185,11 +185,11 @@ void ComputeItemScores(Run& run) {
   run.ActiveItems = BitSet(run.ItemCount);
   ForEachActiveItem(run, [&](std::uint32_t j) { run.ActiveItems.Set(j); });
   for (std::uint32_t j = 1; j <= run.ItemCount; ++j) run.ItemScore[j] = 0;
-  const std::vector<std::uint64_t>& active = run.ActiveItems.words();
+  const std::span<const std::uint64_t> active = run.ActiveItems.words();
   for (const PatternNode& node : run.PatternList) {
     // The right answers on items in the analysis, a word at a time; bit j of
     // a set is bit 63 - j % 64 of word j / 64.
-    const std::vector<std::uint64_t>& words = node.Responses.words();
+    const std::span<const std::uint64_t> words = node.Responses.words();
     for (std::size_t w = 0; w < words.size(); ++w) {
       for (std::uint64_t right = words[w] & active[w]; right != 0; right &= right - 1) {
         run.ItemScore[w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(right))] +=
@@ -201,8 +201,8 @@ void ComputeItemScores(Run& run) {
 
 std::uint32_t AnalysedScore(const Run& run, const PatternNode& node) {
   if (run.ActiveItemCount == run.ItemCount) return node.RawScore;
-  const std::vector<std::uint64_t>& words = node.Responses.words();
-  const std::vector<std::uint64_t>& active = run.ActiveItems.words();
+  const std::span<const std::uint64_t> words = node.Responses.words();
+  const std::span<const std::uint64_t> active = run.ActiveItems.words();
   std::uint32_t a = 0;
   for (std::size_t w = 0; w < words.size(); ++w) {
     a += static_cast<std::uint32_t>(std::popcount(words[w] & active[w]));

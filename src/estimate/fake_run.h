@@ -42,7 +42,7 @@ struct FakeRun {
     if (PatternNode* node = FindPattern(bits, run.PatternList)) {
       AddSubject(*node, "1", frequency);
     } else {
-      InsertPattern(run.PatternList, std::make_unique<PatternNode>(bits, "1", frequency));
+      InsertPattern(run.PatternList, PatternNode(bits, "1", frequency));
     }
     run.ValidCount += frequency;
   }

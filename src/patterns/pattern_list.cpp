@@ -6,13 +6,13 @@ namespace prox {
 
 PatternList::const_iterator PatternList::begin() const {
   SortIfNeeded();
-  return const_iterator(nodes_.begin());
+  return nodes_.begin();
 }
 
 const PatternNode* PatternList::Nth(std::size_t k) const {
   if (k == 0 || k > nodes_.size()) return nullptr;
   SortIfNeeded();
-  return nodes_[k - 1].get();
+  return &nodes_[k - 1];
 }
 
 std::uint64_t PatternList::Hash(const ResponseBits& bits) {
@@ -25,35 +25,36 @@ std::uint64_t PatternList::Hash(const ResponseBits& bits) {
   return h;
 }
 
-PatternNode* PatternList::Find(const ResponseBits& bits) const {
+PatternNode* PatternList::Find(const ResponseBits& bits) {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = Hash(bits) & mask;; i = (i + 1) & mask) {
-    PatternNode* node = slots_[i];
-    if (node == nullptr || node->Responses == bits) return node;
+    const std::uint32_t at = slots_[i];
+    if (at == kEmpty) return nullptr;
+    if (nodes_[at].Responses == bits) return &nodes_[at];
   }
 }
 
-void PatternList::Insert(std::unique_ptr<PatternNode> node) {
-  if ((nodes_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = Hash(node->Responses) & mask;
-  while (slots_[i] != nullptr) i = (i + 1) & mask;
-  slots_[i] = node.get();
+void PatternList::Insert(PatternNode node) {
   nodes_.push_back(std::move(node));
   sorted_ = false;
+  if (nodes_.size() * 2 > slots_.size()) {
+    Rehash(std::max<std::size_t>(64, slots_.size() * 2));
+  } else {
+    Index(static_cast<std::uint32_t>(nodes_.size() - 1));
+  }
 }
 
-void PatternList::Grow() {
-  std::vector<PatternNode*> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(64, old.size() * 2), nullptr);
+void PatternList::Index(std::uint32_t position) {
   const std::size_t mask = slots_.size() - 1;
-  for (PatternNode* node : old) {
-    if (node == nullptr) continue;
-    std::size_t i = Hash(node->Responses) & mask;
-    while (slots_[i] != nullptr) i = (i + 1) & mask;
-    slots_[i] = node;
-  }
+  std::size_t i = Hash(nodes_[position].Responses) & mask;
+  while (slots_[i] != kEmpty) i = (i + 1) & mask;
+  slots_[i] = position;
+}
+
+void PatternList::Rehash(std::size_t slot_count) {
+  slots_.assign(slot_count, kEmpty);
+  for (std::size_t k = 0; k < nodes_.size(); ++k) Index(static_cast<std::uint32_t>(k));
 }
 
 void PatternList::SortIfNeeded() const {
@@ -63,28 +64,30 @@ void PatternList::SortIfNeeded() const {
   struct Entry {
     std::uint32_t score;
     std::uint64_t head;
-    PatternNode* node;
+    std::uint32_t position;
   };
   std::vector<Entry> entries;
   entries.reserve(nodes_.size());
-  for (const auto& node : nodes_) {
-    entries.push_back({node->RawScore, node->Responses.words()[0], node.get()});
+  for (std::size_t k = 0; k < nodes_.size(); ++k) {
+    const PatternNode& node = nodes_[k];
+    entries.push_back({node.RawScore, node.Responses.words()[0], static_cast<std::uint32_t>(k)});
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+  std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
     if (a.score != b.score) return a.score < b.score;
     if (a.head != b.head) return a.head < b.head;
-    return a.node->Responses < b.node->Responses;
+    return nodes_[a.position].Responses < nodes_[b.position].Responses;
   });
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    nodes_[k].release();  // every node is owned again just below
-  }
-  for (std::size_t k = 0; k < entries.size(); ++k) nodes_[k].reset(entries[k].node);
+  std::vector<PatternNode> sorted;
+  sorted.reserve(nodes_.size());
+  for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
+  nodes_ = std::move(sorted);
   sorted_ = true;
+  const_cast<PatternList*>(this)->Rehash(slots_.size());
 }
 
 void PatternList::Clear() {
-  nodes_.clear();
-  slots_.clear();
+  nodes_ = {};
+  slots_ = {};
   sorted_ = true;
 }
 

@@ -26,7 +26,7 @@ void Add(PatternList& list, const std::string& responses, const std::string& cod
   if (PatternNode* node = FindPattern(bits, list)) {
     AddSubject(*node, code, 1);
   } else {
-    InsertPattern(list, std::make_unique<PatternNode>(bits, code, 1));
+    InsertPattern(list, PatternNode(bits, code, 1));
   }
 }
 

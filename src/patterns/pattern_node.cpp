@@ -36,7 +36,7 @@ std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
   static const ByteDigits digits;
   // Bits 0..63 of the set are word 0 from its most significant bit down, so
   // the digits of all bits come out byte by byte; bit 0 is not an item.
-  const std::vector<std::uint64_t>& words = bits.words();
+  const std::span<const std::uint64_t> words = bits.words();
   std::string all(words.size() * 64, '0');
   char* out = all.data();
   for (std::uint64_t w : words) {

@@ -39,7 +39,7 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
     if (PatternNode* node = FindPattern(SubjectResponses, run.PatternList)) {
       AddSubject(*node, code, 1);
     } else {
-      InsertPattern(run.PatternList, std::make_unique<PatternNode>(SubjectResponses, code, 1));
+      InsertPattern(run.PatternList, PatternNode(SubjectResponses, code, 1));
     }
   }
   return extremes;

@@ -5,14 +5,18 @@
 // least significant, bit 64 the most significant of the second word, and so
 // on. Comparing the words in order as unsigned numbers therefore compares
 // the sets as binary numbers whose most significant digit is bit 0.
+//
+// Sets of up to 256 bits keep their words inside the object; larger ones on
+// the heap. The set owns its storage; copies are deep.
 #ifndef PROX_TOOLKIT_BIT_SET_H_
 #define PROX_TOOLKIT_BIT_SET_H_
 
-#include <bit>
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace prox {
 
@@ -20,30 +24,43 @@ class BitSet {
  public:
   // Every bit clear.
   explicit BitSet(std::size_t max = 0);
+  BitSet(const BitSet& other);
+  BitSet& operator=(const BitSet& other);
+  BitSet(BitSet&& other) noexcept;
+  BitSet& operator=(BitSet&& other) noexcept;
+  ~BitSet() = default;
 
   std::size_t max() const { return max_; }
 
   // Outside 0..max nothing is set and the test is false.
   void Set(std::size_t j) {
-    if (j <= max_) words_[j / 64] |= Mask(j);
+    if (j <= max_) data()[j / 64] |= Mask(j);
   }
   bool IsSet(std::size_t j) const {
-    return j <= max_ && (words_[j / 64] & Mask(j)) != 0;
+    return j <= max_ && (data()[j / 64] & Mask(j)) != 0;
   }
-  void ClearAll();
+  void ClearAll() { std::fill_n(data(), count_, std::uint64_t{0}); }
   std::uint32_t Count() const;
 
-  const std::vector<std::uint64_t>& words() const { return words_; }
+  std::span<const std::uint64_t> words() const { return {data(), count_}; }
 
   // Order as binary numbers, bit 0 most significant. REQUIRES: equal max.
-  std::strong_ordering operator<=>(const BitSet& other) const { return words_ <=> other.words_; }
-  bool operator==(const BitSet& other) const { return words_ == other.words_; }
+  std::strong_ordering operator<=>(const BitSet& other) const;
+  bool operator==(const BitSet& other) const {
+    return std::equal(data(), data() + count_, other.data(), other.data() + other.count_);
+  }
 
  private:
+  static constexpr std::size_t kInlineWords = 4;
   static std::uint64_t Mask(std::size_t j) { return std::uint64_t{1} << (63 - j % 64); }
 
+  std::uint64_t* data() { return heap_ ? heap_.get() : inline_; }
+  const std::uint64_t* data() const { return heap_ ? heap_.get() : inline_; }
+
   std::size_t max_;
-  std::vector<std::uint64_t> words_;
+  std::size_t count_;  // words: max / 64 + 1
+  std::uint64_t inline_[kInlineWords] = {};
+  std::unique_ptr<std::uint64_t[]> heap_;
 };
 
 }  // namespace prox
