@@ -25,11 +25,14 @@ constexpr long double kD4 = 0.019527L;
 constexpr double kOneThird = 1.0 / 3.0;
 constexpr double kTwoThirds = 2.0 / 3.0;
 
+// e^(y ln x) from ln x, so that two powers of one x share its logarithm.
+double PowerOfLog(long double log_x, double y) {
+  return static_cast<double>(std::exp(static_cast<long double>(y) * log_x));
+}
+
 }  // namespace
 
-double Power(double x, double y) {
-  return static_cast<double>(std::exp(static_cast<long double>(y) * std::log(static_cast<long double>(x))));
-}
+double Power(double x, double y) { return PowerOfLog(std::log(static_cast<long double>(x)), y); }
 
 double ChiSquareP(int df, double chi) {
   if (df < 1 || !(chi > 0)) return 1.0;
@@ -50,8 +53,10 @@ double ChiSquareP(int df, double chi) {
   const double a2 = static_cast<double>(2.0L / (9.0L * nu2));
 
   // Paulson: Z = ((1 - a2) X^(1/3) - (1 - a1)) / sqrt(a1 + a2 X^(2/3)).
-  double z = static_cast<double>(((1.0L - a2) * Power(x, kOneThird) - 1.0L + a1) /
-                                 std::sqrt(a1 + static_cast<long double>(a2) * Power(x, kTwoThirds)));
+  const long double log_x = std::log(static_cast<long double>(x));
+  double z = static_cast<double>(
+      ((1.0L - a2) * PowerOfLog(log_x, kOneThird) - 1.0L + a1) /
+      std::sqrt(a1 + static_cast<long double>(a2) * PowerOfLog(log_x, kTwoThirds)));
   if (nu2 < kSmallSample && z != 0) {
     z = static_cast<double>(z * (1.0L + kCorrection * Power(std::fabs(z), 4) / Power(nu2, 3)));
   }

@@ -42,14 +42,25 @@ void ItemTable(const Run& run, std::vector<std::string>& lines) {
 
 void ScoreTable(const Run& run, std::vector<std::string>& lines) {
   const int df = DegreesOfFreedom(run, run.ValidCount);
+  const std::string df_field = FormatInteger(df, 4);
+  // Score, Beta and SeBeta are the same on every line of one analysed
+  // score: format them once per score.
+  std::vector<std::string> by_score(std::size_t{run.ItemCount} + 1);
   std::size_t i = 0;
   for (const PatternNode& node : run.PatternList) {
     ++i;
     const std::uint32_t a = AnalysedScore(run, node);
-    lines.push_back(FormatInteger(static_cast<std::int64_t>(i), 5) + FormatInteger(a, 6) +
-                    FormatReal(run.Beta[a], 8, 3) + FormatReal(run.SeBeta[a], 10, 3) +
-                    FormatReal(run.PatternChi[i], 7, 3) + FormatInteger(df, 4) +
-                    ProbabilityField(df, run.PatternChi[i]));
+    std::string& score_fields = by_score[a];
+    if (score_fields.empty()) {
+      score_fields = FormatInteger(a, 6) + FormatReal(run.Beta[a], 8, 3) +
+                     FormatReal(run.SeBeta[a], 10, 3);
+    }
+    std::string line = FormatInteger(static_cast<std::int64_t>(i), 5);
+    line += score_fields;
+    line += FormatReal(run.PatternChi[i], 7, 3);
+    line += df_field;
+    line += ProbabilityField(df, run.PatternChi[i]);
+    lines.push_back(std::move(line));
   }
 }
 
