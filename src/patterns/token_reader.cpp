@@ -77,19 +77,21 @@ void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t la
   static_assert(std::endian::native == std::endian::little);
   // Eight bytes "d d d d " (each d a 0 or a 1, each followed by one blank)
   // are four answers: the low bit of bytes 0, 2, 4 and 6.
-  constexpr std::uint64_t kBlankMask = 0xFF00FF00FF00FF00u, kBlanks = 0x2000200020002000u;
-  constexpr std::uint64_t kDigitMask = 0x00FE00FE00FE00FEu, kDigits = 0x0030003000300030u;
+  // Blanks must match whole bytes, digits all but their low bit.
+  constexpr std::uint64_t kMask = 0xFFFEFFFEFFFEFFFEu, kLayout = 0x2030203020302030u;
   std::size_t j = first;
   while (j <= last) {
-    while (j + 3 <= last && end_ - pos_ >= 8 && !ended_) {
-      std::uint64_t word;
-      std::memcpy(&word, pos_, sizeof word);
-      if ((word & kBlankMask) != kBlanks || (word & kDigitMask) != kDigits) break;
-      for (std::uint64_t right = word & 0x0001000100010001u; right != 0; right &= right - 1) {
-        answers.Set(j + static_cast<std::size_t>(std::countr_zero(right)) / 16);
+    if (!ended_) {
+      const char* p = pos_;
+      while (j + 3 <= last && end_ - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & kMask) != kLayout) break;
+        answers.SetFour(j, (word & 1) << 3 | (word >> 14 & 4) | (word >> 31 & 2) | (word >> 48 & 1));
+        p += 8;
+        j += 4;
       }
-      pos_ += 8;
-      j += 4;
+      pos_ = p;
     }
     if (j > last) break;
     if (Next() != 0) answers.Set(j);

@@ -39,6 +39,18 @@ class BitSet {
   bool IsSet(std::size_t j) const {
     return j <= max_ && (data()[j / 64] & Mask(j)) != 0;
   }
+  // Sets bits j..j+3 where the four low bits of `four` are 1, bit 3 of
+  // `four` standing for bit j. REQUIRES: j + 3 <= max.
+  void SetFour(std::size_t j, std::uint64_t four) {
+    const std::size_t offset = j % 64;
+    if (offset <= 60) {
+      data()[j / 64] |= four << (60 - offset);
+    } else {
+      for (std::size_t k = 0; k < 4; ++k) {
+        if ((four >> (3 - k)) & 1) Set(j + k);
+      }
+    }
+  }
   void ClearAll() { std::fill_n(data(), count_, std::uint64_t{0}); }
   std::uint32_t Count() const;
 
