@@ -21,8 +21,7 @@
 namespace prox {
 namespace {
 
-// What the program is taken to have when its output is not a terminal, or the
-// terminal does not tell its size.
+// The screen taken when a terminal does not tell its size.
 constexpr TerminalSize kDefaultSize = {80, 25};
 
 int Report(Run& run, const RuntimeError& error) {

@@ -35,6 +35,8 @@ class TerminalConsole : public Console {
   // in_fd and out_fd are borrowed, not closed. The model is size.columns (at
   // most 80) by size.rows; colour as for Screen.
   TerminalConsole(int in_fd, int out_fd, TerminalSize size, bool colour, bool keyboard);
+  TerminalConsole(const TerminalConsole&) = delete;  // the screen's sink refers to this
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Write(std::string_view cp437) override;
   std::optional<std::string> ReadLine() override;

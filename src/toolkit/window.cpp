@@ -161,7 +161,7 @@ void Window::ShowStage() {
 }
 
 void Window::Draw() {
-  if (displayed_) return;
+  if (displayed_ || status_ != kToolkitOk) return;
   saved_row_ = screen_.cursor_row();
   saved_column_ = screen_.cursor_column();
   saved_shape_ = screen_.cursor_shape();

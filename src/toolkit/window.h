@@ -113,7 +113,8 @@ class Window {
   // Saves the cursor, the attribute and the cells under the box; hides the
   // cursor and makes the text attribute current; opens the box from its
   // centre; blanks its interior in the text attribute and draws the frame;
-  // then the shadow. Nothing when already displayed.
+  // then the shadow. Nothing when already displayed, nor when status() is
+  // not kToolkitOk.
   void Draw();
   // Writes cp437 characters at row, column of the box (from 1 at its
   // top-left cell), keeping the cells' attributes, cut at the box's right
