@@ -60,8 +60,10 @@ std::string AttributeSequence(unsigned char attr, bool colour) {
   const int bg = (attr >> 4) & 0x07;
   std::string out = "\x1b[0";
   if (colour) {
-    out += ";" + std::to_string((fg >= 8 ? 90 : 30) + kAnsiColour[fg & 7]);
-    out += ";" + std::to_string(40 + kAnsiColour[bg]);
+    out += ';';
+    out += std::to_string((fg >= 8 ? 90 : 30) + kAnsiColour[fg & 7]);
+    out += ';';
+    out += std::to_string(40 + kAnsiColour[bg]);
   } else {
     // The monochrome adapter's reading of an attribute.
     if (fg & 0x08) out += ";1";
