@@ -87,15 +87,22 @@ void TerminalConsole::Fill(int wait_ms) {
     }
     if (n == 0) return;
   }
-  char buffer[4096];
+  // One byte at a time, so that nothing past the line is taken from an input
+  // that something else goes on reading after the run.
+  char byte;
   ssize_t n;
-  while ((n = ::read(in_fd_, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+  while ((n = ::read(in_fd_, &byte, 1)) < 0 && errno == EINTR) {
   }
   if (n <= 0) {
     at_end_ = true;
   } else {
-    pending_.append(buffer, static_cast<std::size_t>(n));
+    pending_ += byte;
   }
+}
+
+bool TerminalConsole::InputWaiting() const {
+  struct pollfd ready = {in_fd_, POLLIN, 0};
+  return !pending_.empty() || ::poll(&ready, 1, 0) > 0;
 }
 
 std::optional<unsigned char> TerminalConsole::NextByte(int wait_ms) {
@@ -150,7 +157,7 @@ std::optional<std::string> TerminalConsole::EditLine() {
           if (*byte >= 0x20) AddCharacter(line, std::string(1, static_cast<char>(*byte)));
       }
     }
-    if (pending_.empty()) screen_.Present();  // one frame for a burst of keys
+    if (!InputWaiting()) screen_.Present();  // one frame for a burst of keys
   }
   // The terminal has gone: what was typed so far is the line.
   AddBytesOneByOne(line, partial);

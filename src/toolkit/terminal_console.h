@@ -56,6 +56,7 @@ class TerminalConsole : public Console {
   // also nullopt when no byte comes within that time.
   std::optional<unsigned char> NextByte(int wait_ms = -1);
   void Fill(int wait_ms);
+  bool InputWaiting() const;
   bool SkipEscapeSequence();
   void AddUtf8(TypedLine& line, std::string& partial, unsigned char byte);
   void AddBytesOneByOne(TypedLine& line, std::string& bytes);
@@ -67,7 +68,7 @@ class TerminalConsole : public Console {
   bool keyboard_;
   bool drawn_ = false;  // the first ClearScreen happened
   Screen screen_;
-  std::string pending_;  // input read but not used yet
+  std::string pending_;  // input read but not used yet (a byte put back after Esc)
   bool at_end_ = false;
 };
 

@@ -25,6 +25,7 @@ class ConsoleRig {
   }
 
   TerminalConsole& console() { return *console_; }
+  int input() const { return in_[0]; }
   Screen& screen() { return *console_->screen(); }
 
   void Type(const std::string& keys) {
@@ -150,6 +151,18 @@ TEST(TerminalConsoleTest, LinesFromAPipeAreEchoedIntoTheModel) {
                      "a\tb" + std::string(77, ' ') + "last";
   EXPECT_EQ(rig.ScreenText(6), want);
   EXPECT_EQ(rig.screen().cursor_row(), 7) << "the end of the input gives a line end";
+}
+
+TEST(TerminalConsoleTest, NothingPastTheLineIsTakenFromTheInput) {
+  for (const bool keyboard : {true, false}) {
+    ConsoleRig rig(keyboard);
+    rig.console().ClearScreen();
+    rig.Type("7\nrest");
+    EXPECT_EQ(rig.console().ReadLine(), "7") << "keyboard " << keyboard;
+    char left[8] = {};
+    EXPECT_EQ(::read(rig.input(), left, sizeof left), 4) << "keyboard " << keyboard;
+    EXPECT_STREQ(left, "rest") << "keyboard " << keyboard;
+  }
 }
 
 TEST(TerminalConsoleTest, PlainLinesUntilTheScreenIsCleared) {
