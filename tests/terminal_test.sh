@@ -17,6 +17,7 @@ PROX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$PROX" ] || { echo "not a program: $PROX" >&2; exit 2; }
 
 export LC_ALL=C.UTF-8  # capture-pane output and ${s:i:n} in characters
+unset TMUX             # the tests may themselves run inside tmux
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/prox-terminal.XXXXXX")
 SOCKET="prox-test-$$"
 TIMEOUT=30  # seconds any one wait may take before the test fails
