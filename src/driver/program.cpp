@@ -1,6 +1,9 @@
 #include "driver/program.h"
 
+#include <cstdlib>
+#include <memory>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 #include "driver/exit_status.h"
@@ -11,9 +14,15 @@
 #include "toolkit/plain_console.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/signals.h"
+#include "toolkit/terminal.h"
+#include "toolkit/terminal_console.h"
+#include "toolkit/text.h"
 
 namespace prox {
 namespace {
+
+// The screen taken when a terminal does not tell its size.
+constexpr TerminalSize kDefaultSize = {80, 25};
 
 int Report(Run& run, const RuntimeError& error) {
   run.Listing.Abandon();
@@ -22,15 +31,33 @@ int Report(Run& run, const RuntimeError& error) {
   return error.number();
 }
 
+// The console decided once: a drawn screen when standard output is a
+// terminal, plain lines otherwise. The session, when there is one, holds the
+// terminal for the run.
+std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
+  if (!::isatty(STDOUT_FILENO)) return std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO);
+  const bool keyboard = ::isatty(STDIN_FILENO);
+  session.emplace(STDIN_FILENO, keyboard, STDOUT_FILENO);
+  const TerminalSize size = TerminalSizeOf(STDOUT_FILENO).value_or(kDefaultSize);
+  const bool colour = TerminalHasColours(std::getenv("NO_COLOR"), std::getenv("TERM"));
+  return std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, size, colour,
+                                           session->raw());
+}
+
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
   InstallSignalHandlers();
-  PlainConsole console(STDIN_FILENO, STDOUT_FILENO);
-  PopUpMessaggi popup(console);
-  Run run(console, &popup);
+  std::optional<TerminalSession> session;
+  const std::unique_ptr<Console> console = OpenConsole(session);
+  PopUpMessaggi popup(*console);
+  if (popup.status() != kToolkitOk) {
+    console->WriteLine("Errore: PopUpMessaggi: " + NumToStr(popup.status()));
+    return kExitPopUpFailed;
+  }
+  Run run(*console, &popup);
   try {
-    console.ClearScreen();
+    console->ClearScreen();
     SetLanguage(run, LanguageFor(argc, argv));
     return RunAnalysis(run);
   } catch (const RuntimeError& error) {

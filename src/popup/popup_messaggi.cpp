@@ -1,11 +1,75 @@
 #include "popup/popup_messaggi.h"
 
+#include <algorithm>
+
 #include "toolkit/console.h"
+#include "toolkit/screen.h"
 
 namespace prox {
+namespace {
 
-PopUpMessaggi::PopUpMessaggi(Console& console) : console_(console) {}
+constexpr int kScreenColumns = 80;
+constexpr int kTopRow = 10;
+constexpr int kBottomRow = 14;
+constexpr std::size_t kShortText = 74;  // characters that fit between the blanks
+constexpr std::size_t kCutText = 71;    // characters kept of a longer text
+constexpr unsigned kStageMs = 10;
+constexpr unsigned kShowMs = 2000;
 
-void PopUpMessaggi::ShowMessage(std::string_view text) { console_.WriteLine(text); }
+constexpr WindowColours kPopUpColours = {
+    {0x1E, 0x07},  // text: yellow on blue
+    {0x13, 0x07},  // frame: cyan on blue
+    {0x08, 0x0F},  // shadow: dark grey on black
+};
+
+constexpr FrameChars kDoubleFrame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
+
+// The window as created, before any notice gives it its own columns.
+constexpr Rect kStartRect = {1, 10, 80, 15};
+
+}  // namespace
+
+Notice NoticeFor(std::string_view cp437) {
+  if (cp437.size() > kShortText) {
+    return Notice{"  " + std::string(cp437.substr(0, kCutText)) + "...  ", 1, kScreenColumns};
+  }
+  Notice notice{"  " + std::string(cp437) + "  ", 0, 0};
+  const int length = static_cast<int>(notice.line.size());
+  notice.left = (kScreenColumns - length) / 2;
+  // 78 characters would put the right frame line one column off the screen;
+  // the line then fills the interior exactly.
+  notice.right = std::min(notice.left + length + 2, kScreenColumns);
+  return notice;
+}
+
+PopUpMessaggi::PopUpMessaggi(Console& console) : console_(console) {
+  Screen* screen = console.screen();
+  if (screen == nullptr) return;
+  window_.emplace(*screen, kStartRect, kPopUpColours);
+  if (window_->status() != kToolkitOk) return;
+  window_->SetOpenEffect(kStageMs);
+  window_->SetFrameChars(kDoubleFrame);
+  window_->AddShadow(ShadowPosition::kBottomRight, ShadowKind::kRecolour);
+  window_->SetSound(true);
+}
+
+void PopUpMessaggi::ShowMessage(std::string_view text) {
+  if (!window_) {
+    console_.WriteLine(text);
+    return;
+  }
+  Screen& screen = *console_.screen();
+  const Notice notice = NoticeFor(text);
+  const int kind = GetCursorShape(screen);
+  window_->Resize(Rect{notice.left, kTopRow, notice.right, kBottomRow});
+  window_->Draw();
+  window_->WriteAt(3, 2, notice.line);
+  HideCursor(screen);
+  Delay(kShowMs);
+  window_->Clear();
+  window_->Erase();
+  SetCursorShape(screen, kind);
+  screen.Present();
+}
 
 }  // namespace prox

@@ -1,26 +1,57 @@
 // The pop-up notice: a short text shown in a framed, shadowed box near the
 // middle of the screen for two seconds, after which the screen is given back
-// exactly as it was. Without a drawn screen (output is not a terminal) the
-// notice is written as one plain line and nothing waits.
+// exactly as it was, cursor included. Without a drawn screen (output is not a
+// terminal) the notice is written as one plain line and nothing waits.
+//
+// The box (PopUpWindow) spans rows 10 to 14 and the columns NoticeFor gives,
+// double-framed, unbordered (the frame on the box's own outermost cells),
+// with a recolouring shadow at the bottom right, opening from its centre and
+// closing into it at 10 ms a stage. Colours, as colour and monochrome
+// attributes: text 1Eh / 07h, frame 13h / 07h, shadow 08h / 0Fh.
 #ifndef PROX_POPUP_POPUP_MESSAGGI_H_
 #define PROX_POPUP_POPUP_MESSAGGI_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "toolkit/window.h"
 
 namespace prox {
 
 class Console;
 
+// The line a notice shows and the box's columns.
+struct Notice {
+  std::string line;  // S: the text between blanks, at most 78 characters
+  int left;          // X1
+  int right;         // X2
+};
+
+// Up to 73 characters: S is two blanks, the text and two blanks, of length L;
+// the box runs from X1 = (80 - L) / 2 to X2 = X1 + L + 2, so one blank column
+// stays between S and the right frame line. 74 characters: the same S, in a
+// box of columns 1 to 80, which it fills exactly. 75 or more: S is two
+// blanks, the first 71 characters, "..." and two blanks, columns 1 to 80.
+Notice NoticeFor(std::string_view cp437);
+
 class PopUpMessaggi {
  public:
   // The module's start-up: creates the window on the console's screen.
+  // status() tells whether that worked.
   explicit PopUpMessaggi(Console& console);
 
+  // ToolkitStatus of the window's creation: 0, or 8100 when the screen has
+  // fewer than 80 columns or 15 rows.
+  unsigned status() const { return window_ ? window_->status() : kToolkitOk; }
+
   // Shows text (code page 437) and returns once the box is gone.
+  // REQUIRES: status() is 0.
   void ShowMessage(std::string_view text);
 
  private:
   Console& console_;
+  std::optional<Window> window_;  // only on a drawn screen
 };
 
 }  // namespace prox
