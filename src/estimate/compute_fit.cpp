@@ -6,6 +6,7 @@
 
 #include "driver/run.h"
 #include "estimate/estimate_prox.h"
+#include "toolkit/parallel.h"
 
 namespace prox {
 namespace {
@@ -21,71 +22,135 @@ bool AllFinite(const std::vector<double>& values) {
   return true;
 }
 
-// The two terms of item j for the subjects of analysed score a, (1 - P) / P
-// for a right answer and P / (1 - P) for a wrong one. They depend on (a, j)
-// only, so each pair's are computed once, when a pattern of score a first
-// needs them.
-class FitTerms {
- public:
-  explicit FitTerms(const Run& run) : run_(run), rows_(run.ItemCount + 1) {}
+// The term of a right answer, (1 - P) / P, and of a wrong one, P / (1 - P),
+// for item j and the subjects of analysed score a.
+double RightTerm(const Run& run, std::uint32_t a, std::uint32_t j) {
+  return Stored(std::exp(Real(run.Delta[j]) - run.Beta[a]));
+}
+double WrongTerm(const Run& run, std::uint32_t a, std::uint32_t j) {
+  return Stored(std::exp(Real(run.Beta[a]) - run.Delta[j]));
+}
 
-  // Right and wrong terms of score a, interleaved by item: [2j] and [2j + 1].
-  const std::vector<double>& Row(std::uint32_t a) {
-    std::vector<double>& row = rows_[a];
-    if (row.empty()) {
-      row.assign(2 * (std::size_t{run_.ItemCount} + 1), 0.0);
-      const Real beta = run_.Beta[a];
-      for (std::uint32_t j = 1; j <= run_.ItemCount; ++j) {
-        if (run_.ItemActive[j] == 0) continue;
-        const Real delta = run_.Delta[j];
-        row[2 * j] = Stored(std::exp(delta - beta));
-        row[2 * j + 1] = Stored(std::exp(beta - delta));
+// The terms depend on (a, j) only, so each pair's are computed once: a row
+// per analysed score that some pattern has, right and wrong terms
+// interleaved by item ([2j] and [2j + 1]).
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
+std::vector<std::vector<double>> TermTable(const Run& run, const std::vector<std::uint32_t>& scores) {
+  std::vector<std::vector<double>> table(std::size_t{run.ItemCount} + 1);
+  std::vector<std::uint32_t> present;
+  for (std::uint32_t a : scores) {
+    if (table[a].empty()) {
+      table[a].resize(2 * (std::size_t{run.ItemCount} + 1));
+      present.push_back(a);
+    }
+  }
+  ParallelFor(present.size(), 4, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::uint32_t a = present[k];
+      for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+        if (run.ItemActive[j] == 0) continue;
+        table[a][2 * j] = RightTerm(run, a, j);
+        table[a][2 * j + 1] = WrongTerm(run, a, j);
       }
     }
-    return row;
-  }
+  });
+  return table;
+}
 
- private:
-  const Run& run_;
-  std::vector<std::vector<double>> rows_;
-};
+// Whether pattern `node` has item j wrong: 1 or 0, without a branch, since
+// the answers are as good as random.
+std::size_t Wrong(const PatternNode& node, std::uint32_t j) {
+  return ~(node.Responses.words()[j / 64] >> (63 - j % 64)) & 1;
+}
+
+// PatternChi[i] for positions first..last, each a sum over the items in item
+// order. Four patterns go through the items side by side, so that four such
+// chains of additions advance together.
+void PatternTotals(Run& run, const std::vector<const double*>& rows, std::size_t first,
+                   std::size_t last) {
+  constexpr std::size_t kBlock = 4;
+  for (std::size_t i0 = first; i0 <= last; i0 += kBlock) {
+    const std::size_t count = std::min(kBlock, last - i0 + 1);
+    const PatternNode* nodes[kBlock];
+    double total[kBlock];
+    for (std::size_t p = 0; p < count; ++p) {
+      nodes[p] = run.PatternList.Nth(i0 + p);
+      total[p] = run.PatternChi[i0 + p];
+    }
+    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+      if (run.ItemActive[j] == 0) continue;
+      for (std::size_t p = 0; p < count; ++p) {
+        total[p] = Stored(total[p] + Real(rows[i0 + p][2 * j + Wrong(*nodes[p], j)]));
+      }
+    }
+    for (std::size_t p = 0; p < count; ++p) run.PatternChi[i0 + p] = total[p];
+  }
+}
+
+// ItemChi[j] for items first..last, each a sum over the patterns in list
+// order; the items of one pattern are independent of each other. The totals
+// are kept apart from other threads' until the end.
+void ItemTotals(Run& run, const std::vector<const double*>& rows, std::uint32_t first,
+                std::uint32_t last) {
+  std::vector<double> total(run.ItemChi.begin() + first, run.ItemChi.begin() + last + 1);
+  std::size_t i = 0;
+  for (const PatternNode& node : run.PatternList) {
+    const double* row = rows[++i];
+    for (std::uint32_t j = first; j <= last; ++j) {
+      if (run.ItemActive[j] == 0) continue;
+      total[j - first] = Stored(total[j - first] + Real(row[2 * j + Wrong(node, j)]));
+    }
+  }
+  std::copy(total.begin(), total.end(), run.ItemChi.begin() + first);
+}
+
+// The plain form, for data whose table of terms would be too large (many
+// items and many different scores): every term computed where it is used.
+void DirectTotals(Run& run, const std::vector<std::uint32_t>& scores) {
+  std::size_t i = 0;
+  for (const PatternNode& node : run.PatternList) {
+    ++i;
+    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+      if (run.ItemActive[j] == 0) continue;
+      const double t = Wrong(node, j) ? WrongTerm(run, scores[i], j) : RightTerm(run, scores[i], j);
+      run.ItemChi[j] = Stored(run.ItemChi[j] + Real(t));
+      run.PatternChi[i] = Stored(run.PatternChi[i] + Real(t));
+    }
+  }
+}
+
+std::size_t DistinctCount(std::vector<std::uint32_t> values) {
+  std::sort(values.begin(), values.end());
+  return static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
+}
 
 }  // namespace
 
 void ComputeFit(Run& run) {
   if (run.NoEstimate != 0) return;
-  FitTerms terms(run);
-  // Patterns go through the items in blocks of a few at a time, so that the
-  // block's running totals, each a chain of additions that must keep its
-  // order, advance side by side. Every total still receives its terms in
-  // the same order: ItemChi[j] by list position, PatternChi[i] by item.
-  constexpr std::size_t kBlock = 4;
   const std::size_t n = run.PatternList.size();
-  for (std::size_t first = 1; first <= n; first += kBlock) {
-    const std::size_t count = std::min(kBlock, n - first + 1);
-    const double* rows[kBlock];
-    const std::uint64_t* words[kBlock];
-    double pattern_chi[kBlock];
-    for (std::size_t p = 0; p < count; ++p) {
-      const PatternNode& node = *run.PatternList.Nth(first + p);
-      rows[p] = terms.Row(AnalysedScore(run, node)).data();
-      words[p] = node.Responses.words().data();
-      pattern_chi[p] = run.PatternChi[first + p];
-    }
-    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
-      if (run.ItemActive[j] == 0) continue;
-      double item_chi = run.ItemChi[j];
-      for (std::size_t p = 0; p < count; ++p) {
-        // Bit j of the responses picks the right or the wrong term without a
-        // branch: the answers are as good as random.
-        const std::uint64_t wrong = ~(words[p][j / 64] >> (63 - j % 64)) & 1;
-        const double t = rows[p][2 * j + wrong];
-        item_chi = Stored(item_chi + Real(t));
-        pattern_chi[p] = Stored(pattern_chi[p] + Real(t));
-      }
-      run.ItemChi[j] = item_chi;
-    }
-    for (std::size_t p = 0; p < count; ++p) run.PatternChi[first + p] = pattern_chi[p];
+  std::vector<std::uint32_t> scores(n + 1, 0);  // analysed score by list position
+  std::size_t i = 0;
+  for (const PatternNode& node : run.PatternList) scores[++i] = AnalysedScore(run, node);
+
+  const std::vector<std::uint32_t> listed(scores.begin() + 1, scores.end());
+  const std::size_t row_bytes = 2 * (std::size_t{run.ItemCount} + 1) * sizeof(double);
+  if (DistinctCount(listed) * row_bytes > kMaxTableBytes) {
+    DirectTotals(run, scores);
+  } else {
+    const std::vector<std::vector<double>> table = TermTable(run, listed);
+    std::vector<const double*> rows(n + 1);
+    for (std::size_t k = 1; k <= n; ++k) rows[k] = table[scores[k]].data();
+    // Each total takes its terms in its own order (PatternChi by item,
+    // ItemChi by list position), so patterns can be summed apart from each
+    // other, and so can items.
+    ParallelFor(n, 512, [&](std::size_t begin, std::size_t end) {
+      PatternTotals(run, rows, begin + 1, end);
+    });
+    ParallelFor(run.ItemCount, 8, [&](std::size_t begin, std::size_t end) {
+      ItemTotals(run, rows, static_cast<std::uint32_t>(begin + 1), static_cast<std::uint32_t>(end));
+    });
   }
   if (!AllFinite(run.ItemChi) || !AllFinite(run.PatternChi)) run.NoEstimate = kNotFinite;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <random>
 
 #include "estimate/estimate_prox.h"
@@ -69,6 +71,58 @@ TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
       ++i;
       EXPECT_NEAR(f.run.PatternChi[i], want, 1e-9 * (1 + want)) << "trial " << trial << " position " << i;
     }
+  }
+}
+
+// The fit as plainly written: pattern by pattern in list order, item by item,
+// every term computed where it is used and added to both totals at once.
+void SerialFit(const Run& run, std::vector<double>& item_chi, std::vector<double>& pattern_chi) {
+  item_chi.assign(run.ItemCount + 1, 0.0);
+  pattern_chi.assign(run.PatternList.size() + 1, 0.0);
+  std::size_t i = 0;
+  for (const PatternNode& node : run.PatternList) {
+    ++i;
+    const long double beta = run.Beta[AnalysedScore(run, node)];
+    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+      if (run.ItemActive[j] == 0) continue;
+      const long double delta = run.Delta[j];
+      const double t = static_cast<double>(node.Responses.IsSet(j) ? std::exp(delta - beta)
+                                                                   : std::exp(beta - delta));
+      item_chi[j] = static_cast<double>(item_chi[j] + static_cast<long double>(t));
+      pattern_chi[i] = static_cast<double>(pattern_chi[i] + static_cast<long double>(t));
+    }
+  }
+}
+
+// The totals are summed in parallel pieces and from a table of terms, or,
+// with many items and many scores, term by term; either way every total
+// must be the same to the last bit as the plain serial sum.
+TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
+  struct Case {
+    std::uint32_t items, subjects;
+    bool distinct_scores;  // one pattern per score: a table too large to keep
+  } cases[] = {{60, 5000, false}, {300, 3000, false}, {2600, 2599, true}};
+  for (const Case& c : cases) {
+    std::mt19937 random(c.items);
+    FakeRun f(c.items, c.subjects);
+    if (c.distinct_scores) {
+      for (std::uint32_t r = 1; r < c.items; ++r) {
+        std::string row(c.items, '0');
+        for (std::uint32_t k = 0; k < r; ++k) row[(k * 7919 + r) % c.items] = '1';
+        f.Add(row);
+      }
+    } else {
+      f.AddAll(RandomRows(random, c.items, c.subjects));
+    }
+    EstimateProx(f.run);
+    ASSERT_EQ(f.run.NoEstimate, 0u) << c.items << " items";
+    ComputeFit(f.run);
+    std::vector<double> item_chi, pattern_chi;
+    SerialFit(f.run, item_chi, pattern_chi);
+    std::size_t differ = 0;
+    for (std::uint32_t j = 1; j <= c.items; ++j) differ += f.run.ItemChi[j] != item_chi[j];
+    for (std::size_t i = 1; i <= f.run.PatternList.size(); ++i) differ += f.run.PatternChi[i] != pattern_chi[i];
+    EXPECT_EQ(differ, 0u) << c.items << " items, " << f.run.PatternList.size() << " patterns";
   }
 }
 
