@@ -5,13 +5,13 @@
 namespace prox {
 
 PatternList::const_iterator PatternList::begin() const {
-  SortIfNeeded();
+  SortNow();
   return nodes_.begin();
 }
 
 const PatternNode* PatternList::Nth(std::size_t k) const {
   if (k == 0 || k > nodes_.size()) return nullptr;
-  SortIfNeeded();
+  SortNow();
   return &nodes_[k - 1];
 }
 
@@ -57,7 +57,7 @@ void PatternList::Rehash(std::size_t slot_count) {
   for (std::size_t k = 0; k < nodes_.size(); ++k) Index(static_cast<std::uint32_t>(k));
 }
 
-void PatternList::SortIfNeeded() const {
+void PatternList::SortNow() const {
   if (sorted_) return;
   // Sort compact keys (raw score, first word of the bits) and break their
   // ties on the whole bits, which only vectors alike in items 1..63 need.

@@ -48,6 +48,10 @@ class PatternList {
   // Adds a new pattern. REQUIRES: no pattern of the list has its vector.
   void Insert(PatternNode node);
 
+  // Puts the list in key order now, as the first read in order would. The
+  // list must be in order before several threads read it at once.
+  void SortNow() const;
+
   // Destroys every node; the list is empty afterwards.
   void Clear();
 
@@ -57,7 +61,6 @@ class PatternList {
   static std::uint64_t Hash(const ResponseBits& bits);
   void Index(std::uint32_t position);
   void Rehash(std::size_t slot_count);
-  void SortIfNeeded() const;
 
   mutable std::vector<PatternNode> nodes_;
   mutable bool sorted_ = true;

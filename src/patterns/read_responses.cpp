@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "driver/host_files.h"
 #include "driver/run.h"
 #include "patterns/pattern_list.h"
 #include "patterns/token_reader.h"
 #include "toolkit/console.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 namespace prox {
@@ -42,6 +44,7 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
       InsertPattern(run.PatternList, PatternNode(SubjectResponses, code, 1));
     }
   }
+  run.PatternList.SortNow();
   return extremes;
 }
 
@@ -72,9 +75,18 @@ void WriteScreeningReport(Run& run, std::string_view all_wrong, std::string_view
   out.WriteLine();
   out.WriteLine("     " + PadRight("Pattern", width) + "     r   Nr   " + std::string(text[6]));
   out.WriteLine();
-  std::size_t position = 0;
-  for (const PatternNode& node : run.PatternList) {
-    out.WriteLine(FormatPatternLine(node, ++position, run.ItemCount));
+  // The pattern lines are formatted a batch at a time in parallel, then
+  // written in order.
+  constexpr std::size_t kBatch = 8192;
+  std::vector<std::string> lines;
+  for (std::size_t first = 1; first <= run.PatternList.size(); first += kBatch) {
+    lines.resize(std::min(kBatch, run.PatternList.size() - first + 1));
+    ParallelFor(lines.size(), 512, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        lines[k] = FormatPatternLine(*run.PatternList.Nth(first + k), first + k, run.ItemCount);
+      }
+    });
+    for (const std::string& line : lines) out.WriteLine(line);
   }
   out.WriteLine();
   out.WriteLine(std::string(text[7]) + NumToStr(static_cast<std::int64_t>(run.PatternList.size())) +

@@ -7,6 +7,7 @@
 #include "estimate/estimate_prox.h"
 #include "report/chi_square.h"
 #include "report/number_format.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 namespace prox {
@@ -45,23 +46,27 @@ void ScoreTable(const Run& run, std::vector<std::string>& lines) {
   const std::string df_field = FormatInteger(df, 4);
   // Score, Beta and SeBeta are the same on every line of one analysed
   // score: format them once per score.
+  const std::size_t n = run.PatternList.size();
+  std::vector<std::uint32_t> scores(n + 1);
   std::vector<std::string> by_score(std::size_t{run.ItemCount} + 1);
-  std::size_t i = 0;
-  for (const PatternNode& node : run.PatternList) {
-    ++i;
-    const std::uint32_t a = AnalysedScore(run, node);
-    std::string& score_fields = by_score[a];
-    if (score_fields.empty()) {
-      score_fields = FormatInteger(a, 6) + FormatReal(run.Beta[a], 8, 3) +
-                     FormatReal(run.SeBeta[a], 10, 3);
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::uint32_t a = scores[i] = AnalysedScore(run, *run.PatternList.Nth(i));
+    if (by_score[a].empty()) {
+      by_score[a] = FormatInteger(a, 6) + FormatReal(run.Beta[a], 8, 3) + FormatReal(run.SeBeta[a], 10, 3);
     }
-    std::string line = FormatInteger(static_cast<std::int64_t>(i), 5);
-    line += score_fields;
-    line += FormatReal(run.PatternChi[i], 7, 3);
-    line += df_field;
-    line += ProbabilityField(df, run.PatternChi[i]);
-    lines.push_back(std::move(line));
   }
+  const std::size_t first = lines.size();
+  lines.resize(first + n);
+  ParallelFor(n, 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin + 1; i <= end; ++i) {
+      std::string& line = lines[first + i - 1];
+      line = FormatInteger(static_cast<std::int64_t>(i), 5);
+      line += by_score[scores[i]];
+      line += FormatReal(run.PatternChi[i], 7, 3);
+      line += df_field;
+      line += ProbabilityField(df, run.PatternChi[i]);
+    }
+  });
 }
 
 // The Rasch model's probability of a right answer, e / (e + 1) with
@@ -79,13 +84,17 @@ void ProbabilityMatrix(const Run& run, std::vector<std::string>& lines) {
   for (std::uint32_t j = 1; j <= items; ++j) numbers += FormatInteger(j, 6);
   lines.push_back(numbers + "   Beta");
   lines.emplace_back();
-  for (std::uint32_t r = 1; r < items; ++r) {
-    std::string row = FormatInteger(r, 3) + "  ";
-    for (std::uint32_t j = 1; j <= items; ++j) {
-      row += FormatReal(RightProbability(run.Beta[r], run.Delta[j]), 5, 2) + " ";
+  const std::size_t first = lines.size();
+  lines.resize(first + (items - 1));
+  ParallelFor(items - 1, 16, [&](std::size_t begin, std::size_t end) {
+    for (std::uint32_t r = static_cast<std::uint32_t>(begin) + 1; r <= end; ++r) {
+      std::string row = FormatInteger(r, 3) + "  ";
+      for (std::uint32_t j = 1; j <= items; ++j) {
+        row += FormatReal(RightProbability(run.Beta[r], run.Delta[j]), 5, 2) + " ";
+      }
+      lines[first + r - 1] = row + FormatReal(run.Beta[r], 6, 2);
     }
-    lines.push_back(row + FormatReal(run.Beta[r], 6, 2));
-  }
+  });
   lines.emplace_back();
   std::string difficulties = kDifficultyLabel;
   for (std::uint32_t j = 1; j <= items; ++j) difficulties += FormatReal(run.Delta[j], 5, 2) + " ";
