@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/parallel.h"
+
 namespace prox {
 
 PatternList::const_iterator PatternList::begin() const {
@@ -25,7 +27,20 @@ std::uint64_t PatternList::Hash(const ResponseBits& bits) {
   return h;
 }
 
+void PatternList::Reserve(std::size_t n) {
+  nodes_.reserve(n);
+  std::size_t slots = 64;
+  while (slots < 2 * n) slots *= 2;
+  if (slots > slots_.size()) Rehash(slots);
+}
+
+void PatternList::IndexIfNeeded() {
+  if (!indexed_) Rehash(slots_.size());
+  indexed_ = true;
+}
+
 PatternNode* PatternList::Find(const ResponseBits& bits) {
+  IndexIfNeeded();
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = Hash(bits) & mask;; i = (i + 1) & mask) {
@@ -36,6 +51,7 @@ PatternNode* PatternList::Find(const ResponseBits& bits) {
 }
 
 void PatternList::Insert(PatternNode node) {
+  IndexIfNeeded();
   nodes_.push_back(std::move(node));
   sorted_ = false;
   if (nodes_.size() * 2 > slots_.size()) {
@@ -59,30 +75,40 @@ void PatternList::Rehash(std::size_t slot_count) {
 
 void PatternList::SortNow() const {
   if (sorted_) return;
-  // Sort compact keys (raw score, first word of the bits) and break their
-  // ties on the whole bits, which only vectors alike in items 1..63 need.
+  // The raw score comes first in the key: count the patterns of each score
+  // and lay them out score by score, then sort each score's patterns by
+  // their bits, on compact keys (the first word of the bits, ties broken on
+  // the whole bits, which only vectors alike in items 1..63 need).
+  std::uint32_t top = 0;
+  for (const PatternNode& node : nodes_) top = std::max(top, node.RawScore);
+  std::vector<std::size_t> start(std::size_t{top} + 2, 0);
+  for (const PatternNode& node : nodes_) ++start[node.RawScore + 1];
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
   struct Entry {
-    std::uint32_t score;
     std::uint64_t head;
     std::uint32_t position;
   };
-  std::vector<Entry> entries;
-  entries.reserve(nodes_.size());
+  std::vector<Entry> entries(nodes_.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
   for (std::size_t k = 0; k < nodes_.size(); ++k) {
-    const PatternNode& node = nodes_[k];
-    entries.push_back({node.RawScore, node.Responses.words()[0], static_cast<std::uint32_t>(k)});
+    entries[next[nodes_[k].RawScore]++] = {nodes_[k].Responses.words()[0], static_cast<std::uint32_t>(k)};
   }
-  std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
-    if (a.score != b.score) return a.score < b.score;
-    if (a.head != b.head) return a.head < b.head;
-    return nodes_[a.position].Responses < nodes_[b.position].Responses;
+  ParallelFor(top + 1, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[r]),
+                entries.begin() + static_cast<std::ptrdiff_t>(start[r + 1]),
+                [this](const Entry& a, const Entry& b) {
+                  if (a.head != b.head) return a.head < b.head;
+                  return nodes_[a.position].Responses < nodes_[b.position].Responses;
+                });
+    }
   });
   std::vector<PatternNode> sorted;
   sorted.reserve(nodes_.size());
   for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
   nodes_ = std::move(sorted);
   sorted_ = true;
-  const_cast<PatternList*>(this)->Rehash(slots_.size());
+  indexed_ = false;
 }
 
 void PatternList::Clear() {

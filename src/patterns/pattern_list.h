@@ -45,6 +45,9 @@ class PatternList {
   // pointer is good until the next Insert.
   PatternNode* Find(const ResponseBits& bits);
 
+  // Makes room for n patterns, so that adding them moves nothing.
+  void Reserve(std::size_t n);
+
   // Adds a new pattern. REQUIRES: no pattern of the list has its vector.
   void Insert(PatternNode node);
 
@@ -61,13 +64,15 @@ class PatternList {
   static std::uint64_t Hash(const ResponseBits& bits);
   void Index(std::uint32_t position);
   void Rehash(std::size_t slot_count);
+  void IndexIfNeeded();
 
   mutable std::vector<PatternNode> nodes_;
   mutable bool sorted_ = true;
   // Open addressing with linear probing over positions in nodes_ (kEmpty for
-  // none), never more than half full; the size is a power of two. Rebuilt
-  // when a sort moves the nodes.
+  // none), never more than half full; the size is a power of two. A sort
+  // moves the nodes, and the table is built again at the next look-up.
   mutable std::vector<std::uint32_t> slots_;
+  mutable bool indexed_ = true;
 };
 
 // The pattern of the list with the subject's response vector, if any.

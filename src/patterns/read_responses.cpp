@@ -28,6 +28,7 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
   ExtremeCodes extremes;
   run.ValidCount = run.SubjectCount;
   ResponseBits SubjectResponses(run.ItemCount);
+  run.PatternList.Reserve(run.SubjectCount);
   for (std::uint32_t i = 1; i <= run.SubjectCount; ++i) {
     const std::string code = NumToStr(tokens.Next());
     SubjectResponses.ClearAll();
