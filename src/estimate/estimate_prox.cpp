@@ -2,9 +2,12 @@
 
 #include <bit>
 #include <cmath>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "driver/run.h"
+#include "toolkit/parallel.h"
 
 namespace prox {
 namespace {
@@ -184,18 +187,31 @@ bool AllFinite(const std::vector<double>& values) {
 void ComputeItemScores(Run& run) {
   run.ActiveItems = BitSet(run.ItemCount);
   ForEachActiveItem(run, [&](std::uint32_t j) { run.ActiveItems.Set(j); });
-  for (std::uint32_t j = 1; j <= run.ItemCount; ++j) run.ItemScore[j] = 0;
   const std::span<const std::uint64_t> active = run.ActiveItems.words();
-  for (const PatternNode& node : run.PatternList) {
-    // The right answers on items in the analysis, a word at a time; bit j of
-    // a set is bit 63 - j % 64 of word j / 64.
-    const std::span<const std::uint64_t> words = node.Responses.words();
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      for (std::uint64_t right = words[w] & active[w]; right != 0; right &= right - 1) {
-        run.ItemScore[w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(right))] +=
-            node.Frequency;
+  // Counts are whole numbers, so the patterns can be counted in pieces on
+  // several threads and the pieces added up.
+  const std::size_t n = run.PatternList.size();
+  std::vector<std::vector<std::uint32_t>> pieces;
+  std::mutex merge;
+  ParallelFor(n, 4096, [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint32_t> score(std::size_t{run.ItemCount} + 1, 0);
+    for (std::size_t i = begin + 1; i <= end; ++i) {
+      const PatternNode& node = *run.PatternList.Nth(i);
+      // The right answers on items in the analysis, a word at a time; bit j
+      // of a set is bit 63 - j % 64 of word j / 64.
+      const std::span<const std::uint64_t> words = node.Responses.words();
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        for (std::uint64_t right = words[w] & active[w]; right != 0; right &= right - 1) {
+          score[w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(right))] += node.Frequency;
+        }
       }
     }
+    const std::lock_guard<std::mutex> lock(merge);
+    pieces.push_back(std::move(score));
+  });
+  for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
+    run.ItemScore[j] = 0;
+    for (const auto& piece : pieces) run.ItemScore[j] += piece[j];
   }
 }
 

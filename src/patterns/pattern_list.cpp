@@ -43,10 +43,14 @@ PatternNode* PatternList::Find(const ResponseBits& bits) {
   IndexIfNeeded();
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = Hash(bits) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t at = slots_[i];
-    if (at == kEmpty) return nullptr;
-    if (nodes_[at].Responses == bits) return &nodes_[at];
+  const std::uint64_t hash = Hash(bits);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == kEmpty) return nullptr;
+    if (slot >> 32 == hash >> 32) {
+      PatternNode& node = nodes_[slot & 0xFFFFFFFF];
+      if (node.Responses == bits) return &node;
+    }
   }
 }
 
@@ -63,9 +67,10 @@ void PatternList::Insert(PatternNode node) {
 
 void PatternList::Index(std::uint32_t position) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = Hash(nodes_[position].Responses) & mask;
+  const std::uint64_t hash = Hash(nodes_[position].Responses);
+  std::size_t i = hash & mask;
   while (slots_[i] != kEmpty) i = (i + 1) & mask;
-  slots_[i] = position;
+  slots_[i] = (hash >> 32 << 32) | position;
 }
 
 void PatternList::Rehash(std::size_t slot_count) {

@@ -59,7 +59,7 @@ class PatternList {
   void Clear();
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
 
   static std::uint64_t Hash(const ResponseBits& bits);
   void Index(std::uint32_t position);
@@ -68,10 +68,12 @@ class PatternList {
 
   mutable std::vector<PatternNode> nodes_;
   mutable bool sorted_ = true;
-  // Open addressing with linear probing over positions in nodes_ (kEmpty for
-  // none), never more than half full; the size is a power of two. A sort
+  // Open addressing with linear probing, never more than half full, the
+  // size a power of two. A slot is kEmpty or holds the high half of the
+  // pattern's hash (high 32 bits) and its position in nodes_ (low 32 bits),
+  // so that a probe looks at a node only when the hashes agree. A sort
   // moves the nodes, and the table is built again at the next look-up.
-  mutable std::vector<std::uint32_t> slots_;
+  mutable std::vector<std::uint64_t> slots_;
   mutable bool indexed_ = true;
 };
 
