@@ -79,7 +79,9 @@ void PatternList::Rehash(std::size_t slot_count) {
 }
 
 void PatternList::SortNow() const {
-  if (sorted_) return;
+  if (sorted_.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(sorting_);
+  if (sorted_.load(std::memory_order_relaxed)) return;
   // The raw score comes first in the key: count the patterns of each score
   // and lay them out score by score, then sort each score's patterns by
   // their bits, on compact keys (the first word of the bits, ties broken on
@@ -112,8 +114,8 @@ void PatternList::SortNow() const {
   sorted.reserve(nodes_.size());
   for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
   nodes_ = std::move(sorted);
-  sorted_ = true;
   indexed_ = false;
+  sorted_.store(true, std::memory_order_release);
 }
 
 void PatternList::Clear() {

@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "patterns/pattern_node.h"
@@ -51,8 +53,7 @@ class PatternList {
   // Adds a new pattern. REQUIRES: no pattern of the list has its vector.
   void Insert(PatternNode node);
 
-  // Puts the list in key order now, as the first read in order would. The
-  // list must be in order before several threads read it at once.
+  // Puts the list in key order now, as the first read in order would.
   void SortNow() const;
 
   // Destroys every node; the list is empty afterwards.
@@ -67,7 +68,11 @@ class PatternList {
   void IndexIfNeeded();
 
   mutable std::vector<PatternNode> nodes_;
-  mutable bool sorted_ = true;
+  // Whether nodes_ is in key order. Reads in order may come from several
+  // threads at once; the first of them sorts, under the lock, and the
+  // others wait for it.
+  mutable std::atomic<bool> sorted_ = true;
+  mutable std::mutex sorting_;
   // Open addressing with linear probing, never more than half full, the
   // size a power of two. A slot is kEmpty or holds the high half of the
   // pattern's hash (high 32 bits) and its position in nodes_ (low 32 bits),

@@ -1,5 +1,6 @@
 #include "patterns/pattern_list.h"
 
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 
@@ -95,6 +96,25 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
       EXPECT_EQ(MakePatternKey(node.Responses, items), keys[k]) << items << " items, position " << k + 1;
       EXPECT_EQ(list.Nth(++k), &node);
     }
+  }
+}
+
+// Found when a step of the estimation first read an unsorted list from
+// several threads: each of them began to sort it.
+TEST(PatternListTest, FirstReadInOrderFromSeveralThreads) {
+  std::mt19937 random(5);
+  PatternList list;
+  for (int s = 0; s < 20000; ++s) {
+    std::string responses(40, '0');
+    for (char& c : responses) c = random() % 2 ? '1' : '0';
+    Add(list, responses, std::to_string(s));
+  }
+  std::vector<std::string> seen(list.size() + 1);
+  ParallelFor(list.size(), 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin + 1; k <= end; ++k) seen[k] = MakePatternKey(list.Nth(k)->Responses, 40);
+  });
+  for (std::size_t k = 2; k < seen.size(); ++k) {
+    ASSERT_EQ(CompareStrings(seen[k - 1], seen[k]), CompareResult::Less) << "position " << k;
   }
 }
 
