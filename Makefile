@@ -1,12 +1,13 @@
 # The two commands of a fresh checkout: `make demo` and `make test`.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test check check-sanitize demo bench fuzz clean
+.PHONY: all configure test check check-sanitize check-thread demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,7 +16,7 @@ configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 # Every test on the release build, then again under the sanitizers.
-test: check check-sanitize
+test: check check-sanitize check-thread
 
 check: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -41,6 +42,16 @@ demo: all
 bench: all
 	bench/run
 
+# The parallel parts of the run under ThreadSanitizer. The file-size limit
+# test is left out: the sanitizer's own start-up cannot run under
+# `ulimit -f 0`.
+check-thread:
+	@test -f $(TSAN_BUILD)/CMakeCache.txt || \
+	  CXX=$${SANITIZE_CXX:-clang++} cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -E FullDiskGivesError101
+
 # Builds the fuzz targets with clang's libFuzzer and runs each for
 # FUZZ_SECONDS from the seed corpus in fuzz/corpus/ (new inputs and any
 # crash go to $(FUZZ_BUILD)/, the repository's corpus is only read).
@@ -56,4 +67,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -12,8 +12,8 @@ PatternList::const_iterator PatternList::begin() const {
 }
 
 const PatternNode* PatternList::Nth(std::size_t k) const {
-  if (k == 0 || k > nodes_.size()) return nullptr;
   SortNow();
+  if (k == 0 || k > nodes_.size()) return nullptr;
   return &nodes_[k - 1];
 }
 
@@ -110,10 +110,12 @@ void PatternList::SortNow() const {
                 });
     }
   });
+  // The nodes move into place within nodes_ itself, so that its size and
+  // storage stay as they are for readers on other threads.
   std::vector<PatternNode> sorted;
   sorted.reserve(nodes_.size());
   for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
-  nodes_ = std::move(sorted);
+  std::move(sorted.begin(), sorted.end(), nodes_.begin());
   indexed_ = false;
   sorted_.store(true, std::memory_order_release);
 }
