@@ -30,21 +30,30 @@ struct ByteDigits {
   }
 };
 
-}  // namespace
-
-std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
+// Appends "1" or "0" for items 1..item_count to out.
+void AppendResponses(const ResponseBits& bits, std::size_t item_count, std::string& out) {
   static const ByteDigits digits;
   // Bits 0..63 of the set are word 0 from its most significant bit down, so
   // the digits of all bits come out byte by byte; bit 0 is not an item.
+  const std::size_t start = out.size();
   const std::span<const std::uint64_t> words = bits.words();
-  std::string all(words.size() * 64, '0');
-  char* out = all.data();
+  out.resize(start + words.size() * 64);
+  char* at = out.data() + start;
   for (std::uint64_t w : words) {
-    for (int shift = 56; shift >= 0; shift -= 8, out += 8) {
-      std::memcpy(out, digits.table[(w >> shift) & 0xFF], 8);
+    for (int shift = 56; shift >= 0; shift -= 8, at += 8) {
+      std::memcpy(at, digits.table[(w >> shift) & 0xFF], 8);
     }
   }
-  return all.substr(1, item_count);
+  out.erase(start, 1);
+  out.resize(start + item_count);
+}
+
+}  // namespace
+
+std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
+  std::string out;
+  AppendResponses(bits, item_count, out);
+  return out;
 }
 
 std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count) {
@@ -54,9 +63,13 @@ std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count) {
 
 std::string FormatPatternLine(const PatternNode& node, std::size_t position,
                               std::size_t item_count) {
-  std::string line = FormatInteger(static_cast<std::int64_t>(position), 3);
+  const std::size_t width = std::max<std::size_t>(7, item_count);
+  std::string line;
+  line.reserve(width + 32 + node.SubjectCodes.size());
+  line += FormatInteger(static_cast<std::int64_t>(position), 3);
   line += "  ";
-  line += PadRight(ResponseString(node.Responses, item_count), std::max<std::size_t>(7, item_count));
+  AppendResponses(node.Responses, item_count, line);
+  line.append(width - item_count, ' ');
   line += "   ";
   line += FormatInteger(node.RawScore, 3);
   line += FormatInteger(node.Frequency, 5);
