@@ -3,26 +3,65 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "toolkit/integer.h"
 #include "toolkit/runtime_error.h"
+#include "toolkit/signals.h"
 
 namespace prox {
 namespace {
 
 constexpr unsigned char kEndOfData = 0x1A;
 constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kWindow = 8 << 20;  // a multiple of the page size
 
 }  // namespace
 
-TokenReader::TokenReader(int fd) : fd_(fd), storage_(kChunk) {}
+TokenReader::TokenReader(int fd) : fd_(fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    mapped_ = true;
+    file_size_ = static_cast<std::uint64_t>(st.st_size);
+  } else {
+    storage_.resize(kChunk);
+  }
+}
+
+TokenReader::~TokenReader() {
+  if (window_ != nullptr) {
+    SetMappedWindow(nullptr, 0);
+    ::munmap(window_, window_size_);
+  }
+}
 
 TokenReader::TokenReader(std::string_view bytes)
     : fd_(-1), pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
 bool TokenReader::Refill() {
   if (fd_ < 0) return false;
+  if (mapped_) {
+    if (window_ != nullptr) {
+      SetMappedWindow(nullptr, 0);
+      ::munmap(window_, window_size_);
+    }
+    window_ = nullptr;
+    if (offset_ >= file_size_) return false;
+    window_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, file_size_ - offset_));
+    void* at = ::mmap(nullptr, window_size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
+                      static_cast<off_t>(offset_));
+    if (at == MAP_FAILED) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
+    window_ = at;
+    SetMappedWindow(at, window_size_);
+    offset_ += window_size_;
+    pos_ = static_cast<const char*>(at);
+    end_ = pos_ + window_size_;
+    return true;
+  }
   for (;;) {
     const ssize_t n = ::read(fd_, storage_.data(), storage_.size());
     if (n > 0) {

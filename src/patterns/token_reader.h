@@ -25,6 +25,9 @@ class TokenReader {
   explicit TokenReader(int fd);
   // Reads from bytes held in memory; `bytes` must outlive the reader.
   explicit TokenReader(std::string_view bytes);
+  ~TokenReader();
+  TokenReader(const TokenReader&) = delete;
+  TokenReader& operator=(const TokenReader&) = delete;
 
   // The next token's value, 0 once the data have ended. Raises run-time error
   // 106 for a token that is not a number and 100 when the file cannot be
@@ -63,6 +66,15 @@ class TokenReader {
 
   int fd_;
   std::vector<char> storage_;
+  // A regular file is read through a window mapped from it, which spares
+  // the copy that read() makes; other files (pipes) through storage_. A
+  // file that shrinks under the window ends the run with error 100 (see
+  // toolkit/signals.h).
+  bool mapped_ = false;
+  void* window_ = nullptr;
+  std::size_t window_size_ = 0;
+  std::uint64_t offset_ = 0;
+  std::uint64_t file_size_ = 0;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;  // 1Ah or the end of the file was reached

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/runtime_error.h"
+#include "toolkit/signals.h"
 
 namespace prox {
 namespace {
@@ -122,6 +123,28 @@ TEST(TokenReaderTest, ReadAnswersMatchesOneTokenAtATime) {
     ASSERT_TRUE(got == want) << "text: [" << text << "] items " << items;
     ASSERT_EQ(fast.Next(), slow.Next()) << "text: [" << text << "]";
   }
+}
+
+// A regular file is read through a mapped window; when the file shrinks
+// under it, the run ends as for a failed read, never with a crash.
+TEST(TokenReaderDeathTest, FileShrinkingUnderTheReaderIsError100) {
+  char path[] = "/tmp/prox-token-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string data;
+  while (data.size() < (2u << 20)) data += "1 0 1 1 0 0 1 0\n";
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        TokenReader reader(fd);
+        reader.Next();
+        if (::ftruncate(fd, 0) != 0) ::_exit(1);
+        for (;;) reader.Next();
+      },
+      ::testing::ExitedWithCode(kDiskReadError), "");
+  ::close(fd);
+  ::unlink(path);
 }
 
 }  // namespace

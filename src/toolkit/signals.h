@@ -4,9 +4,13 @@
 // and a line end and ends the program with exit code 255. SIGTERM, SIGHUP
 // and SIGQUIT end it with the usual signal status. Either way the restore
 // hook runs first, so a terminal is never left in raw mode. SIGXFSZ is
-// ignored: a file-size limit shows up as a failed write (error 101).
+// ignored: a file-size limit shows up as a failed write (error 101). A data
+// file that shrinks while a window of it is mapped for reading (SIGBUS in
+// that window) ends the run with run-time error 100, like a failed read.
 #ifndef PROX_TOOLKIT_SIGNALS_H_
 #define PROX_TOOLKIT_SIGNALS_H_
+
+#include <cstddef>
 
 namespace prox {
 
@@ -18,6 +22,9 @@ void InstallSignalHandlers();
 
 // Sets the hook run on every way out (signals and exit); nullptr for none.
 void SetRestoreHook(RestoreHook hook);
+
+// The window of the data file mapped for reading now; size 0 for none.
+void SetMappedWindow(const void* begin, std::size_t size);
 
 // What Ctrl-C does: the restore hook, "^C" and a line end on standard output,
 // exit code 255. Async-signal-safe.
