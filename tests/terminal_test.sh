@@ -51,6 +51,8 @@ start() {
   mkdir -p "$DIR"
   {
     echo 'cd "$(dirname "$0")"'
+    # The shell outlives a Ctrl-C that reaches the whole foreground group.
+    echo "trap ':' INT"
     echo 'stty -g >stty.before'
     printf '%q ' "$@"
     echo
@@ -264,6 +266,21 @@ wait_for "Subject number:" && keys 12 && wait_for "Subject number: 12" && keys C
 expect_end 255
 expect_text "$(screen_text)" 3 1 "Subject number: 12^C "
 [ "$(cursor | cut -d' ' -f1)" = 1 ] || fail "cursor not shown after Ctrl-C"
+
+# --- Ctrl-C while the data are read ----------------------------------------
+# The data file is a pipe whose writer never writes, so the reader waits in
+# the middle of the data.
+start interrupt_reading 25 "$PROX" /E
+mkfifo "$DIR/lento.dat"
+sleep 3600 >"$DIR/lento.dat" &
+writer=$!
+wait_for "Subject number:" && keys 5 Enter && wait_for "Item number   :" && keys 2 Enter &&
+  wait_for "Input file    :" && keys lento.dat Enter && wait_for "Input file    : lento.dat" &&
+  sleep 0.3 && keys C-c
+expect_end 255
+kill "$writer" 2>/dev/null
+wait "$writer" 2>/dev/null
+screen_text | grep -qF "^C" || fail "no ^C on the screen after Ctrl-C while reading"
 
 # --- A run-time error, and SIGTERM and SIGHUP at a prompt ---------------------
 start runtime_error 25 "$PROX" /E

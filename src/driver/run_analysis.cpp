@@ -37,6 +37,7 @@ int RunAnalysis(Run& run) {
   run.console.WriteLine(TitleLine);
   run.console.WriteLine("");
   ReadParameters(run);
+  run.console.DialogueOver();
   if (run.SubjectCount == 0 || run.ItemCount == 0 || run.DataFileName.empty()) {
     if (run.popup != nullptr) {
       run.popup->ShowMessage(run.RunMessages[kMissingData]);

@@ -35,6 +35,10 @@ class Console {
   // Blanks the screen in the current attribute and homes the cursor.
   virtual void ClearScreen() = 0;
 
+  // Called once the last answer has been read: from then on a Ctrl-C at
+  // the keyboard ends the run even though no line is being read.
+  virtual void DialogueOver() {}
+
   // The screen model when the output is a drawn screen (a terminal); nullptr
   // for plain text output.
   virtual Screen* screen() { return nullptr; }

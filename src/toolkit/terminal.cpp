@@ -82,6 +82,14 @@ TerminalSession::~TerminalSession() {
 
 bool TerminalSession::raw() const { return mode_saved != 0; }
 
+void TerminalSession::AllowInterrupts() {
+  struct termios mode;
+  if (mode_saved == 0 || ::tcgetattr(keyboard_fd, &mode) != 0) return;
+  mode.c_lflag |= ISIG;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  ::tcsetattr(keyboard_fd, TCSADRAIN, &mode);
+}
+
 void TerminalSession::NoteCursorShapeChanged() { shape_changed = 1; }
 
 }  // namespace prox

@@ -44,6 +44,12 @@ class TerminalSession {
   // Whether the keyboard is in raw mode.
   bool raw() const;
 
+  // Once the dialogue is over, Ctrl-C at the keyboard (and Ctrl-backslash)
+  // raise their signals again, so that a long run can be interrupted while
+  // nothing reads the keyboard; Ctrl-Z stays off, so the run is never
+  // suspended with the keyboard raw. Does nothing without a raw keyboard.
+  static void AllowInterrupts();
+
   // Tells the session that a cursor shape other than the terminal's default
   // was sent, so giving back resets it.
   static void NoteCursorShapeChanged();

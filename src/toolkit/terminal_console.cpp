@@ -242,4 +242,6 @@ void TerminalConsole::EraseCharacter(TypedLine& line) {
   screen_.MoveCursor(row, column);
 }
 
+void TerminalConsole::DialogueOver() { TerminalSession::AllowInterrupts(); }
+
 }  // namespace prox

@@ -41,6 +41,7 @@ class TerminalConsole : public Console {
   void Write(std::string_view cp437) override;
   std::optional<std::string> ReadLine() override;
   void ClearScreen() override;
+  void DialogueOver() override;
   Screen* screen() override { return &screen_; }
 
  private:
