@@ -58,6 +58,36 @@ TEST(FaultsTest, NonAsciiNames) {
   }
 }
 
+// The disk fills up in the middle of the probability matrix: the listing
+// keeps exactly the whole blocks written before, the same bytes as the
+// complete listing has there.
+TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
+  ScratchDir dir;
+  std::string data;
+  for (int s = 0; s < 120; ++s) {
+    data += std::to_string(s);
+    for (int j = 0; j < 30; ++j) data += (s * 7 + j * 13) % 31 < (s % 29) + 1 ? " 1" : " 0";
+    data += "\n";
+  }
+  dir.Write("matrice.dat", data);
+  const std::string answers = Answers("120", "30", "matrice.dat");
+  ASSERT_EQ(RunProgram(dir, {"/E"}, answers).exit_code, 0);
+  const std::string complete = dir.Read("MATRICE.LIS");
+  const std::size_t matrix = complete.find("Probability values");
+  ASSERT_NE(matrix, std::string::npos);
+  // A limit (in the shell's 512-byte blocks) halfway through the matrix.
+  const std::size_t blocks = (matrix + (complete.size() - matrix) / 2) / 512;
+  ASSERT_GT(blocks * 512, matrix);
+  const ProgramResult r =
+      RunProgram(dir, {"/E"}, answers, "ulimit -f " + std::to_string(blocks));
+  EXPECT_EQ(r.exit_code, 101) << r.out;
+  EXPECT_NE(r.out.find("Runtime error 101 at 0001:0050."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Listing =>"), std::string::npos) << r.out;
+  const std::string stopped = dir.Read("MATRICE.LIS");
+  EXPECT_EQ(stopped.size(), blocks * 512);
+  EXPECT_EQ(stopped, complete.substr(0, stopped.size()));
+}
+
 TEST(FaultsTest, UnreadableDataFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchDir dir;
