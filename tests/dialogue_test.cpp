@@ -3,8 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "program_harness.h"
 
@@ -126,37 +124,13 @@ TEST(DialogueTest, ItemCountErrorHasItsOwnSite) {
 
 // Ctrl-C while the program waits for an answer on a pipe that stays open.
 TEST(DialogueTest, InterruptAtAPromptEndsWith255) {
-  int in[2], out[2];
-  ASSERT_EQ(::pipe(in), 0);
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::close(in[1]);
-    ::close(out[0]);
-    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  std::string seen;
-  char buffer[256];
-  ssize_t n;
-  while (seen.find("Subject number: ") == std::string::npos &&
-         (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::kill(pid, SIGINT);
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(in[1]);
-  ::close(out[0]);
-  ASSERT_TRUE(WIFEXITED(status)) << seen;
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_EQ(seen, "prox 1.0 - Rasch analysis by PROX\n\nSubject number: ^C\n");
+  ScratchDir dir;
+  RunningProgram program(dir, {"/E"});
+  program.WaitFor("Subject number: ");
+  program.Signal(SIGINT);
+  const ProgramResult r = program.Finish();
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_EQ(r.out, "prox 1.0 - Rasch analysis by PROX\n\nSubject number: ^C\n");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "program_harness.h"
@@ -97,70 +96,34 @@ TEST(FaultsTest, UnreadableDataFile) {
   EXPECT_EQ(r.exit_code, 5) << r.out;
 }
 
-// Ctrl-C while the data are read: the data file is a pipe whose writer never
-// writes, so the reader waits in the middle of the data.
-TEST(FaultsTest, InterruptWhileReadingEndsWith255) {
-  ScratchDir dir;
-  ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
-  const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "1 0 1\n", 6), 6);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  dir.Write("answers", Answers("5", "2", "lento.dat"));
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::dup2(::open("answers", O_RDONLY), 0);
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
-    ::_exit(127);
+// Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose
+// writer never writes, so the reader waits in the middle of the data.
+TEST(FaultsTest, SignalsWhileReading) {
+  struct Case {
+    int sig;
+    int exit_code;
+  } cases[] = {{SIGINT, 255}, {SIGTERM, 128 + SIGTERM}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
+    const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "1 0 1\n", 6), 6);
+    dir.Write("answers", Answers("5", "2", "lento.dat"));
+    RunningProgram program(dir, {"/E"}, "answers");
+    program.WaitFor("lento.dat\n");
+    // The listing exists once the dialogue is over and the data are awaited.
+    for (int i = 0; i < 1000 && !dir.Exists("LENTO.LIS"); ++i) ::usleep(10000);
+    program.Signal(c.sig);
+    const ProgramResult r = program.Finish();
+    ::close(writer);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+    if (c.sig == SIGINT) {
+      EXPECT_EQ(r.out.substr(r.out.size() - 3), "^C\n") << r.out;
+    }
+    EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
   }
-  ::close(out[1]);
-  std::string seen;
-  char buffer[256];
-  ssize_t n;
-  while (seen.find("lento.dat\n") == std::string::npos &&
-         (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::kill(pid, SIGINT);
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(out[0]);
-  ::close(writer);
-  ASSERT_TRUE(WIFEXITED(status)) << seen;
-  EXPECT_EQ(WEXITSTATUS(status), 255) << seen;
-  EXPECT_EQ(seen.substr(seen.size() - 3), "^C\n") << seen;
-  EXPECT_EQ(seen.find("Runtime error"), std::string::npos) << seen;
-  EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
-}
-
-TEST(FaultsTest, TerminationSignalEndsTheRun) {
-  ScratchDir dir;
-  ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
-  const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
-  dir.Write("answers", Answers("5", "2", "lento.dat"));
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::dup2(::open("answers", O_RDONLY), 0);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // The listing exists once the dialogue is over and the data are awaited.
-  for (int i = 0; i < 1000 && !dir.Exists("LENTO.LIS"); ++i) ::usleep(10000);
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(writer);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace prox::testing {
 namespace {
@@ -72,6 +75,64 @@ ProgramResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& 
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
   const int status = ::pclose(pipe);
   std::remove((dir / ".stdin").c_str());
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
+  return result;
+}
+
+RunningProgram::RunningProgram(const ScratchDir& dir, const std::vector<std::string>& args,
+                               const std::string& input_file) {
+  int in[2] = {-1, -1}, out[2];
+  if (input_file.empty() && ::pipe(in) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv_text = {PROX_BINARY};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(input_file.empty() ? in[0] : ::open(input_file.c_str(), O_RDONLY), 0);
+    ::dup2(out[1], 1);
+    ::execv(PROX_BINARY, argv.data());
+    ::_exit(127);
+  }
+  if (input_file.empty()) {
+    ::close(in[0]);
+    input_ = in[1];
+  }
+  ::close(out[1]);
+  output_ = out[0];
+}
+
+RunningProgram::~RunningProgram() {
+  if (!finished_) {
+    ::kill(pid_, SIGKILL);
+    Finish();
+  }
+}
+
+void RunningProgram::WaitFor(const std::string& text) {
+  char buffer[256];
+  ssize_t n;
+  while (seen_.find(text) == std::string::npos && (n = ::read(output_, buffer, sizeof buffer)) > 0) {
+    seen_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void RunningProgram::Signal(int sig) { ::kill(pid_, sig); }
+
+ProgramResult RunningProgram::Finish() {
+  WaitFor(std::string(1, '\0'));  // to the end of the output
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  ::close(output_);
+  if (input_ >= 0) ::close(input_);
+  finished_ = true;
+  ProgramResult result;
+  result.out = seen_;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
   return result;

@@ -38,6 +38,31 @@ class ScratchDir {
 ProgramResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                          const std::string& input, const std::string& shell_prefix = "");
 
+// The program running in the background in dir, for tests that act on it
+// while it runs (signals). Standard input is the file input_file of dir, or,
+// when input_file is empty, a pipe that stays open and never delivers.
+class RunningProgram {
+ public:
+  RunningProgram(const ScratchDir& dir, const std::vector<std::string>& args,
+                 const std::string& input_file = "");
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Reads the output until it holds text, or until it ends.
+  void WaitFor(const std::string& text);
+  void Signal(int sig);
+  // Reads the rest of the output and waits for the end.
+  ProgramResult Finish();
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;   // the write end of the open pipe, or -1
+  int output_ = -1;
+  std::string seen_;
+  bool finished_ = false;
+};
+
 // The answers to the three questions as a user types them.
 std::string Answers(const std::string& subjects, const std::string& items,
                     const std::string& file);
