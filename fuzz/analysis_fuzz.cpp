@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "driver/run.h"
@@ -19,17 +18,10 @@
 #include "patterns/read_responses.h"
 #include "report/write_results.h"
 #include "toolkit/fake_console.h"
+#include "memory_files.h"
 #include "toolkit/runtime_error.h"
 
 namespace {
-
-std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-std::string Contents(int fd) {
-  std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
-  if (::pread(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
-  return text;
-}
 
 bool HasNonNumber(const std::string& text) {
   for (const char* word : {"nan", "NAN", "inf", "INF", "NaN", "Inf"}) {
@@ -42,17 +34,15 @@ bool HasNonNumber(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const int data_fd = ::memfd_create("data", 0);
-  const int listing_fd = ::memfd_create("listing", 0);
-  if (::write(data_fd, data + 2, size - 2) != static_cast<ssize_t>(size - 2)) std::abort();
+  const prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::FakeConsole console;
   prox::Run run(console);
   prox::SetLanguage(run, data[0] >> 7);
   run.SubjectCount = data[0] % 32 + 1;
   run.ItemCount = data[1] % 12 + 1;
-  run.DataFilePath = FdPath(data_fd);
-  run.Listing.Create(FdPath(listing_fd));
+  run.DataFilePath = files.data_path();
+  run.Listing.Create(files.listing_path());
   bool complete = true;
   try {
     prox::AllocateWorkspace(run);
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.Listing.Abandon();
     complete = false;
   }
-  const std::string listing = Contents(listing_fd);
+  const std::string listing = files.Listing();
   if (complete) {
     if (HasNonNumber(listing)) std::abort();
     const bool tables = listing.find(std::string(run.RunMessages[prox::kMatrixTitle])) != std::string::npos;
@@ -78,7 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (listing.size() % 128 != 0) {
     std::abort();
   }
-  ::close(data_fd);
-  ::close(listing_fd);
   return 0;
 }

@@ -7,34 +7,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "driver/run.h"
 #include "estimate/allocate_workspace.h"
 #include "patterns/read_responses.h"
 #include "toolkit/fake_console.h"
+#include "memory_files.h"
 #include "toolkit/runtime_error.h"
-
-namespace {
-
-std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const int data_fd = ::memfd_create("data", 0);
-  const int listing_fd = ::memfd_create("listing", 0);
-  if (::write(data_fd, data + 2, size - 2) != static_cast<ssize_t>(size - 2)) std::abort();
+  const prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::FakeConsole console;
   prox::Run run(console);
   prox::SetLanguage(run, data[0] & 1);
   run.SubjectCount = data[0] % 16 + 1;
   run.ItemCount = data[1] % 16 + 1;
-  run.DataFilePath = FdPath(data_fd);
-  run.Listing.Create(FdPath(listing_fd));
+  run.DataFilePath = files.data_path();
+  run.Listing.Create(files.listing_path());
   bool complete = true;
   try {
     prox::AllocateWorkspace(run);
@@ -45,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.Listing.Abandon();
     complete = false;
   }
-  const off_t listed = ::lseek(listing_fd, 0, SEEK_END);
+  const std::size_t listed = files.Listing().size();
   if (complete) {
     std::uint32_t patterned = 0;
     for (const prox::PatternNode& node : run.PatternList) {
@@ -56,7 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (listed % 128 != 0) {
     std::abort();
   }
-  ::close(data_fd);
-  ::close(listing_fd);
   return 0;
 }
