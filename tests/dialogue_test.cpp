@@ -2,7 +2,10 @@
 // pipes, as a script would drive it.
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "program_harness.h"
 
@@ -113,6 +116,32 @@ TEST(DialogueTest, TakesOnlyItsOwnLinesOfAScriptsInput) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
   ::pclose(pipe);
   EXPECT_EQ(std::string(buffer, n), "for the next command\n");
+}
+
+// The reader of the console's output has gone before the run begins: the
+// run still writes its listing.
+TEST(DialogueTest, ClosedOutputPipeLosesNothingButTheText) {
+  ScratchDir dir;
+  dir.Write("dati.txt", "1 0 1\n2 1 0\n");
+  dir.Write("input", Answers("2", "2", "dati.txt"));
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ::close(out[0]);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(::open("input", O_RDONLY), 0);
+    ::dup2(out[1], 1);
+    ::execl(PROX_BINARY, PROX_BINARY, "/E", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(dir.Read("DATI.LIS").find("Pattern total: 2"), std::string::npos);
 }
 
 TEST(DialogueTest, ItemCountErrorHasItsOwnSite) {

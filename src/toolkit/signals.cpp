@@ -60,6 +60,7 @@ void InstallSignalHandlers() {
   Handle(SIGHUP, OnTermination);
   Handle(SIGQUIT, OnTermination);
   Handle(SIGXFSZ, SIG_IGN);
+  Handle(SIGPIPE, SIG_IGN);  // a closed console loses its text, the run goes on
   std::snprintf(read_error_report, sizeof read_error_report, "%s\n",
                 FormatRuntimeError(kDiskReadError, ErrorSite::kDataFileRead).c_str());
   struct sigaction bus {};

@@ -4,7 +4,9 @@
 // and a line end and ends the program with exit code 255. SIGTERM, SIGHUP
 // and SIGQUIT end it with the usual signal status. Either way the restore
 // hook runs first, so a terminal is never left in raw mode. SIGXFSZ is
-// ignored: a file-size limit shows up as a failed write (error 101). A data
+// ignored: a file-size limit shows up as a failed write (error 101). SIGPIPE
+// is ignored too: when the reader of the console's output goes away, the
+// run still reads its data and writes its listing. A data
 // file that shrinks while a window of it is mapped for reading (SIGBUS in
 // that window) ends the run with run-time error 100, like a failed read.
 #ifndef PROX_TOOLKIT_SIGNALS_H_
