@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,13 @@ void ParallelFor(std::size_t count, std::size_t grain,
       errors[c] = std::current_exception();
     }
   };
-  for (std::size_t c = 1; c < chunks && c * size < count; ++c) threads.emplace_back(run, c);
+  for (std::size_t c = 1; c < chunks && c * size < count; ++c) {
+    try {
+      threads.emplace_back(run, c);
+    } catch (const std::system_error&) {
+      run(c);  // no thread to be had: this one does the chunk
+    }
+  }
   run(0);
   for (std::thread& t : threads) t.join();
   for (const std::exception_ptr& e : errors) {
