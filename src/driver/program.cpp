@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <optional>
 #include <unistd.h>
 
@@ -63,6 +64,8 @@ int ProgramMain(int argc, const char* const* argv) {
   } catch (const RuntimeError& error) {
     return Report(run, error);
   } catch (const std::bad_alloc&) {
+    return Report(run, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
+  } catch (const std::length_error&) {  // a block larger than memory can be
     return Report(run, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
   }
 }
