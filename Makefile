@@ -6,6 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure test check check-sanitize check-thread demo bench fuzz clean
 
