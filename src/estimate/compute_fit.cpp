@@ -36,15 +36,22 @@ double WrongTerm(const Run& run, std::uint32_t a, std::uint32_t j) {
 // interleaved by item ([2j] and [2j + 1]).
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
-std::vector<std::vector<double>> TermTable(const Run& run, const std::vector<std::uint32_t>& scores) {
-  std::vector<std::vector<double>> table(std::size_t{run.ItemCount} + 1);
+// The analysed scores that some pattern has, each once.
+std::vector<std::uint32_t> PresentScores(const Run& run, const std::vector<std::uint32_t>& scores) {
+  std::vector<bool> seen(std::size_t{run.ItemCount} + 1, false);
   std::vector<std::uint32_t> present;
-  for (std::uint32_t a : scores) {
-    if (table[a].empty()) {
-      table[a].resize(2 * (std::size_t{run.ItemCount} + 1));
-      present.push_back(a);
+  for (std::size_t i = 1; i < scores.size(); ++i) {
+    if (!seen[scores[i]]) {
+      seen[scores[i]] = true;
+      present.push_back(scores[i]);
     }
   }
+  return present;
+}
+
+std::vector<std::vector<double>> TermTable(const Run& run, const std::vector<std::uint32_t>& present) {
+  std::vector<std::vector<double>> table(std::size_t{run.ItemCount} + 1);
+  for (std::uint32_t a : present) table[a].resize(2 * (std::size_t{run.ItemCount} + 1));
   ParallelFor(present.size(), 4, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::uint32_t a = present[k];
@@ -120,11 +127,6 @@ void DirectTotals(Run& run, const std::vector<std::uint32_t>& scores) {
   }
 }
 
-std::size_t DistinctCount(std::vector<std::uint32_t> values) {
-  std::sort(values.begin(), values.end());
-  return static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
-}
-
 }  // namespace
 
 void ComputeFit(Run& run) {
@@ -134,12 +136,12 @@ void ComputeFit(Run& run) {
   std::size_t i = 0;
   for (const PatternNode& node : run.PatternList) scores[++i] = AnalysedScore(run, node);
 
-  const std::vector<std::uint32_t> listed(scores.begin() + 1, scores.end());
+  const std::vector<std::uint32_t> present = PresentScores(run, scores);
   const std::size_t row_bytes = 2 * (std::size_t{run.ItemCount} + 1) * sizeof(double);
-  if (DistinctCount(listed) * row_bytes > kMaxTableBytes) {
+  if (present.size() * row_bytes > kMaxTableBytes) {
     DirectTotals(run, scores);
   } else {
-    const std::vector<std::vector<double>> table = TermTable(run, listed);
+    const std::vector<std::vector<double>> table = TermTable(run, present);
     std::vector<const double*> rows(n + 1);
     for (std::size_t k = 1; k <= n; ++k) rows[k] = table[scores[k]].data();
     // Each total takes its terms in its own order (PatternChi by item,
