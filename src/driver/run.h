@@ -26,7 +26,7 @@ struct Run : Messages, Workspace {
       : console(console_in), popup(popup_in) {}
 
   Console& console;
-  PopUpMessaggi* popup;  // the notice box; nullptr writes notices plainly
+  PopUpMessaggi* popup;  // the notice box; RunAnalysis needs one, single steps do not
 
   // Run parameters, from the dialogue.
   std::uint32_t SubjectCount = 0;  // N as typed, 0..65535

@@ -1,6 +1,5 @@
 #include "driver/run_analysis.h"
 
-#include <new>
 #include <string_view>
 
 #include "driver/exit_status.h"
@@ -39,11 +38,7 @@ int RunAnalysis(Run& run) {
   ReadParameters(run);
   run.console.DialogueOver();
   if (run.SubjectCount == 0 || run.ItemCount == 0 || run.DataFileName.empty()) {
-    if (run.popup != nullptr) {
-      run.popup->ShowMessage(run.RunMessages[kMissingData]);
-    } else {
-      run.console.WriteLine(run.RunMessages[kMissingData]);
-    }
+    run.popup->ShowMessage(run.RunMessages[kMissingData]);
     return kExitSuccess;
   }
   run.DataFilePath = ResolveDataFile(run.TypedFileName);

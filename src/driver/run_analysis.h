@@ -9,7 +9,7 @@ struct Run;
 
 // The whole run after start-up. Returns the exit status (kExitSuccess, or
 // kExitNoEstimate when the data allow no estimate); every failure raises the
-// run-time error report.
+// run-time error report. REQUIRES: run.popup is set.
 int RunAnalysis(Run& run);
 
 // The language code for the command line: 1 (English) when the first
