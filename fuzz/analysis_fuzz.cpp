@@ -17,9 +17,9 @@
 #include "estimate/estimate_prox.h"
 #include "patterns/read_responses.h"
 #include "report/write_results.h"
-#include "toolkit/fake_console.h"
-#include "memory_files.h"
-#include "toolkit/runtime_error.h"
+#include "support/fake_console.h"
+#include "support/memory_files.h"
+#include "base/runtime_error.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "driver/read_parameters.h"
 #include "driver/run.h"
-#include "toolkit/fake_console.h"
-#include "toolkit/runtime_error.h"
-#include "toolkit/text.h"
+#include "support/fake_console.h"
+#include "base/runtime_error.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines(1);

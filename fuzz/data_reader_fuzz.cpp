@@ -12,9 +12,9 @@
 #include "driver/run.h"
 #include "estimate/allocate_workspace.h"
 #include "patterns/read_responses.h"
-#include "toolkit/fake_console.h"
-#include "memory_files.h"
-#include "toolkit/runtime_error.h"
+#include "support/fake_console.h"
+#include "support/memory_files.h"
+#include "base/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -1,7 +1,7 @@
 // Runs the real program as a user would from a script: in a scratch
 // directory, answers piped to standard input, standard output captured.
-#ifndef PROX_TESTS_PROGRAM_HARNESS_H_
-#define PROX_TESTS_PROGRAM_HARNESS_H_
+#ifndef PROX_PROGRAM_HARNESS_H_
+#define PROX_PROGRAM_HARNESS_H_
 
 #include <string>
 #include <vector>
@@ -72,4 +72,4 @@ std::string CrLf(const std::vector<std::string>& lines);
 
 }  // namespace prox::testing
 
-#endif  // PROX_TESTS_PROGRAM_HARNESS_H_
+#endif  // PROX_PROGRAM_HARNESS_H_

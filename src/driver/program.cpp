@@ -12,12 +12,12 @@
 #include "driver/run.h"
 #include "driver/run_analysis.h"
 #include "popup/popup_messaggi.h"
-#include "toolkit/plain_console.h"
-#include "toolkit/runtime_error.h"
-#include "toolkit/signals.h"
-#include "toolkit/terminal.h"
-#include "toolkit/terminal_console.h"
-#include "toolkit/text.h"
+#include "console/plain_console.h"
+#include "base/runtime_error.h"
+#include "system/signals.h"
+#include "console/terminal.h"
+#include "console/terminal_console.h"
+#include "base/text.h"
 
 namespace prox {
 namespace {

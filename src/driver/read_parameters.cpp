@@ -1,10 +1,10 @@
 #include "driver/read_parameters.h"
 
 #include "driver/run.h"
-#include "toolkit/console.h"
-#include "toolkit/cp437.h"
-#include "toolkit/integer.h"
-#include "toolkit/text.h"
+#include "console/console.h"
+#include "base/cp437.h"
+#include "base/integer.h"
+#include "base/text.h"
 
 namespace prox {
 namespace {

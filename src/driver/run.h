@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/listing.h"
+#include "system/listing_file.h"
 #include "driver/messages.h"
 #include "estimate/workspace.h"
 

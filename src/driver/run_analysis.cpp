@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "driver/exit_status.h"
-#include "driver/host_files.h"
+#include "system/host_files.h"
 #include "driver/read_parameters.h"
 #include "driver/run.h"
 #include "estimate/allocate_workspace.h"
@@ -12,8 +12,8 @@
 #include "patterns/read_responses.h"
 #include "popup/popup_messaggi.h"
 #include "report/write_results.h"
-#include "toolkit/console.h"
-#include "toolkit/text.h"
+#include "console/console.h"
+#include "base/text.h"
 
 namespace prox {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "driver/run.h"
 #include "estimate/estimate_prox.h"
-#include "toolkit/parallel.h"
+#include "base/parallel.h"
 
 namespace prox {
 namespace {

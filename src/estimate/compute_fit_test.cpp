@@ -7,8 +7,8 @@
 #include <random>
 
 #include "estimate/estimate_prox.h"
-#include "estimate/fake_run.h"
-#include "estimate/prox_reference.h"
+#include "support/fake_run.h"
+#include "support/prox_reference.h"
 #include "report/number_format.h"
 
 namespace prox::testing {

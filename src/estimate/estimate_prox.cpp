@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "toolkit/parallel.h"
+#include "base/parallel.h"
 
 namespace prox {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "patterns/pattern_list.h"
-#include "toolkit/bit_set.h"
+#include "base/bit_set.h"
 
 namespace prox {
 

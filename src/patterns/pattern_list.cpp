@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/parallel.h"
+#include "base/parallel.h"
 
 namespace prox {
 

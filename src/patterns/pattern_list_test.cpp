@@ -1,7 +1,7 @@
 #include "patterns/pattern_list.h"
 
-#include "toolkit/parallel.h"
-#include "toolkit/text.h"
+#include "base/parallel.h"
+#include "base/text.h"
 
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/text.h"
+#include "base/text.h"
 
 namespace prox {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/bit_set.h"
+#include "base/bit_set.h"
 
 namespace prox {
 

@@ -6,13 +6,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/host_files.h"
+#include "system/host_files.h"
 #include "driver/run.h"
 #include "patterns/pattern_list.h"
 #include "patterns/token_reader.h"
-#include "toolkit/console.h"
-#include "toolkit/parallel.h"
-#include "toolkit/text.h"
+#include "console/console.h"
+#include "base/parallel.h"
+#include "base/text.h"
 
 namespace prox {
 namespace {

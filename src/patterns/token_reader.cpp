@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "toolkit/integer.h"
-#include "toolkit/runtime_error.h"
-#include "toolkit/signals.h"
+#include "base/integer.h"
+#include "base/runtime_error.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {

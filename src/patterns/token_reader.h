@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/bit_set.h"
+#include "base/bit_set.h"
 
 namespace prox {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "toolkit/runtime_error.h"
-#include "toolkit/signals.h"
+#include "base/runtime_error.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {

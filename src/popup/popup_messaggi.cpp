@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "toolkit/console.h"
-#include "toolkit/screen.h"
+#include "console/console.h"
+#include "console/screen.h"
 
 namespace prox {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/window.h"
+#include "console/window.h"
 
 namespace prox {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/console.h"
-#include "toolkit/screen.h"
-#include "toolkit/screen_testing.h"
-#include "toolkit/window.h"
+#include "console/console.h"
+#include "console/screen.h"
+#include "support/screen_testing.h"
+#include "console/window.h"
 
 namespace prox {
 namespace {

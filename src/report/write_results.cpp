@@ -7,8 +7,8 @@
 #include "estimate/estimate_prox.h"
 #include "report/chi_square.h"
 #include "report/number_format.h"
-#include "toolkit/parallel.h"
-#include "toolkit/text.h"
+#include "base/parallel.h"
+#include "base/text.h"
 
 namespace prox {
 namespace {

@@ -1,0 +1,75 @@
+// The run-time error report: the one way a failed check ends the run.
+//
+// A check that fails raises a RuntimeError carrying the error number and the
+// site of the check; the program's top level catches it once, writes
+//   Runtime error NNN at SSSS:OOOO.
+// to the console (preceded by a notice line when the error carries one) and
+// ends with the error number as exit code. The listing is not closed on the
+// way out: it keeps only the whole 128-byte blocks already written.
+#ifndef PROX_BASE_RUNTIME_ERROR_H_
+#define PROX_BASE_RUNTIME_ERROR_H_
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace prox {
+
+// Run-time error numbers; each is also the exit code of the run it ends.
+enum ErrorNumber : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kInvalidNumericFormat = 106,
+  kRangeCheckError = 201,
+  kOutOfMemory = 203,
+};
+
+// The location printed in the report, segment:offset style. Each check site
+// has its own stable value; the README lists them.
+enum class ErrorSite : std::uint32_t {
+  kSubjectCountRead = 0x0001'0010,
+  kItemCountRead = 0x0001'0020,
+  kListingCreate = 0x0001'0040,
+  kListingWrite = 0x0001'0050,
+  kListingClose = 0x0001'0060,
+  kListingIsDataFile = 0x0001'0070,
+  kDataFileOpen = 0x0002'0010,
+  kDataFileToken = 0x0002'0020,
+  kDataFileRead = 0x0002'0030,
+  kDataFileClose = 0x0002'0040,
+  kOutOfMemory = 0x0003'0010,
+};
+
+class RuntimeError : public std::runtime_error {
+ public:
+  // notice: an optional line (code page 437) written before the report.
+  RuntimeError(int number, ErrorSite site, std::string notice = {});
+
+  int number() const { return number_; }
+  ErrorSite site() const { return site_; }
+  const std::string& notice() const { return notice_; }
+
+ private:
+  int number_;
+  ErrorSite site_;
+  std::string notice_;
+};
+
+[[noreturn]] void RaiseRuntimeError(int number, ErrorSite site,
+                                    std::string notice = {});
+
+// "Runtime error 002 at 0002:0010." without a line end.
+std::string FormatRuntimeError(int number, ErrorSite site);
+
+// The run-time error number for a failed open(2) of a file, from errno.
+// ENOENT is "file not found" (2); the caller tells it apart from "path not
+// found" (3), which needs a look at the directory.
+int ErrorNumberForOpen(int err);
+
+}  // namespace prox
+
+#endif  // PROX_BASE_RUNTIME_ERROR_H_

@@ -1,0 +1,296 @@
+#include "console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/screen_testing.h"
+
+namespace prox {
+namespace {
+
+// The model's row as text, trailing blanks dropped.
+std::string RowText(const Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= screen.columns(); ++column) text += screen.at(row, column).ch;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A small VT terminal, used only here: it applies the sequences the model
+// sends (CUP, ED 2, SGR, DECTCEM, DECSCUSR, UTF-8 text) to a grid, and
+// refuses everything else, including text past the last column.
+class FakeTerminal {
+ public:
+  struct Glyph {
+    std::string text = " ";
+    std::string sgr = "\x1b[0m";
+    bool operator==(const Glyph&) const = default;
+  };
+
+  FakeTerminal(int columns, int rows)
+      : columns_(columns), rows_(rows), grid_(static_cast<std::size_t>(columns * rows)) {}
+
+  // Returns false, with the reason in error(), on anything it does not know.
+  bool Apply(const std::string& frame) {
+    for (std::size_t i = 0; i < frame.size();) {
+      if (frame[i] == '\x1b') {
+        if (!Sequence(frame, i)) return false;
+        continue;
+      }
+      std::size_t len = 1;
+      const auto b = static_cast<unsigned char>(frame[i]);
+      if (b < 0x20 || b == 0x7F) return Fail("control byte in text");
+      if (b >= 0xC0) len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      if (column_ > columns_) return Fail("text past the last column");
+      grid_[Index(row_, column_)] = Glyph{frame.substr(i, len), sgr_};
+      ++column_;
+      i += len;
+    }
+    return true;
+  }
+
+  const Glyph& at(int row, int column) const { return grid_[Index(row, column)]; }
+  int row() const { return row_; }
+  int column() const { return column_; }
+  bool visible() const { return visible_; }
+  int shape() const { return shape_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int Index(int row, int column) const { return (row - 1) * columns_ + column - 1; }
+  bool Fail(const std::string& why) {
+    error_ = why;
+    return false;
+  }
+
+  bool Sequence(const std::string& frame, std::size_t& i) {
+    if (i + 1 >= frame.size() || frame[i + 1] != '[') return Fail("not a CSI sequence");
+    std::size_t end = i + 2;
+    while (end < frame.size() && !(frame[end] >= 0x40 && frame[end] <= 0x7E)) ++end;
+    if (end == frame.size()) return Fail("unterminated sequence");
+    const std::string params = frame.substr(i + 2, end - i - 2);
+    const char final = frame[end];
+    const std::string whole = frame.substr(i, end - i + 1);
+    i = end + 1;
+    if (final == 'm') {
+      sgr_ = whole;
+    } else if (final == 'H') {
+      const std::size_t semi = params.find(';');
+      row_ = params.empty() ? 1 : std::stoi(params.substr(0, semi));
+      column_ = semi == std::string::npos ? 1 : std::stoi(params.substr(semi + 1));
+      if (row_ < 1 || row_ > rows_ || column_ < 1 || column_ > columns_) {
+        return Fail("cursor off the screen: " + params);
+      }
+    } else if (final == 'J' && params == "2") {
+      std::fill(grid_.begin(), grid_.end(), Glyph{" ", sgr_});
+    } else if (final == 'l' && params == "?25") {
+      visible_ = false;
+    } else if (final == 'h' && params == "?25") {
+      visible_ = true;
+    } else if (final == 'q' && params.size() == 2 && params[1] == ' ') {
+      shape_ = params[0] - '0';
+    } else {
+      return Fail("unknown sequence " + params + final);
+    }
+    return true;
+  }
+
+  int columns_, rows_;
+  std::vector<Glyph> grid_;
+  int row_ = 1, column_ = 1;
+  std::string sgr_ = "\x1b[0m";
+  bool visible_ = true;
+  int shape_ = 0;
+  std::string error_;
+};
+
+int ShapeNumber(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::kNormal: return 0;
+    case CursorShape::kInsert: return 6;
+    case CursorShape::kBlock: return 2;
+    case CursorShape::kOther: return 4;
+  }
+  return -1;
+}
+
+// Compares what the fake terminal shows with the model.
+void ExpectShows(const FakeTerminal& terminal, const Screen& screen, const std::string& step) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      const Cell& cell = screen.at(row, column);
+      const FakeTerminal::Glyph want{GlyphUtf8(cell.ch), AttributeSequence(cell.attr, true)};
+      ASSERT_EQ(terminal.at(row, column), want)
+          << step << ": cell " << row << "," << column << " char " << int(cell.ch) << " attr "
+          << int(cell.attr);
+    }
+  }
+  EXPECT_EQ(terminal.row(), screen.cursor_row()) << step;
+  EXPECT_EQ(terminal.column(), screen.cursor_column()) << step;
+  EXPECT_EQ(terminal.visible(), screen.cursor_visible()) << step;
+  EXPECT_EQ(terminal.shape(), ShapeNumber(screen.cursor_shape())) << step;
+}
+
+TEST(ScreenTest, WritingWrapsAtTheLastColumnAndScrollsAtTheLastRow) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> rows;  // the three rows afterwards
+    int cursor_row, cursor_column;
+  } cases[] = {
+      {"abc", {"abc", "", ""}, 1, 4},
+      {"a\nb", {"a", "b", ""}, 2, 2},
+      {"ab\rc", {"cb", "", ""}, 1, 2},
+      {"ab\bc", {"ac", "", ""}, 1, 3},
+      {"\bx\a", {"x", "", ""}, 1, 2},
+      {std::string(80, 'x'), {std::string(80, 'x'), "", ""}, 2, 1},
+      {std::string(81, 'y'), {std::string(80, 'y'), "y", ""}, 2, 2},
+      {"1\n2\n3\n4", {"2", "3", "4"}, 3, 2},
+      {"1\n2\n" + std::string(80, 'z'), {"2", std::string(80, 'z'), ""}, 3, 1},
+      {"\xC9\xCD\xBB", {"\xC9\xCD\xBB", "", ""}, 1, 4},
+  };
+  for (const Case& c : cases) {
+    Screen screen(80, 3, true);
+    screen.Write(c.text);
+    for (int row = 1; row <= 3; ++row) {
+      EXPECT_EQ(RowText(screen, row), c.rows[row - 1]) << "text: " << c.text << ", row " << row;
+    }
+    EXPECT_EQ(screen.cursor_row(), c.cursor_row) << "text: " << c.text;
+    EXPECT_EQ(screen.cursor_column(), c.cursor_column) << "text: " << c.text;
+  }
+}
+
+TEST(ScreenTest, ScrollingAndClearingUseTheCurrentAttribute) {
+  Screen screen(80, 2, true);
+  screen.Write("a\nb");
+  screen.SetAttribute(0x1E);
+  screen.Write("\n");
+  EXPECT_EQ(RowText(screen, 1), "b");
+  EXPECT_EQ(screen.at(1, 1).attr, kNormalAttribute);
+  EXPECT_EQ(screen.at(2, 80), (Cell{' ', 0x1E}));
+
+  screen.SetAttribute(0x4F);
+  screen.ClearScreen();
+  for (int row = 1; row <= 2; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(screen.at(row, column), (Cell{' ', 0x4F})) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(screen.cursor_row(), 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST(ScreenTest, WriteCharactersDrawsControlBytes) {
+  Screen screen(80, 3, true);
+  screen.WriteCharacters("a\rb\n");
+  EXPECT_EQ(RowText(screen, 1), "a\rb\n");
+  EXPECT_EQ(screen.cursor_column(), 5);
+}
+
+TEST(ScreenTest, AttributeSequences) {
+  struct Case {
+    unsigned char attr;
+    bool colour;
+    std::string sgr;
+  } cases[] = {
+      {0x07, true, "\x1b[0m"},         {0x1E, true, "\x1b[0;93;44m"},
+      {0x13, true, "\x1b[0;36;44m"},   {0x08, true, "\x1b[0;90;40m"},
+      {0x4F, true, "\x1b[0;97;41m"},   {0x70, true, "\x1b[0;30;47m"},
+      {0x62, true, "\x1b[0;32;43m"},   {0x85, true, "\x1b[0;35;40;5m"},
+      {0x07, false, "\x1b[0m"},        {0x0F, false, "\x1b[0;1m"},
+      {0x70, false, "\x1b[0;7m"},      {0x01, false, "\x1b[0;4m"},
+      {0x00, false, "\x1b[0;8m"},      {0x87, false, "\x1b[0;5m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AttributeSequence(c.attr, c.colour), c.sgr)
+        << "attribute " << std::hex << int(c.attr) << (c.colour ? " colour" : " mono");
+  }
+}
+
+TEST(ScreenTest, GlyphsAreCodePage437InUtf8) {
+  struct Case {
+    unsigned char ch;
+    std::string utf8;
+  } cases[] = {
+      {'A', "A"},       {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"},
+      {0xFD, "\u00B2"}, {0x85, "\u00E0"}, {0x00, " "},      {0x1B, "\u2190"},
+      {0x0A, "\u25D9"}, {0x07, "\u2022"}, {0x7F, "\u2302"}, {0xFF, "\u00A0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlyphUtf8(c.ch), c.utf8) << "byte " << std::hex << int(c.ch);
+  }
+}
+
+TEST(ScreenTest, FirstFrameErasesThenOnlyChangesAreSent) {
+  Screen screen(80, 25, true);
+  const std::string first = screen.Render();
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << first;
+  EXPECT_EQ(screen.Render(), "") << "nothing changed";
+
+  screen.Put(5, 10, Cell{'X', kNormalAttribute});
+  screen.Put(5, 11, Cell{'Y', kNormalAttribute});
+  EXPECT_EQ(screen.Render(), "\x1b[?25l\x1b[5;10HXY\x1b[1;1H\x1b[?25h");
+
+  screen.MoveCursor(3, 4);
+  EXPECT_EQ(screen.Render(), "\x1b[3;4H");
+}
+
+TEST(ScreenTest, CursorSequences) {
+  struct Case {
+    CursorShape shape;
+    bool visible;
+    std::string frame;
+  } cases[] = {
+      {CursorShape::kNormal, false, "\x1b[?25l"},
+      {CursorShape::kInsert, true, "\x1b[6 q"},
+      {CursorShape::kBlock, true, "\x1b[2 q"},
+      {CursorShape::kBlock, false, "\x1b[2 q\x1b[?25l"},
+  };
+  for (const Case& c : cases) {
+    Screen screen(80, 25, true);
+    screen.Render();
+    screen.SetCursorShape(c.shape);
+    screen.SetCursorVisible(c.visible);
+    EXPECT_EQ(screen.Render(), c.frame) << "shape " << ShapeNumber(c.shape) << " visible "
+                                        << c.visible;
+  }
+}
+
+// Random drawing, rendered now and then into the fake terminal, which must
+// then show exactly the model. The seed is fixed, so a failure repeats.
+TEST(ScreenTest, RenderedFramesReproduceTheModel) {
+  std::mt19937 random(20240601);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (const int rows : {15, 25}) {
+    Screen screen(80, rows, true);
+    FakeTerminal terminal(80, rows);
+    for (int step = 0; step < 400; ++step) {
+      switch (pick(8)) {
+        case 0: {
+          std::string text;
+          for (int n = pick(120); n > 0; --n) text += static_cast<char>(pick(256));
+          screen.Write(text);
+          break;
+        }
+        case 1:
+          screen.Put(1 + pick(rows), 1 + pick(80), Cell{static_cast<unsigned char>(pick(256)),
+                                                         static_cast<unsigned char>(pick(256))});
+          break;
+        case 2: screen.MoveCursor(1 + pick(rows), 1 + pick(80)); break;
+        case 3: screen.SetAttribute(static_cast<unsigned char>(pick(256))); break;
+        case 4: if (pick(10) == 0) screen.ClearScreen(); break;
+        case 5: screen.SetCursorVisible(pick(2) == 0); break;
+        case 6: screen.SetCursorShape(static_cast<CursorShape>(pick(4))); break;
+        case 7: screen.Write("\n"); break;
+      }
+      if (pick(3) == 0) {
+        ASSERT_TRUE(terminal.Apply(screen.Render())) << "step " << step << ": " << terminal.error();
+        ExpectShows(terminal, screen, "rows " + std::to_string(rows) + " step " + std::to_string(step));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prox

@@ -1,0 +1,230 @@
+#include "console/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/screen_testing.h"
+
+namespace prox {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{columns " << r.left << "-" << r.right << ", rows " << r.top << "-" << r.bottom << "}";
+}
+
+namespace {
+
+constexpr WindowColours kColours = {{0x1E, 0x07}, {0x13, 0x07}, {0x08, 0x0F}};
+constexpr FrameChars kFrame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
+
+std::vector<unsigned> delays;
+void RecordDelay(unsigned ms) { delays.push_back(ms); }
+
+// Installs the recording delay for one test and takes it away after.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    delays.clear();
+    previous_ = SetDelayHook(RecordDelay);
+  }
+  void TearDown() override { SetDelayHook(previous_); }
+
+ private:
+  DelayHook previous_ = nullptr;
+};
+
+std::string Show(const Rect& r) { return ::testing::PrintToString(r); }
+
+// Every cell different from its neighbours, in character and attribute.
+void Pattern(Screen& screen) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      screen.Put(row, column, Cell{static_cast<unsigned char>(0x21 + (row * 7 + column) % 90),
+                                   static_cast<unsigned char>((row * 13 + column * 3) % 256)});
+    }
+  }
+}
+
+TEST_F(WindowTest, ARectangleOffTheScreenIsRefused) {
+  struct Case {
+    int columns, rows;
+    Rect rect;
+    unsigned status;
+  } cases[] = {
+      {80, 25, {1, 10, 80, 15}, kToolkitOk},
+      {80, 15, {1, 10, 80, 15}, kToolkitOk},
+      {80, 14, {1, 10, 80, 15}, kWindowOffScreen},
+      {79, 25, {1, 10, 80, 15}, kWindowOffScreen},
+      {80, 25, {0, 10, 80, 15}, kWindowOffScreen},
+      {80, 25, {20, 10, 19, 15}, kWindowOffScreen},
+  };
+  for (const Case& c : cases) {
+    Screen screen(c.columns, c.rows, true);
+    EXPECT_EQ(Window(screen, c.rect, kColours).status(), c.status)
+        << c.columns << "x" << c.rows << ", " << Show(c.rect);
+  }
+
+  Screen screen(80, 25, true);
+  Window window(screen, {1, 10, 80, 15}, kColours);
+  EXPECT_FALSE(window.Resize({1, 10, 81, 14}));
+  EXPECT_EQ(window.rect(), (Rect{1, 10, 80, 15})) << "kept after a refused resize";
+  EXPECT_TRUE(window.Resize({30, 10, 51, 14}));
+  EXPECT_EQ(window.rect(), (Rect{30, 10, 51, 14}));
+}
+
+TEST_F(WindowTest, CursorKinds) {
+  struct Case {
+    CursorShape shape;
+    bool visible;
+    int kind;           // GetCursorShape
+    int set;            // then SetCursorShape with this kind
+    CursorShape after;  // gives this shape
+    bool after_visible;
+  } cases[] = {
+      {CursorShape::kNormal, true, kCursorNormal, kCursorBlock, CursorShape::kBlock, true},
+      {CursorShape::kInsert, true, kCursorInsert, kCursorNormal, CursorShape::kNormal, true},
+      {CursorShape::kBlock, true, kCursorBlock, kCursorInsert, CursorShape::kInsert, true},
+      {CursorShape::kBlock, false, kCursorHidden, kCursorHidden, CursorShape::kBlock, false},
+      {CursorShape::kOther, true, kCursorOther, kCursorOther, CursorShape::kOther, false},
+      {CursorShape::kNormal, false, kCursorHidden, kCursorNormal, CursorShape::kNormal, true},
+  };
+  for (const Case& c : cases) {
+    Screen screen(80, 25, true);
+    screen.SetCursorShape(c.shape);
+    screen.SetCursorVisible(c.visible);
+    EXPECT_EQ(GetCursorShape(screen), c.kind) << "case kind " << c.kind;
+    SetCursorShape(screen, c.set);
+    EXPECT_EQ(screen.cursor_shape(), c.after) << "case kind " << c.kind << ", set " << c.set;
+    EXPECT_EQ(screen.cursor_visible(), c.after_visible) << "case kind " << c.kind << ", set "
+                                                        << c.set;
+  }
+}
+
+TEST_F(WindowTest, StagesGrowFromTheCentreToTheBox) {
+  struct Case {
+    Rect box;
+    std::size_t stages;
+  } cases[] = {
+      {{30, 10, 51, 14}, 11},  // 22 columns: about ten stages
+      {{38, 10, 44, 14}, 4},
+      {{1, 10, 80, 14}, 40},
+      {{5, 5, 7, 16}, 6},      // taller than wide
+      {{9, 9, 9, 9}, 1},
+  };
+  for (const Case& c : cases) {
+    Screen screen(80, 25, true);
+    Window window(screen, c.box, kColours);
+    const std::vector<Rect> stages = window.Stages();
+    ASSERT_EQ(stages.size(), c.stages) << Show(c.box);
+    EXPECT_EQ(stages.back(), c.box) << Show(c.box);
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+      const Rect& s = stages[k];
+      // Centred: the margins left and right (top and bottom) differ by at most one.
+      EXPECT_LE(std::abs((s.left - c.box.left) - (c.box.right - s.right)), 1) << Show(s);
+      EXPECT_LE(std::abs((s.top - c.box.top) - (c.box.bottom - s.bottom)), 1) << Show(s);
+      if (k == 0) continue;
+      const Rect& p = stages[k - 1];
+      EXPECT_TRUE(s.left <= p.left && s.right >= p.right && s.top <= p.top &&
+                  s.bottom >= p.bottom && !(s == p))
+          << Show(p) << " then " << Show(s);
+    }
+  }
+}
+
+TEST_F(WindowTest, ShadowStripsAreCutAtTheScreenEdge) {
+  struct Case {
+    Rect box;
+    std::vector<Rect> strips;
+  } cases[] = {
+      {{30, 10, 51, 14}, {{52, 11, 53, 14}, {32, 15, 53, 15}}},
+      {{1, 10, 79, 14}, {{80, 11, 80, 14}, {3, 15, 80, 15}}},
+      {{1, 10, 80, 14}, {{3, 15, 80, 15}}},
+      {{1, 21, 80, 25}, {}},
+  };
+  for (const Case& c : cases) {
+    Screen screen(80, 25, true);
+    Window window(screen, c.box, kColours);
+    EXPECT_EQ(window.ShadowStrips(), c.strips) << Show(c.box);
+  }
+}
+
+// Drawing and erasing a box anywhere, with the effect and the shadow, gives
+// back every cell, the cursor and the attribute as they were.
+TEST_F(WindowTest, EraseGivesTheScreenBack) {
+  const Rect boxes[] = {{30, 10, 51, 14}, {1, 10, 80, 14}, {70, 20, 80, 25}, {1, 1, 3, 3}};
+  for (const Rect& box : boxes) {
+    for (const bool colour : {true, false}) {
+      Screen screen(80, 25, colour);
+      Pattern(screen);
+      screen.MoveCursor(4, 17);
+      screen.SetAttribute(0x5A);
+      screen.SetCursorShape(CursorShape::kInsert);
+      const Screen before = screen;
+      Window window(screen, box, kColours);
+      window.SetOpenEffect(10);
+      window.SetFrameChars(kFrame);
+      window.AddShadow(ShadowPosition::kBottomRight, ShadowKind::kRecolour);
+      window.Draw();
+      EXPECT_FALSE(screen.cursor_visible()) << Show(box);
+      EXPECT_EQ(screen.attribute(), colour ? 0x1E : 0x07) << Show(box);
+      for (const Rect& strip : window.ShadowStrips()) {
+        for (int row = strip.top; row <= strip.bottom; ++row) {
+          for (int column = strip.left; column <= strip.right; ++column) {
+            EXPECT_EQ(screen.at(row, column),
+                      (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
+                << Show(box) << " shadow cell " << row << "," << column;
+          }
+        }
+      }
+      window.Clear();
+      window.Erase();
+      for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+          ASSERT_EQ(screen.at(row, column), before.at(row, column))
+              << Show(box) << " cell " << row << "," << column;
+        }
+      }
+      EXPECT_EQ(screen.cursor_row(), 4);
+      EXPECT_EQ(screen.cursor_column(), 17);
+      EXPECT_EQ(screen.attribute(), 0x5A);
+      EXPECT_EQ(screen.cursor_shape(), CursorShape::kInsert);
+      EXPECT_TRUE(screen.cursor_visible());
+    }
+  }
+}
+
+TEST_F(WindowTest, EachStageOfTheEffectWaits) {
+  Screen screen(80, 25, true);
+  Window window(screen, {30, 10, 51, 14}, kColours);
+  window.Draw();
+  window.Erase();
+  EXPECT_TRUE(delays.empty()) << "no effect set, no wait";
+
+  window.SetOpenEffect(10);
+  window.Draw();
+  EXPECT_EQ(delays, std::vector<unsigned>(11, 10)) << "one wait per opening stage";
+  delays.clear();
+  window.Erase();
+  EXPECT_EQ(delays, std::vector<unsigned>(10, 10)) << "one wait per closing stage";
+}
+
+TEST_F(WindowTest, WriteAtKeepsAttributesAndIsCutAtTheRightColumn) {
+  Screen screen(80, 25, true);
+  Window window(screen, {30, 10, 51, 14}, kColours);
+  window.SetFrameChars(kFrame);
+  window.Draw();
+  window.WriteAt(3, 2, std::string(30, 'x'));
+  for (int column = 30; column <= 53; ++column) {
+    const Cell cell = screen.at(12, column);
+    const Cell want = column == 30  ? Cell{0xBA, 0x13}
+                      : column < 51 ? Cell{'x', 0x1E}
+                      : column == 51 ? Cell{'x', 0x13}  // the right column itself is written
+                                    : Cell{' ', kNormalAttribute};
+    EXPECT_EQ(cell, want) << "column " << column;
+  }
+}
+
+}  // namespace
+}  // namespace prox
