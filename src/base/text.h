@@ -12,13 +12,6 @@
 
 namespace prox {
 
-// Three-way result of a comparison.
-enum class CompareResult { Less = 0, Equal = 1, Greater = 2 };
-
-// Byte-wise comparison as unsigned values over the common length; then the
-// shorter text is Less.
-CompareResult CompareStrings(std::string_view a, std::string_view b);
-
 // Decimal digits, no leading blanks, "-" before a negative value.
 std::string NumToStr(std::int64_t n);
 

@@ -1,59 +1,73 @@
-// Test support: a run over a fake console, with its
-// workspace made, filled with patterns from response strings ("100": item 1
-// right, items 2 and 3 wrong) as the data file reader would fill it.
-#ifndef PROX_SUPPORT_FAKE_RUN_H_
-#define PROX_SUPPORT_FAKE_RUN_H_
+// Test support: the steps' input values built by hand. A pattern set from
+// response strings ("100": item 1 right, items 2 and 3 wrong), as the data
+// file reader would make it from valid subjects, and the estimates of one,
+// so that every step can be called alone.
+#ifndef PROX_SUPPORT_HAND_BUILT_H_
+#define PROX_SUPPORT_HAND_BUILT_H_
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/run.h"
-#include "estimate/allocate_workspace.h"
-#include "support/fake_console.h"
+#include "estimate/estimate_prox.h"
+#include "patterns/pattern_list.h"
+#include "patterns/pattern_set.h"
 
 namespace prox::testing {
 
-struct FakeRun {
-  // A workspace for `items` items and room for `subjects` subjects.
-  FakeRun(std::uint32_t items, std::uint32_t subjects, unsigned language = 1) {
-    SetLanguage(run, language);
-    run.SubjectCount = subjects;
-    run.ItemCount = items;
-    AllocateWorkspace(run);
-  }
+// Response strings with the number of subjects who gave each.
+using Patterns = std::vector<std::pair<std::string, std::uint32_t>>;
 
-  // Records `frequency` valid subjects who gave this response string.
-  // REQUIRES: one character per item, some right and some wrong.
-  void Add(std::string_view responses, std::uint32_t frequency = 1) {
-    ResponseBits bits(run.ItemCount);
-    for (std::size_t j = 1; j <= responses.size(); ++j) {
-      if (responses[j - 1] == '1') bits.Set(j);
-    }
-    if (responses.size() != run.ItemCount || bits.Count() == 0 || bits.Count() == run.ItemCount) {
-      throw std::invalid_argument("not a valid subject's responses: " + std::string(responses));
-    }
-    if (PatternNode* node = FindPattern(bits, run.PatternList)) {
-      AddSubject(*node, "1", frequency);
-    } else {
-      InsertPattern(run.PatternList, PatternNode(bits, "1", frequency));
-    }
-    run.ValidCount += frequency;
+inline ResponseBits BitsOf(std::string_view responses) {
+  ResponseBits bits(responses.size());
+  for (std::size_t j = 1; j <= responses.size(); ++j) {
+    if (responses[j - 1] == '1') bits.BitsSet(j);
   }
+  return bits;
+}
 
-  void AddAll(const std::vector<std::string>& rows) {
-    for (const std::string& row : rows) Add(row);
+// A set of valid subjects on `items` items, the subjects of each pattern
+// with the code 1. REQUIRES: one character per item, some right and some
+// wrong.
+inline PatternSet PatternSetOf(std::uint32_t items, const Patterns& patterns) {
+  PatternSet set;
+  set.ItemCount = items;
+  PatternListBuilder builder;
+  for (const auto& [responses, frequency] : patterns) {
+    const ResponseBits bits = BitsOf(responses);
+    if (responses.size() != items || bits.BitsCount() == 0 || bits.BitsCount() == items) {
+      throw std::invalid_argument("not a valid subject's responses: " + responses);
+    }
+    builder.Add(bits, "1", frequency);
+    set.ValidCount += frequency;
   }
+  set.SubjectCount = set.ValidCount;
+  set.PatternList = builder.Finish();
+  return set;
+}
 
-  FakeConsole console;
-  Run run{console};
-};
+// One subject per row.
+inline PatternSet PatternSetOf(std::uint32_t items, const std::vector<std::string>& rows) {
+  Patterns patterns;
+  for (const std::string& row : rows) patterns.push_back({row, 1});
+  return PatternSetOf(items, patterns);
+}
+
+// The estimates of the set; a test failure when there are none.
+inline ProxEstimates EstimatesOf(const PatternSet& set) {
+  std::variant<ProxEstimates, NoEstimate> outcome = EstimateProx(set);
+  EXPECT_TRUE(std::holds_alternative<ProxEstimates>(outcome)) << "no estimate";
+  if (!std::holds_alternative<ProxEstimates>(outcome)) return ProxEstimates();
+  return std::get<ProxEstimates>(std::move(outcome));
+}
 
 // Seven subjects on five items. Item 4 is right for all of them and item 5
 // for none, so both are screened out; on items 1 to 3 (k = 3) the subject of
@@ -85,4 +99,4 @@ inline std::vector<std::string> RandomRows(std::mt19937& random, std::uint32_t i
 
 }  // namespace prox::testing
 
-#endif  // PROX_SUPPORT_FAKE_RUN_H_
+#endif  // PROX_SUPPORT_HAND_BUILT_H_
