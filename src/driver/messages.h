@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "estimate/no_estimate.h"
+#include "patterns/screening_report.h"
+#include "report/write_results.h"
+
 namespace prox {
 
 // One line naming the program and its version, on the screen and in the
@@ -68,6 +72,14 @@ struct Messages {
 
 // 0 Italian, 1 English; any other value leaves the tables as they are.
 void SetLanguage(Messages& messages, unsigned language);
+
+// The texts that the screening report and the result tables take, from the
+// working tables; they stay good as long as the tables do.
+ScreeningTexts ScreeningTextsOf(const Messages& messages);
+ResultTexts ResultTextsOf(const Messages& messages);
+
+// The RunMessages entry that gives the reason for no estimate.
+RunMessage MessageFor(NoEstimate reason);
 
 }  // namespace prox
 

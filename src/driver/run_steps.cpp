@@ -16,27 +16,6 @@
 namespace prox {
 namespace {
 
-ScreeningTexts ScreeningTextsOf(const Messages& messages) {
-  const ScreeningMessageTable& m = messages.ScreeningMessages;
-  return {m[kDeletedSubjects], m[kAllWrongLabel],     m[kAllRightLabel],
-          m[kSubjectsHeading], m[kPatternTotalLabel], m[kValidCasesLabel]};
-}
-
-ResultTexts ResultTextsOf(const Messages& messages) {
-  const RunMessageTable& m = messages.RunMessages;
-  return {m[kItemHeading], m[kScoreHeading], m[kMatrixTitle]};
-}
-
-RunMessage MessageFor(NoEstimate reason) {
-  switch (reason) {
-    case NoEstimate::kTooFewItems: return kTooFewItems;
-    case NoEstimate::kTooFewSubjects: return kTooFewSubjects;
-    case NoEstimate::kSpreadTooWide: return kSpreadTooWide;
-    case NoEstimate::kNotFinite: return kNotFinite;
-  }
-  return kNotFinite;
-}
-
 // Estimation, fit and result tables; the reason when there is no estimate.
 std::optional<NoEstimate> Analyse(const PatternSet& patterns, const Messages& messages,
                                   ListingFile& listing) {
