@@ -1,6 +1,6 @@
 // The data file reader and the screening and pattern report, run as a user
-// runs them. Expected listings are written out from the worked example of
-// the report (five items, seven subjects), not from the program's output.
+// runs them. Expected listings are written out by hand for a hand-checked
+// case (five items, seven subjects), not from the program's output.
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::string ReportPart(const ScratchDir& dir, const std::string& name, std::size
   return dir.Read(name).substr(0, size);
 }
 
-TEST(PatternReportTest, WorkedExampleInBothLanguages) {
+TEST(PatternReportTest, FiveItemExampleInBothLanguages) {
   struct Language {
     const char* name;
     std::vector<std::string> args;

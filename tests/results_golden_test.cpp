@@ -1,5 +1,5 @@
 // Complete runs through to the result tables, as a user runs them. The
-// expected listings are written out by hand from the worked examples (two
+// expected listings are written out by hand from hand-checked examples (two
 // items and four subjects; three items and five subjects) and from the
 // formulas for the smallest cases, never from the program's output.
 #include <gtest/gtest.h>

@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <variant>
 
 #include "estimate/estimate_prox.h"
-#include "report/number_format.h"
 #include "support/hand_built.h"
 #include "support/prox_reference.h"
 
 namespace prox::testing {
 namespace {
 
-std::string Four(double x) { return FormatReal(x, 0, 4); }
+std::string Four(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", x);
+  return text;
+}
 
 using FitOutcome = std::variant<FitStatistics, NoEstimate>;
 

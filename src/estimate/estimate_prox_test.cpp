@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <variant>
 
 #include "support/hand_built.h"
 #include "support/prox_reference.h"
-#include "report/number_format.h"
 
 namespace prox::testing {
 namespace {
 
-// A value as the worked examples give it: four decimals.
-std::string Four(double x) { return FormatReal(x, 0, 4); }
+// A value to four decimals, as the hand-checked examples give it.
+std::string Four(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", x);
+  return text;
+}
 
 struct Value {
   const char* name;

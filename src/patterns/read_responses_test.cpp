@@ -20,7 +20,7 @@ std::vector<std::string> Lines(const PatternSet& set) {
 
 // Five items, seven subjects: 9 has every item wrong, 3 and 11 every item
 // right; the other four make two patterns.
-TEST(ReadRecordsTest, WorkedExample) {
+TEST(ReadRecordsTest, FiveItemExample) {
   const std::string data =
       "5 0 0 0 0 1\n12 0 1 0 0 1\n3 1 1 1 1 1\n40 0 1 0 0 1\n"
       "9 0 0 0 0 0\n7 0 1 0 0 1\n11 1 1 1 1 1\n";

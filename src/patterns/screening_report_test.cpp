@@ -13,9 +13,9 @@ namespace {
 const ScreeningTexts kEnglish = {"Code of deleted subjects:", "All 0 :", "All 1 :",
                                  "Subjects", "Pattern total: ", "   Valid cases: "};
 
-// The worked example's set: 9 set aside as all wrong, 3 and 11 as all right,
+// Five items, seven subjects: 9 set aside as all wrong, 3 and 11 as all right,
 // two patterns of four valid subjects.
-PatternSet WorkedExample() {
+PatternSet FiveItemExample() {
   PatternSet set = PatternSetOf(5, Patterns{{"00001", 1}, {"01001", 3}});
   set.SubjectCount = 7;
   set.AllWrongCodes = " 9";
@@ -23,8 +23,8 @@ PatternSet WorkedExample() {
   return set;
 }
 
-TEST(ScreeningReportTest, HeadAndTailOfTheWorkedExample) {
-  const PatternSet set = WorkedExample();
+TEST(ScreeningReportTest, HeadAndTailOfTheFiveItemExample) {
+  const PatternSet set = FiveItemExample();
   EXPECT_EQ(ScreeningReportHead(set, kEnglish),
             (std::vector<std::string>{"Code of deleted subjects:", "All 0 : 9", "All 1 : 3 11", "",
                                       "     Pattern     r   Nr   Subjects", ""}));
