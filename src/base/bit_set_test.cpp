@@ -94,7 +94,9 @@ TEST(BitSetTest, OrderAsBinaryNumbers) {
   struct Case {
     std::string a, b;
   } cases[] = {
-      {"0001", "0010"}, {"0111", "1000"}, {std::string(70, '0') + "1", "0" + std::string(70, '1')},
+      {"0001", "0010"},
+      {"0111", "1000"},
+      {std::string(70, '0') + "1", "0" + std::string(70, '1')},
       {std::string(64, '1') + "0", std::string(64, '1') + "1"},
   };
   for (const Case& c : cases) {

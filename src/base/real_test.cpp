@@ -21,7 +21,8 @@ TEST(RealTest, AllFinite) {
     std::vector<double> values;
     bool want;
   } cases[] = {
-      {{}, true}, {{0, -1e308, 1e308}, true}, {{1, inf}, false}, {{-inf}, false}, {{2, nan, 3}, false},
+      {{}, true},      {{0, -1e308, 1e308}, true}, {{1, inf}, false},
+      {{-inf}, false}, {{2, nan, 3}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AllFinite(c.values), c.want) << ::testing::PrintToString(c.values);

@@ -1,4 +1,4 @@
-// Text routines of the toolkit, on code page 437 texts.
+// Text routines on code page 437 texts.
 //
 // Texts are std::string of code page 437 bytes and have no length limit here;
 // the callers cut where the system has a limit (file names at 79 characters).

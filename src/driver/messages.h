@@ -35,25 +35,25 @@ enum RunMessage : std::size_t {
   kScoreHeading = 5,
   kMatrixTitle = 6,
   kMissingData = 7,
-  kListingIsDataFile = 8,   // followed by the file name
-  kTooFewItems = 9,         // no estimate: fewer than two items left
-  kTooFewSubjects = 10,     // no estimate: fewer than two subjects scored
-  kSpreadTooWide = 11,      // no estimate: U x V reaches 8.3521
-  kNotFinite = 12,          // no estimate: a value overflowed
+  kListingIsDataFile = 8,  // followed by the file name
+  kTooFewItems = 9,        // no estimate: fewer than two items left
+  kTooFewSubjects = 10,    // no estimate: fewer than two subjects scored
+  kSpreadTooWide = 11,     // no estimate: U x V reaches 8.3521
+  kNotFinite = 12,         // no estimate: a value overflowed
 };
 
 // ScreeningMessages: entries 4 and 5 belong to the report form for records
 // without a subject code, which this system does not read; no line uses
 // them, and the entries after them keep their numbers.
 enum ScreeningMessage : std::size_t {
-  kDeletedSubjects = 1,   // heading of the codes set aside
-  kAllWrongLabel = 2,     // before the codes of the subjects with every item wrong
-  kAllRightLabel = 3,     // before the codes of the subjects with every item right
-  kAllWrongCount = 4,     // after a count of all-wrong subjects (unused)
-  kAllRightCount = 5,     // after a count of all-right subjects (unused)
-  kSubjectsHeading = 6,   // heading of the codes column of the pattern table
-  kPatternTotalLabel = 7, // before the number of patterns
-  kValidCasesLabel = 8,   // before the number of valid subjects
+  kDeletedSubjects = 1,    // heading of the codes set aside
+  kAllWrongLabel = 2,      // before the codes of the subjects with every item wrong
+  kAllRightLabel = 3,      // before the codes of the subjects with every item right
+  kAllWrongCount = 4,      // after a count of all-wrong subjects (unused)
+  kAllRightCount = 5,      // after a count of all-right subjects (unused)
+  kSubjectsHeading = 6,    // heading of the codes column of the pattern table
+  kPatternTotalLabel = 7,  // before the number of patterns
+  kValidCasesLabel = 8,    // before the number of valid subjects
 };
 
 using RunMessageTable = std::array<std::string_view, kRunMessageCount + 1>;

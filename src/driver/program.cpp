@@ -1,23 +1,24 @@
 #include "driver/program.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <optional>
-#include <unistd.h>
+#include <stdexcept>
 
+#include "base/runtime_error.h"
+#include "base/text.h"
+#include "console/plain_console.h"
+#include "console/terminal.h"
+#include "console/terminal_console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run_analysis.h"
-#include "system/listing_file.h"
 #include "popup/popup_messaggi.h"
-#include "console/plain_console.h"
-#include "base/runtime_error.h"
+#include "system/listing_file.h"
 #include "system/signals.h"
-#include "console/terminal.h"
-#include "console/terminal_console.h"
-#include "base/text.h"
 
 namespace prox {
 namespace {

@@ -1,9 +1,9 @@
 #include "driver/read_parameters.h"
 
-#include "console/console.h"
 #include "base/cp437.h"
 #include "base/integer.h"
 #include "base/text.h"
+#include "console/console.h"
 
 namespace prox {
 namespace {

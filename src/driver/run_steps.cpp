@@ -33,9 +33,9 @@ std::optional<NoEstimate> Analyse(const PatternSet& patterns, const Messages& me
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
              Console& console, ListingFile& listing) {
   if (SameFile(files.ListingPath, files.DataFilePath)) {
-    RaiseRuntimeError(kAccessDenied, ErrorSite::kListingIsDataFile,
-                      std::string(messages.RunMessages[kListingIsDataFile]) +
-                          parameters.ListingFileName);
+    RaiseRuntimeError(
+        kAccessDenied, ErrorSite::kListingIsDataFile,
+        std::string(messages.RunMessages[kListingIsDataFile]) + parameters.ListingFileName);
   }
   listing.Create(files.ListingPath);
   listing.WriteLine(TitleLine);

@@ -35,8 +35,7 @@ TEST(ComputeFitTest, TwoItemExampleCountsEachPatternOnce) {
 }
 
 TEST(ComputeFitTest, ThreeItemExample) {
-  const PatternSet set =
-      PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}});
+  const PatternSet set = PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}});
   const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
   const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
   ASSERT_NE(fit, nullptr);
@@ -90,7 +89,7 @@ FitStatistics SerialFit(const PatternSet& set, const ProxEstimates& e) {
       if (!e.Screening.IsActive(j)) continue;
       const long double delta = e.Delta[j];
       const double t = static_cast<double>(node.Responses.BitsIsSet(j) ? std::exp(delta - beta)
-                                                                      : std::exp(beta - delta));
+                                                                       : std::exp(beta - delta));
       fit.ItemChi[j] = static_cast<double>(fit.ItemChi[j] + static_cast<long double>(t));
       fit.PatternChi[i] = static_cast<double>(fit.PatternChi[i] + static_cast<long double>(t));
     }

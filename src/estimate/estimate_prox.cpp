@@ -95,8 +95,8 @@ void ScoreLogits(ProxEstimates& e) {
   e.ScoreLogitMean = Stored(e.ScoreLogitMean / Real(ns));
   e.ScoreLogitVar = 0;
   for (std::uint32_t r = 1; r < k; ++r) {
-    e.ScoreLogitVar = Stored(e.ScoreLogitVar +
-                             Square(Real(e.ScoreLogit[r]) - e.ScoreLogitMean) * e.ScoreFreq[r]);
+    e.ScoreLogitVar =
+        Stored(e.ScoreLogitVar + Square(Real(e.ScoreLogit[r]) - e.ScoreLogitMean) * e.ScoreFreq[r]);
   }
   e.ScoreLogitVar = Stored(e.ScoreLogitVar / Real(ns - 1));
 }

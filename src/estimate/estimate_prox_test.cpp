@@ -194,7 +194,7 @@ TEST(EstimateProxTest, NoEstimateSaysWhy) {
       {"one item left", 3, {{"110", 1}, {"100", 1}}, NoEstimate::kTooFewItems},
       // Items 3 and 4 are right for all and none; on items 1 and 2 only
       // the subject of 1010 has a score between the extremes.
-      {"one subject scored", 4, {{"1110", 1}, {"0010", 1}, {"1010", 1}}, NoEstimate::kTooFewSubjects},
+      {"one scored", 4, {{"1110", 1}, {"0010", 1}, {"1010", 1}}, NoEstimate::kTooFewSubjects},
       // U = 3.14 and V = 2.66: U x V = 8.38.
       {"spread too wide",
        6,

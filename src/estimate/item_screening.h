@@ -18,8 +18,8 @@ namespace prox {
 
 struct ItemScreening {
   // Bits and entries by item j = 1..ItemCount (bit and entry 0 unused).
-  BitSet ActiveItems;     // bit j set: item j is in the analysis
-  BitSet AllRightItems;   // bit j set: screened out as right for every valid subject
+  BitSet ActiveItems;    // bit j set: item j is in the analysis
+  BitSet AllRightItems;  // bit j set: screened out as right for every valid subject
   std::uint32_t ActiveItemCount = 0;
   std::vector<std::uint32_t> ItemScore;  // valid subjects with item j right; 0 when screened out
 

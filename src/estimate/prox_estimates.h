@@ -35,7 +35,7 @@ struct ProxEstimates {
   // ValidCount when no item was screened out.
   std::uint32_t ScoredCount = 0;
   double ItemLogitMean = 0;
-  double ItemLogitVar = 0;   // U
+  double ItemLogitVar = 0;  // U
   double ScoreLogitMean = 0;
   double ScoreLogitVar = 0;  // V
   double PersonExpansion = 0;

@@ -93,7 +93,8 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
     ASSERT_EQ(list.size(), keys.size()) << items;
     std::size_t k = 0;
     for (const PatternNode& node : list) {
-      EXPECT_EQ(MakePatternKey(node.Responses, items), keys[k]) << items << " items, position " << k + 1;
+      EXPECT_EQ(MakePatternKey(node.Responses, items), keys[k])
+          << items << " items, position " << k + 1;
       EXPECT_EQ(list.Nth(++k), &node);
     }
   }
@@ -138,7 +139,7 @@ TEST(PatternNodeTest, Lines) {
   AddSubject(node, "40", 1);
   AddSubject(node, "7", 1);
   const std::string line = FormatPatternLine(node, 4, 5);
-  EXPECT_EQ(line, "  4  01001     " "  2" "    3" " - 12 40 7");
+  EXPECT_EQ(line, "  4  01001       2    3 - 12 40 7");
   EXPECT_EQ(line.size(), 33u);
   // From 7 items on the column is exactly as wide as the responses.
   EXPECT_EQ(FormatPatternLine(PatternNode(BitsOf("10000001"), "-1", 1), 1234, 8),

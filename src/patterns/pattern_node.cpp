@@ -4,8 +4,7 @@
 
 namespace prox {
 
-PatternNode::PatternNode(const ResponseBits& bits, std::string_view codes,
-                         std::uint32_t frequency)
+PatternNode::PatternNode(const ResponseBits& bits, std::string_view codes, std::uint32_t frequency)
     : Responses(bits), SubjectCodes(codes), Frequency(frequency), RawScore(bits.BitsCount()) {}
 
 void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n) {

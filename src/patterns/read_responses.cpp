@@ -9,8 +9,7 @@
 
 namespace prox {
 
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count,
-                       std::uint32_t item_count) {
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count) {
   PatternSet set;
   set.SubjectCount = subject_count;
   set.ItemCount = item_count;

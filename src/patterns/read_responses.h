@@ -20,8 +20,7 @@ PatternSet ReadResponses(const std::string& data_file_path, std::uint32_t subjec
                          std::uint32_t item_count);
 
 // The same from a stream of tokens already open.
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count,
-                       std::uint32_t item_count);
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count);
 
 }  // namespace prox
 

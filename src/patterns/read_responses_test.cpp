@@ -14,7 +14,9 @@ namespace {
 std::vector<std::string> Lines(const PatternSet& set) {
   std::vector<std::string> out;
   std::size_t k = 0;
-  for (const PatternNode& node : set.PatternList) out.push_back(FormatPatternLine(node, ++k, set.ItemCount));
+  for (const PatternNode& node : set.PatternList) {
+    out.push_back(FormatPatternLine(node, ++k, set.ItemCount));
+  }
   return out;
 }
 
@@ -38,15 +40,20 @@ TEST(ReadRecordsTest, FiveItemExample) {
 // Missing records read as code 0 with every item wrong; records beyond the
 // count are not read; any value but 0 is a right answer.
 TEST(ReadRecordsTest, ShortLongAndOddValues) {
+  const std::vector<std::string> two_subjects = {"  1  01          1    1 - 2",
+                                                 "  2  10          1    1 - 1"};
   struct Case {
     std::string data;
     std::uint32_t subjects, items;
     std::string all_wrong, all_right;
     std::vector<std::string> lines;
   } cases[] = {
-      {"1 1\n0\t2 0 1", 3, 2, " 0", "", {"  1  01          1    1 - 2", "  2  10          1    1 - 1"}},
-      {"1 1 0\r\n2 0 1\r\nnot numbers", 2, 2, "", "", {"  1  01          1    1 - 2", "  2  10          1    1 - 1"}},
+      // The third subject is missing: code 0, every item wrong.
+      {"1 1\n0\t2 0 1", 3, 2, " 0", "", two_subjects},
+      // What follows the second record is not read.
+      {"1 1 0\r\n2 0 1\r\nnot numbers", 2, 2, "", "", two_subjects},
       {"300 256 0\n-1 -1 0\n$FF 2 0\n", 3, 2, "", "", {"  1  10          1    3 - 300 -1 255"}},
+      // One item: every subject is extreme.
       {"1 0\n2 1\n", 2, 1, " 1", " 2", {}},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,8 @@ std::vector<std::string> ScreeningReportHead(const PatternSet& set, const Screen
 std::vector<std::string> ScreeningReportTail(const PatternSet& set, const ScreeningTexts& texts) {
   return {
       "",
-      std::string(texts.PatternTotal) + NumToStr(static_cast<std::int64_t>(set.PatternList.size())) +
+      std::string(texts.PatternTotal) +
+          NumToStr(static_cast<std::int64_t>(set.PatternList.size())) +
           std::string(texts.ValidCases) + FormatInteger(set.ValidCount, 5),
       "",
   };

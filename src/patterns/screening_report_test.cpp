@@ -10,8 +10,9 @@
 namespace prox::testing {
 namespace {
 
-const ScreeningTexts kEnglish = {"Code of deleted subjects:", "All 0 :", "All 1 :",
-                                 "Subjects", "Pattern total: ", "   Valid cases: "};
+const ScreeningTexts kEnglish = {
+    "Code of deleted subjects:", "All 0 :",         "All 1 :", "Subjects",
+    "Pattern total: ",           "   Valid cases: "};
 
 // Five items, seven subjects: 9 set aside as all wrong, 3 and 11 as all right,
 // two patterns of four valid subjects.

@@ -25,8 +25,8 @@ std::string ProbabilityField(int df, double chi) {
 }
 
 int DegreesOfFreedom(const PatternSet& set, const ProxEstimates& e, std::uint64_t divisor) {
-  const std::uint64_t product = std::uint64_t{e.Screening.ActiveItemCount - 1} *
-                                std::uint64_t{set.ValidCount - 1};
+  const std::uint64_t product =
+      std::uint64_t{e.Screening.ActiveItemCount - 1} * std::uint64_t{set.ValidCount - 1};
   return static_cast<int>(product / divisor);
 }
 

@@ -73,8 +73,8 @@ inline ProxEstimates EstimatesOf(const PatternSet& set) {
 // for none, so both are screened out; on items 1 to 3 (k = 3) the subject of
 // 00010, whose only right answer is item 4, has the analysed score 0 and
 // the one of 11110 the score 3; the other five score 1 or 2.
-inline const std::vector<std::string> kScreenedRows = {
-    "10010", "01010", "00010", "11110", "10110", "01110", "10010"};
+inline const std::vector<std::string> kScreenedRows = {"10010", "01010", "00010", "11110",
+                                                       "10110", "01110", "10010"};
 
 // Response strings of `subjects` random subjects on `items` items, leaving
 // out those with every item right or wrong, as the reader does. Item j is
@@ -84,7 +84,8 @@ inline std::vector<std::string> RandomRows(std::mt19937& random, std::uint32_t i
                                            std::uint32_t subjects) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<double> easiness(items);
-  for (double& e : easiness) e = unit(random) < 0.15 ? (unit(random) < 0.5 ? 0.0 : 1.0) : unit(random);
+  for (double& e : easiness)
+    e = unit(random) < 0.15 ? (unit(random) < 0.5 ? 0.0 : 1.0) : unit(random);
   std::vector<std::string> rows;
   for (std::uint32_t i = 0; i < subjects; ++i) {
     std::string row(items, '0');
