@@ -9,6 +9,7 @@
 
 #include "estimate/estimate_prox.h"
 #include "support/hand_built.h"
+#include "support/pattern_key.h"
 #include "support/prox_reference.h"
 
 namespace prox::testing {

@@ -13,12 +13,6 @@ void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n) {
   node.Frequency += n;
 }
 
-std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
-  std::string out;
-  if (item_count > 0) bits.AppendDigits(1, item_count, out);
-  return out;
-}
-
 std::string FormatPatternLine(const PatternNode& node, std::size_t position,
                               std::size_t item_count) {
   const std::size_t width = PatternColumnWidth(item_count);

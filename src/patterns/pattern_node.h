@@ -34,9 +34,6 @@ struct PatternNode {
 // Records n more subjects with the given code on the node.
 void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n);
 
-// The response string: "1" or "0" for items 1..item_count.
-std::string ResponseString(const ResponseBits& bits, std::size_t item_count);
-
 // The width of the response column of the pattern table, under its heading
 // "Pattern": max(7, item_count).
 inline std::size_t PatternColumnWidth(std::size_t item_count) {

@@ -1,8 +1,8 @@
-// Test support: the order of the pattern list as plainly written. A
-// pattern's key is its raw score right-justified in max(3, digits of the
-// item count) characters, then "1" or "0" for items 1..item_count; within a
-// run every key has the same length, so the list's order is the byte-wise
-// order of the keys (CompareStrings).
+// Test support: a pattern's response string and the order of the pattern
+// list, as plainly written. A pattern's key is its raw score right-justified
+// in max(3, digits of the item count) characters, then the response string;
+// within a run every key has the same length, so the list's order is the
+// byte-wise order of the keys (CompareStrings).
 #ifndef PROX_SUPPORT_PATTERN_KEY_H_
 #define PROX_SUPPORT_PATTERN_KEY_H_
 
@@ -31,11 +31,16 @@ inline CompareResult CompareStrings(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? CompareResult::Less : CompareResult::Greater;
 }
 
+// The response string: "1" or "0" for items 1..item_count.
+inline std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
+  std::string responses;
+  for (std::size_t j = 1; j <= item_count; ++j) responses += bits.BitsIsSet(j) ? '1' : '0';
+  return responses;
+}
+
 inline std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count) {
   const std::size_t width = std::max<std::size_t>(3, NumToStr(item_count).size());
-  std::string key = FormatInteger(bits.BitsCount(), width);
-  for (std::size_t j = 1; j <= item_count; ++j) key += bits.BitsIsSet(j) ? '1' : '0';
-  return key;
+  return FormatInteger(bits.BitsCount(), width) + ResponseString(bits, item_count);
 }
 
 }  // namespace prox::testing
