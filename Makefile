@@ -9,7 +9,8 @@ FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure test check check-sanitize check-thread demo bench fuzz clean
+.PHONY: all configure test check check-sanitize check-thread demo bench fuzz format format-check \
+  clean
 
 # $(call configure,DIR,OPTIONS): every use configures the build again, so a
 # change of WERROR reaches it; the compiler (CXX) counts only on the first.
@@ -71,6 +72,14 @@ fuzz:
 	  $(FUZZ_BUILD)/$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# Rewrites the C++ files of src/, tests/, fuzz/ and bench/ with clang-format-14
+# (style in .clang-format); format-check only names the files that differ.
+format:
+	tools/check_format.sh --fix
+
+format-check:
+	tools/check_format.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
