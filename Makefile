@@ -5,12 +5,13 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WERROR ?= OFF
+COUNT ?= 300
 FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure test check check-sanitize check-thread demo bench fuzz format format-check \
-  clean
+  compare clean
 
 # $(call configure,DIR,OPTIONS): every use configures the build again, so a
 # change of WERROR reaches it; the compiler (CXX) counts only on the first.
@@ -80,6 +81,12 @@ format:
 
 format-check:
 	tools/check_format.sh
+
+# Runs OLD (a path to another build of the program) and build/prox on COUNT
+# seeded random cases and compares everything they print and write.
+compare: all
+	@test -n "$(OLD)" || { echo "usage: make compare OLD=path/to/prox [COUNT=300]"; exit 2; }
+	tests/compare_binaries.sh $(OLD) $(BUILD)/prox $(COUNT)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
