@@ -13,15 +13,15 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all configure test check check-sanitize check-thread demo bench fuzz format format-check \
   compare clean
 
-# $(call configure,DIR,OPTIONS): every use configures the build again, so a
+# $(call cmake_configure,DIR,OPTIONS): every use configures the build again, so a
 # change of WERROR reaches it; the compiler (CXX) counts only on the first.
-configure = cmake -S . -B $(1) -DPROX_WERROR=$(WERROR) $(2) >/dev/null
+cmake_configure = cmake -S . -B $(1) -DPROX_WERROR=$(WERROR) $(2) >/dev/null
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@$(call cmake_configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 
 # Every test on the release build, then again under the sanitizers.
 test: check check-sanitize check-thread
@@ -31,7 +31,7 @@ check: all
 
 # With clang, which also proves that clang builds the project.
 check-sanitize:
-	@CXX=$${SANITIZE_CXX:-clang++} $(call configure,$(SANITIZE_BUILD),\
+	@CXX=$${SANITIZE_CXX:-clang++} $(call cmake_configure,$(SANITIZE_BUILD),\
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_SANITIZE=address)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -54,7 +54,7 @@ bench: all
 # test is left out: the sanitizer's own start-up cannot run under
 # `ulimit -f 0`.
 check-thread:
-	@CXX=$${SANITIZE_CXX:-clang++} $(call configure,$(TSAN_BUILD),\
+	@CXX=$${SANITIZE_CXX:-clang++} $(call cmake_configure,$(TSAN_BUILD),\
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_SANITIZE=thread)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
@@ -64,7 +64,7 @@ check-thread:
 # FUZZ_SECONDS from the seed corpus in fuzz/corpus/ (new inputs and any
 # crash go to $(FUZZ_BUILD)/, the repository's corpus is only read).
 fuzz:
-	@CXX=clang++ $(call configure,$(FUZZ_BUILD),\
+	@CXX=clang++ $(call cmake_configure,$(FUZZ_BUILD),\
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROX_FUZZ=ON -DPROX_TESTS=OFF)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZERS); do \
