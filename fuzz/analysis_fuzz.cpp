@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = files.Listing();
   if (complete) {
     if (HasNonNumber(text)) std::abort();
-    const bool tables = text.find(std::string(messages.RunMessages[prox::kMatrixTitle])) !=
-                        std::string::npos;
+    const bool tables =
+        text.find(std::string(messages.RunMessages[prox::kMatrixTitle])) != std::string::npos;
     if (tables != (status == prox::kExitSuccess)) std::abort();
     if (!tables && !EndsWith(text, "\r\n\r\n" + NoticeOf(console.written()) + "\r\n")) {
       std::abort();

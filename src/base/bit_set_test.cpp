@@ -1,11 +1,11 @@
 #include "base/bit_set.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

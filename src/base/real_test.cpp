@@ -1,9 +1,9 @@
 #include "base/real.h"
 
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

@@ -1,8 +1,8 @@
 #include "driver/messages.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

@@ -1,11 +1,11 @@
 #include "estimate/compute_fit.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 #include "estimate/estimate_prox.h"
 #include "support/hand_built.h"

@@ -1,12 +1,12 @@
 #include "estimate/estimate_prox.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 #include "support/hand_built.h"
 #include "support/prox_reference.h"

@@ -1,11 +1,11 @@
 #include "patterns/pattern_list.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/hand_built.h"
 #include "support/pattern_key.h"

@@ -1,9 +1,9 @@
 #include "patterns/read_responses.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"

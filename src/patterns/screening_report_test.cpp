@@ -1,9 +1,9 @@
 #include "patterns/screening_report.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/hand_built.h"
 

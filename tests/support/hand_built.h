@@ -5,8 +5,6 @@
 #ifndef PROX_SUPPORT_HAND_BUILT_H_
 #define PROX_SUPPORT_HAND_BUILT_H_
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -16,6 +14,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "estimate/estimate_prox.h"
 #include "patterns/pattern_list.h"
