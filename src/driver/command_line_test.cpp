@@ -12,7 +12,11 @@ CommandLine Parse(const std::vector<std::string_view>& args) { return ParseComma
 
 std::string Join(const std::vector<std::string_view>& args) {
   std::string text;
-  for (std::string_view a : args) text += "[" + std::string(a) + "]";
+  for (std::string_view a : args) {
+    text += '[';
+    text += a;
+    text += ']';
+  }
   return text;
 }
 
