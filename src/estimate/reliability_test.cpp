@@ -66,32 +66,30 @@ TEST(SeparationReliabilityTest, HandCheckedCases) {
 
 // eRm's SepRel over the subjects it does not leave out as extreme, one by
 // one, and again grouped by measure with weights.
+void ExpectAsErmSepRel(const ErmFitReference& r, const std::string& name) {
+  std::vector<WeightedMeasure> each;
+  std::map<std::pair<double, double>, std::uint64_t> grouped;
+  for (std::size_t i = 0; i < r.se.size(); ++i) {
+    each.push_back({r.matrix.measures[i], r.se[i], 1});
+    ++grouped[{r.matrix.measures[i], r.se[i]}];
+  }
+  std::vector<WeightedMeasure> weighted;
+  for (const auto& [key, count] : grouped) weighted.push_back({key.first, key.second, count});
+  for (const auto& [how, list] : {std::pair{"each", each}, {"grouped", weighted}}) {
+    const Separation s = SeparationReliability(list);
+    const std::string what = name + " " + how;
+    EXPECT_NEAR(s.reliability, r.sep_rel, 1e-12) << what;
+    EXPECT_NEAR(s.sd * s.sd, r.sep_ssd, 1e-12) << what;
+    EXPECT_NEAR(s.error_variance, r.sep_mse, 1e-12) << what;
+    EXPECT_NEAR(s.reliability, ReferenceReliability(r.matrix.measures, r.se), 1e-12) << what;
+    std::printf("%s: reliability %.9f (eRm %.9f), separation %.6f\n", what.c_str(), s.reliability,
+                r.sep_rel, s.separation);
+  }
+}
+
 TEST(SeparationReliabilityTest, AgreesWithErmSepRel) {
   for (const char* name : {"misfit_1000x5", "rasch_300x12"}) {
-    const ErmFitFixture f = ReadErmFitFixture(name);
-    std::vector<WeightedMeasure> each;
-    std::map<std::pair<double, double>, std::uint64_t> grouped;
-    std::vector<double> measures, se;
-    for (std::size_t i = 0; i < f.rows.size(); ++i) {
-      if (f.persons.at("extreme")[i] != 0) continue;
-      const double m = f.persons.at("measure")[i], s = f.persons.at("se")[i];
-      each.push_back({m, s, 1});
-      ++grouped[{m, s}];
-      measures.push_back(m);
-      se.push_back(s);
-    }
-    std::vector<WeightedMeasure> weighted;
-    for (const auto& [key, count] : grouped) weighted.push_back({key.first, key.second, count});
-    for (const auto& [how, list] : {std::pair{"each", each}, {"grouped", weighted}}) {
-      const Separation s = SeparationReliability(list);
-      const std::string what = std::string(name) + " " + how;
-      EXPECT_NEAR(s.reliability, f.seprel.at("sep_rel")[0], 1e-12) << what;
-      EXPECT_NEAR(s.sd * s.sd, f.seprel.at("ssd")[0], 1e-12) << what;
-      EXPECT_NEAR(s.error_variance, f.seprel.at("mse")[0], 1e-12) << what;
-      EXPECT_NEAR(s.reliability, ReferenceReliability(measures, se), 1e-12) << what;
-      std::printf("%s: reliability %.6f (eRm %.6f), separation %.6f\n", what.c_str(), s.reliability,
-                  f.seprel.at("sep_rel")[0], s.separation);
-    }
+    ExpectAsErmSepRel(ReadFitFixture(name), name);
   }
 }
 

@@ -182,9 +182,7 @@ TEST(StandardFitTest, GroupedPatternsAgreeWithTheFormulasSubjectBySubject) {
         ExpectClose(fit.items[j], ReferenceItemFit(m, j), input + ", item " + std::to_string(j));
     }
     for (std::size_t i = 0; i < m.rows.size(); ++i) {
-      std::size_t n = 0;
-      while (grouped.row(n) != m.rows[i] || grouped.patterns()[n].measure != m.measures[i]) ++n;
-      ExpectClose(fit.patterns[n], ReferencePersonFit(m, i),
+      ExpectClose(fit.patterns[grouped.PatternOf(m, i)], ReferencePersonFit(m, i),
                   input + ", subject " + std::to_string(i));
     }
   }
@@ -232,86 +230,71 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
 }
 
 // eRm's difficulties and person parameters in, eRm's itemfit and personfit
-// out. eRm leaves the subjects with an extreme score out of both.
-struct ErmCase {
-  const char* name;
-  double msq_tolerance, zstd_tolerance;
+// out, over the subjects eRm fits (not those with an extreme score on the
+// items left) and the items left.
+struct ErmComparison {
+  StandardFit fit;
+  std::vector<FitStatistics> person_fit;  // by subject of the matrix
 };
 
-FitMatrix ErmMatrix(const ErmFitFixture& f) {
-  FitMatrix m;
-  m.difficulty = f.items.at("difficulty");
-  m.active.assign(m.difficulty.size(), true);
-  for (std::size_t i = 0; i < f.rows.size(); ++i) {
-    if (f.persons.at("extreme")[i] != 0) continue;
-    m.rows.push_back(f.rows[i]);
-    m.measures.push_back(f.persons.at("measure")[i]);
+ErmComparison FitErmSubjects(const ErmFitReference& r) {
+  const FitPatterns grouped(r.matrix, true);
+  const std::vector<std::uint8_t> in_analysis = InAnalysis(r.matrix);
+  ErmComparison c;
+  c.fit = ComputeStandardFit(grouped.patterns(), {r.matrix.difficulty, in_analysis});
+  for (std::size_t i = 0; i < r.matrix.rows.size(); ++i) {
+    c.person_fit.push_back(c.fit.patterns[grouped.PatternOf(r.matrix, i)]);
   }
-  return m;
+  return c;
 }
 
-double MaxDifference(const std::vector<FitStatistics>& got, const CsvColumns& want,
-                     const std::vector<std::size_t>& rows, double FitStatistics::*field,
-                     const char* column) {
+// The largest difference of one statistic; NaN on one side only counts as
+// infinite.
+double MaxDifference(const std::vector<FitStatistics>& got, const std::vector<FitStatistics>& want,
+                     double FitStatistics::*field) {
   double largest = 0;
   for (std::size_t n = 0; n < got.size(); ++n) {
-    largest = std::max(largest, std::abs(got[n].*field - want.at(column)[rows[n]]));
+    const double g = got[n].*field, w = want[n].*field;
+    if (std::isnan(g) && std::isnan(w)) continue;
+    const double d = std::abs(g - w);
+    largest = std::max(largest, std::isnan(d) ? INFINITY : d);
   }
   return largest;
 }
 
-TEST(StandardFitTest, AgreesWithErm) {
-  for (const char* name : {"misfit_1000x5", "rasch_300x12"}) {
-    const ErmFitFixture f = ReadErmFitFixture(name);
-    const FitMatrix m = ErmMatrix(f);
-    const FitPatterns grouped(m, true);
-    const std::vector<std::uint8_t> in_analysis = InAnalysis(m);
-    const StandardFit fit = ComputeStandardFit(grouped.patterns(), {m.difficulty, in_analysis});
-    std::vector<std::size_t> item_rows(m.difficulty.size());
-    for (std::size_t j = 0; j < item_rows.size(); ++j) item_rows[j] = j;
-    // Each kept subject's row in the person table, and its pattern's fit.
-    std::vector<std::size_t> person_rows;
-    std::vector<FitStatistics> person_fit;
-    for (std::size_t i = 0, kept = 0; i < f.rows.size(); ++i) {
-      if (f.persons.at("extreme")[i] != 0) continue;
-      std::size_t n = 0;
-      while (grouped.row(n) != m.rows[kept] || grouped.patterns()[n].measure != m.measures[kept])
-        ++n;
-      person_rows.push_back(i);
-      person_fit.push_back(fit.patterns[n]);
-      ++kept;
-    }
-    const struct {
-      double FitStatistics::*field;
-      const char* column;
-      double tolerance;
-    } fields[] = {{&FitStatistics::infit_msq, "infit_msq", 1e-4},
-                  {&FitStatistics::infit_zstd, "infit_zstd", 1e-3},
-                  {&FitStatistics::outfit_msq, "outfit_msq", 1e-4},
-                  {&FitStatistics::outfit_zstd, "outfit_zstd", 1e-3}};
-    for (const auto& c : fields) {
-      const double items = MaxDifference(fit.items, f.items, item_rows, c.field, c.column);
-      const double persons = MaxDifference(person_fit, f.persons, person_rows, c.field, c.column);
-      EXPECT_LE(items, c.tolerance) << name << " items " << c.column;
-      EXPECT_LE(persons, c.tolerance) << name << " persons " << c.column;
-      std::printf("%s %s: largest difference items %.3g, persons %.3g\n", name, c.column, items,
-                  persons);
-    }
+void ExpectAsErm(const ErmFitReference& r, const std::string& name) {
+  const ErmComparison c = FitErmSubjects(r);
+  const struct {
+    double FitStatistics::*field;
+    const char* column;
+    double tolerance;
+  } fields[] = {{&FitStatistics::infit_msq, "infit_msq", 1e-4},
+                {&FitStatistics::infit_zstd, "infit_zstd", 1e-3},
+                {&FitStatistics::outfit_msq, "outfit_msq", 1e-4},
+                {&FitStatistics::outfit_zstd, "outfit_zstd", 1e-3}};
+  for (const auto& f : fields) {
+    const double items = MaxDifference(c.fit.items, r.item_fit, f.field);
+    const double persons = MaxDifference(c.person_fit, r.person_fit, f.field);
+    EXPECT_LE(items, f.tolerance) << name << " items " << f.column;
+    EXPECT_LE(persons, f.tolerance) << name << " persons " << f.column;
+    std::printf("%s %s: largest difference items %.3g, persons %.3g (%zu subjects)\n", name.c_str(),
+                f.column, items, persons, r.matrix.rows.size());
   }
+}
+
+TEST(StandardFitTest, AgreesWithErm) {
+  for (const char* name : {"misfit_1000x5", "rasch_300x12"})
+    ExpectAsErm(ReadFitFixture(name), name);
 }
 
 // Item 5 of the 1000 x 5 set is answered right by chance, whatever the
 // ability: it misfits, on both mean squares.
 TEST(StandardFitTest, ItemUnrelatedToAbilityMisfits) {
-  const ErmFitFixture f = ReadErmFitFixture("misfit_1000x5");
-  const FitMatrix m = ErmMatrix(f);
-  const FitPatterns grouped(m, true);
-  const std::vector<std::uint8_t> in_analysis = InAnalysis(m);
-  const StandardFit fit = ComputeStandardFit(grouped.patterns(), {m.difficulty, in_analysis});
-  EXPECT_NEAR(fit.items[4].outfit_msq, 1.31, 0.02);
-  EXPECT_GT(fit.items[4].outfit_zstd, 2);
-  EXPECT_GT(fit.items[4].infit_zstd, 2);
-  for (std::size_t j = 0; j < 4; ++j) EXPECT_LT(fit.items[j].outfit_zstd, 2) << "item " << j + 1;
+  const ErmComparison c = FitErmSubjects(ReadFitFixture("misfit_1000x5"));
+  EXPECT_NEAR(c.fit.items[4].outfit_msq, 1.31, 0.02);
+  EXPECT_GT(c.fit.items[4].outfit_zstd, 2);
+  EXPECT_GT(c.fit.items[4].infit_zstd, 2);
+  for (std::size_t j = 0; j < 4; ++j) EXPECT_LT(c.fit.items[j].outfit_zstd, 2) << "item " << j + 1;
 }
 
 }  // namespace

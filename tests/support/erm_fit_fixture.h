@@ -1,6 +1,7 @@
-// Test support: a data set with eRm's standard fit and separation
-// reliability, as tests/fixtures/fit/make_fit_fixtures.R wrote them (see
-// there for the files and columns). Empty fields read as NaN.
+// Test support: data sets with eRm's standard fit and separation
+// reliability, as tests/fixtures/fit/make_fit_fixtures.R and
+// tests/fixtures/erm/make_reference.R wrote them (see there for the files
+// and columns).
 #ifndef PROX_SUPPORT_ERM_FIT_FIXTURE_H_
 #define PROX_SUPPORT_ERM_FIT_FIXTURE_H_
 
@@ -14,10 +15,38 @@
 #include <string>
 #include <vector>
 
+#include "estimate/standard_fit.h"
+#include "support/fit_reference.h"
+
 namespace prox::testing {
 
-// The columns of a CSV file with a header row, by name, as numbers.
-using CsvColumns = std::map<std::string, std::vector<double>>;
+// The columns of a CSV file with a header row, by name, as text and as
+// numbers (an empty field, or text that is not a number, is NaN).
+class CsvColumns {
+ public:
+  void Append(const std::string& name, const std::string& field) { text_[name].push_back(field); }
+  bool Has(const std::string& name) const { return text_.count(name) != 0; }
+
+  const std::vector<std::string>& Text(const std::string& name) const {
+    const auto it = text_.find(name);
+    if (it == text_.end()) throw std::out_of_range("no column " + name);
+    return it->second;
+  }
+
+  std::vector<double> at(const std::string& name) const {
+    std::vector<double> numbers;
+    for (const std::string& field : Text(name)) {
+      char* end = nullptr;
+      const double x = std::strtod(field.c_str(), &end);
+      numbers.push_back(field.empty() || *end != '\0' ? std::numeric_limits<double>::quiet_NaN()
+                                                      : x);
+    }
+    return numbers;
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> text_;
+};
 
 inline std::vector<std::string> SplitCsvLine(const std::string& line) {
   std::vector<std::string> fields(1);
@@ -41,37 +70,115 @@ inline CsvColumns ReadCsvColumns(const std::string& path) {
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = SplitCsvLine(line);
     for (std::size_t c = 0; c < names.size(); ++c) {
-      const std::string& f = c < fields.size() ? fields[c] : std::string();
-      columns[names[c]].push_back(f.empty() ? std::numeric_limits<double>::quiet_NaN()
-                                            : std::strtod(f.c_str(), nullptr));
+      columns.Append(names[c], c < fields.size() ? fields[c] : std::string());
     }
   }
   return columns;
 }
 
-struct ErmFitFixture {
-  std::vector<std::string> rows;  // by subject, "0"/"1" per item
-  CsvColumns items, persons, seprel;
-};
-
-// name: the data set, e.g. "misfit_1000x5".
-inline ErmFitFixture ReadErmFitFixture(const std::string& name) {
-  const std::string base = std::string(PROX_SOURCE_DIR) + "/tests/fixtures/fit/" + name;
-  ErmFitFixture f;
-  std::ifstream in(base + ".dat");
-  if (!in) throw std::runtime_error("cannot read " + base + ".dat");
+// The answers of a data file in the program's format with one record per
+// line (a code, then 0 or 1 per item), as one string per subject.
+inline std::vector<std::string> ReadAnswerRows(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<std::string> rows;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream tokens(line);
     std::string code, answer, row;
     tokens >> code;
     while (tokens >> answer) row += answer;
-    f.rows.push_back(row);
+    rows.push_back(row);
   }
-  f.items = ReadCsvColumns(base + "_items.csv");
-  f.persons = ReadCsvColumns(base + "_persons.csv");
-  f.seprel = ReadCsvColumns(base + "_seprel.csv");
-  return f;
+  return rows;
+}
+
+// What eRm was given and what it found: the subjects it fit (those whose
+// score on the items left is neither 0 nor all), with their answers on every
+// item of the data file and their measures and SEs; the items, those left
+// out of the analysis marked inactive; and eRm's itemfit, personfit and
+// SepRel.
+struct ErmFitReference {
+  FitMatrix matrix;
+  std::vector<double> se;                 // by subject of the matrix
+  std::vector<FitStatistics> item_fit;    // by item; NaN for one left out
+  std::vector<FitStatistics> person_fit;  // by subject of the matrix
+  double sep_rel = 0, sep_ssd = 0, sep_mse = 0;
+};
+
+inline std::vector<FitStatistics> FitColumns(const CsvColumns& c) {
+  const std::vector<double> infit = c.at("infit_msq"), infit_z = c.at("infit_zstd"),
+                            outfit = c.at("outfit_msq"), outfit_z = c.at("outfit_zstd");
+  std::vector<FitStatistics> fit;
+  for (std::size_t n = 0; n < infit.size(); ++n) {
+    fit.push_back({infit[n], infit_z[n], outfit[n], outfit_z[n]});
+  }
+  return fit;
+}
+
+// The subjects whose `keep` entry is true.
+inline void KeepSubjects(ErmFitReference& r, const std::vector<std::string>& rows,
+                         const CsvColumns& persons, const std::vector<bool>& keep) {
+  const std::vector<double> measure = persons.at("measure"), se = persons.at("se");
+  const std::vector<FitStatistics> fit = FitColumns(persons);
+  for (std::size_t i = 0; i < keep.size(); ++i) {
+    if (!keep[i]) continue;
+    r.matrix.rows.push_back(rows[i]);
+    r.matrix.measures.push_back(measure[i]);
+    r.se.push_back(se[i]);
+    r.person_fit.push_back(fit[i]);
+  }
+}
+
+inline std::string FixturePath(const std::string& folder, const std::string& name) {
+  return std::string(PROX_SOURCE_DIR) + "/tests/fixtures/" + folder + "/" + name;
+}
+
+// A data set of tests/fixtures/fit (make_fit_fixtures.R), e.g. "misfit_1000x5".
+inline ErmFitReference ReadFitFixture(const std::string& name) {
+  const std::string base = FixturePath("fit", name);
+  const CsvColumns items = ReadCsvColumns(base + "_items.csv");
+  const CsvColumns persons = ReadCsvColumns(base + "_persons.csv");
+  const CsvColumns seprel = ReadCsvColumns(base + "_seprel.csv");
+  ErmFitReference r;
+  r.matrix.difficulty = items.at("difficulty");
+  r.matrix.active.assign(r.matrix.difficulty.size(), true);
+  r.item_fit = FitColumns(items);
+  std::vector<bool> keep;
+  for (double extreme : persons.at("extreme")) keep.push_back(extreme == 0);
+  KeepSubjects(r, ReadAnswerRows(base + ".dat"), persons, keep);
+  r.sep_rel = seprel.at("sep_rel")[0];
+  r.sep_ssd = seprel.at("ssd")[0];
+  r.sep_mse = seprel.at("mse")[0];
+  return r;
+}
+
+// A data set of tests/fixtures/erm (make_reference.R), e.g.
+// "a_misfit_1000x5". REQUIRES: its persons file holds every subject.
+inline ErmFitReference ReadErmReference(const std::string& name) {
+  const std::string base = FixturePath("erm", name);
+  const CsvColumns items = ReadCsvColumns(base + "_items.csv");
+  const CsvColumns persons = ReadCsvColumns(base + "_persons.csv");
+  const CsvColumns summary = ReadCsvColumns(base + "_summary.csv");
+  ErmFitReference r;
+  for (double d : items.at("difficulty")) {
+    r.matrix.active.push_back(!std::isnan(d));
+    r.matrix.difficulty.push_back(std::isnan(d) ? 0.0 : d);
+  }
+  r.item_fit = FitColumns(items);
+  std::vector<bool> keep;
+  for (const std::string& status : persons.Text("status")) keep.push_back(status == "measured");
+  const std::vector<std::string> rows = ReadAnswerRows(base + ".dat");
+  if (rows.size() != keep.size()) throw std::runtime_error("not every subject in " + base);
+  KeepSubjects(r, rows, persons, keep);
+  const std::vector<std::string>& key = summary.Text("key");
+  const std::vector<double> value = summary.at("value");
+  for (std::size_t n = 0; n < key.size(); ++n) {
+    if (key[n] == "sep_rel") r.sep_rel = value[n];
+    if (key[n] == "sep_ssd") r.sep_ssd = value[n];
+    if (key[n] == "sep_mse") r.sep_mse = value[n];
+  }
+  return r;
 }
 
 }  // namespace prox::testing

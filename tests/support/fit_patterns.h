@@ -52,6 +52,7 @@ class FitPatterns {
       const std::size_t k = order[n];
       patterns_.push_back({{bits_[n].words(), 1}, frequency_[k], keys_[k].second});
       rows_.push_back(keys_[k].first);
+      position_[keys_[k]] = n;
     }
   }
 
@@ -60,6 +61,10 @@ class FitPatterns {
 
   std::span<const FitPattern> patterns() const { return patterns_; }
   const std::string& row(std::size_t n) const { return rows_[n]; }
+  // The position of subject i's pattern among patterns().
+  std::size_t PatternOf(const FitMatrix& m, std::size_t i) const {
+    return position_.at({m.rows[i], m.measures[i]});
+  }
 
  private:
   static long Score(const std::string& row) { return std::count(row.begin(), row.end(), '1'); }
@@ -69,6 +74,7 @@ class FitPatterns {
   std::vector<BitSet> bits_;  // complete before any span into it is taken
   std::vector<FitPattern> patterns_;
   std::vector<std::string> rows_;
+  std::map<std::pair<std::string, double>, std::size_t> position_;
 };
 
 }  // namespace prox::testing
