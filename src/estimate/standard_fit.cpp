@@ -24,28 +24,34 @@ void FillRow(double measure, const FitItems& items, std::size_t first, std::size
   }
 }
 
-// The rows follow the patterns in order and are made again only when the
-// measure changes.
+// Rows of terms for the last few measures met. A list sorted by raw score
+// keeps one measure for long runs of patterns; with items out of the
+// analysis, patterns of one raw score have a few analysed scores, hence
+// measures, in turn, which a few rows cover. A term is a pure function of
+// (measure, item), so which rows happen to be kept never changes a result.
 class RowCache {
  public:
   RowCache(const FitItems& items, std::size_t first, std::size_t last)
-      : items_(items), first_(first), last_(last), row_(last - first) {}
+      : items_(items), first_(first), last_(last) {}
 
   const std::vector<ModelTerm>& For(double measure) {
-    if (!filled_ || measure != measure_) {
-      FillRow(measure, items_, first_, last_, row_);
-      filled_ = true;
-      measure_ = measure;
+    for (std::size_t s = 0; s < used_; ++s) {
+      if (measure_[s] == measure) return row_[s];
     }
-    return row_;
+    const std::size_t s = used_ < kRows ? used_++ : next_++ % kRows;
+    row_[s].resize(last_ - first_);
+    FillRow(measure, items_, first_, last_, row_[s]);
+    measure_[s] = measure;
+    return row_[s];
   }
 
  private:
+  static constexpr std::size_t kRows = 4;
   const FitItems& items_;
   std::size_t first_, last_;
-  std::vector<ModelTerm> row_;
-  bool filled_ = false;
-  double measure_ = 0;
+  std::vector<ModelTerm> row_[kRows];
+  double measure_[kRows] = {};
+  std::size_t used_ = 0, next_ = 0;
 };
 
 // Person fit of patterns begin..end-1, each summed over the items in order.

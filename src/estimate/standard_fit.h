@@ -16,10 +16,11 @@
 //
 // The subjects come grouped by distinct response pattern; the subjects of a
 // pattern share one measure, so the fit of a pattern is the fit of each of
-// its subjects. A term depends only on (measure, item): consecutive patterns
-// with the same measure (a list sorted by score) share one row of terms.
-// The cost is O(patterns x items) additions and O(measure changes x items)
-// exponentials.
+// its subjects. A term depends only on (measure, item): patterns with the
+// measure of one of the last four met (a list sorted by score) share a row
+// of terms. The cost is O(patterns x items) additions and O(rows made x
+// items) exponentials; in the worst case, every pattern with a measure of
+// its own, a row per pattern.
 //
 // Every total is summed in a fixed order (an item's over the patterns in the
 // order given, a pattern's over the items in item order), whatever the

@@ -190,6 +190,8 @@ TEST(StandardFitTest, GroupedPatternsAgreeWithTheFormulasSubjectBySubject) {
 
 // Enough patterns and items to be split between threads: every total is
 // still the sum in list order (items) or item order (patterns), bit for bit.
+// Half the patterns take one of six measures in no order, so that rows are
+// both found again and replaced; the others a measure of their own.
 TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> logit(-2, 2);
@@ -198,13 +200,15 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
   for (double& d : difficulty) d = logit(random);
   std::vector<std::uint8_t> in_analysis(items, 1);
   in_analysis[3] = 0;
+  const double levels[] = {-1.5, -0.2, 0, 0.4, 1.1, 2.5};
   std::vector<BitSet> bits(count, BitSet(items));
   std::vector<FitPattern> patterns;
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = 0; j < items; ++j) {
       if (random() % 2) bits[i].Set(j + 1);
     }
-    patterns.push_back({{bits[i].words(), 1}, 1 + random() % 4, logit(random) + i / 1000});
+    const double measure = i % 2 ? logit(random) : levels[random() % 6];
+    patterns.push_back({{bits[i].words(), 1}, 1 + random() % 4, measure});
   }
   const StandardFit fit = ComputeStandardFit(patterns, {difficulty, in_analysis});
   for (std::size_t j = 0; j < items; ++j) {
