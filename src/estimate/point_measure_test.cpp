@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bit_set.h"
+#include "support/erm_fit_fixture.h"
 #include "support/fit_patterns.h"
 #include "support/fit_reference.h"
 
@@ -71,6 +72,22 @@ TEST(PointMeasureTest, AgreesWithPearsonSubjectBySubject) {
       } else {
         EXPECT_NEAR(r[j], want, 1e-12) << input;
       }
+    }
+  }
+}
+
+// R's cor() of each item's answers with eRm's measures, over the subjects
+// eRm fits.
+TEST(PointMeasureTest, AgreesWithRsCor) {
+  for (const char* name : {"misfit_1000x5", "rasch_300x12"}) {
+    const ErmFitReference r = ReadFitFixture(name);
+    const FitPatterns grouped(r.matrix, true);
+    const std::vector<double> got =
+        PointMeasureCorrelations(grouped.patterns(), r.matrix.difficulty.size());
+    const std::vector<double> want =
+        ReadCsvColumns(FixturePath("fit", name) + "_items.csv").at("ptmeasure");
+    for (std::size_t j = 0; j < want.size(); ++j) {
+      EXPECT_NEAR(got[j], want[j], 1e-12) << name << " item " << j + 1;
     }
   }
 }
