@@ -79,17 +79,24 @@ void ExpectAsErmSepRel(const ErmFitReference& r, const std::string& name) {
     const Separation s = SeparationReliability(list);
     const std::string what = name + " " + how;
     EXPECT_NEAR(s.reliability, r.sep_rel, 1e-12) << what;
-    EXPECT_NEAR(s.sd * s.sd, r.sep_ssd, 1e-12) << what;
-    EXPECT_NEAR(s.error_variance, r.sep_mse, 1e-12) << what;
+    if (!std::isnan(r.sep_ssd)) {
+      EXPECT_NEAR(s.sd * s.sd, r.sep_ssd, 1e-12) << what;
+      EXPECT_NEAR(s.error_variance, r.sep_mse, 1e-12) << what;
+    }
     EXPECT_NEAR(s.reliability, ReferenceReliability(r.matrix.measures, r.se), 1e-12) << what;
-    std::printf("%s: reliability %.9f (eRm %.9f), separation %.6f\n", what.c_str(), s.reliability,
-                r.sep_rel, s.separation);
+    std::printf("%s: reliability %.9f (fixture %.9f), separation %.6f\n", what.c_str(),
+                s.reliability, r.sep_rel, s.separation);
   }
 }
 
 TEST(SeparationReliabilityTest, AgreesWithErmSepRel) {
   for (const char* name : {"misfit_1000x5", "rasch_300x12"}) {
     ExpectAsErmSepRel(ReadFitFixture(name), name);
+  }
+  for (const char* name : {"a_misfit_1000x5", "b_100x30", "c_2000x50", "d_screened_500x20",
+                           "e_small_300x10", "h_lr_left_out_150x12"}) {
+    ExpectAsErmSepRel(ReadErmReference(name), name);
+    ExpectAsErmSepRel(ReadErmReference(name, true), std::string(name) + " exact");
   }
 }
 

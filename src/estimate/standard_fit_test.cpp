@@ -238,7 +238,7 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
 // items left) and the items left.
 struct ErmComparison {
   StandardFit fit;
-  std::vector<FitStatistics> person_fit;  // by subject of the matrix
+  std::vector<FitStatistics> person_fit;  // by subject of the matrix, where known
 };
 
 ErmComparison FitErmSubjects(const ErmFitReference& r) {
@@ -247,7 +247,8 @@ ErmComparison FitErmSubjects(const ErmFitReference& r) {
   ErmComparison c;
   c.fit = ComputeStandardFit(grouped.patterns(), {r.matrix.difficulty, in_analysis});
   for (std::size_t i = 0; i < r.matrix.rows.size(); ++i) {
-    c.person_fit.push_back(c.fit.patterns[grouped.PatternOf(r.matrix, i)]);
+    c.person_fit.push_back(r.person_fit_known[i] ? c.fit.patterns[grouped.PatternOf(r.matrix, i)]
+                                                 : FitStatistics{});
   }
   return c;
 }
@@ -291,14 +292,41 @@ TEST(StandardFitTest, AgreesWithErm) {
     ExpectAsErm(ReadFitFixture(name), name);
 }
 
-// Item 5 of the 1000 x 5 set is answered right by chance, whatever the
+// The reference data sets with eRm's fit and a plain data file.
+const char* const kErmReferenceSets[] = {"a_misfit_1000x5", "b_100x30",
+                                         "c_2000x50",       "d_screened_500x20",
+                                         "e_small_300x10",  "h_lr_left_out_150x12"};
+
+TEST(StandardFitTest, AgreesWithErmOnTheReferenceSets) {
+  for (const char* name : kErmReferenceSets) ExpectAsErm(ReadErmReference(name), name);
+}
+
+// The same formulas at the exact CML maximum and ML abilities beside eRm's.
+TEST(StandardFitTest, AgreesWithTheFitAtTheExactEstimates) {
+  for (const char* name : kErmReferenceSets) {
+    ExpectAsErm(ReadErmReference(name, true), std::string(name) + " exact");
+  }
+}
+
+// Item 5 of the 1000 x 5 sets is answered right by chance, whatever the
 // ability: it misfits, on both mean squares.
 TEST(StandardFitTest, ItemUnrelatedToAbilityMisfits) {
-  const ErmComparison c = FitErmSubjects(ReadFitFixture("misfit_1000x5"));
-  EXPECT_NEAR(c.fit.items[4].outfit_msq, 1.31, 0.02);
-  EXPECT_GT(c.fit.items[4].outfit_zstd, 2);
-  EXPECT_GT(c.fit.items[4].infit_zstd, 2);
-  for (std::size_t j = 0; j < 4; ++j) EXPECT_LT(c.fit.items[j].outfit_zstd, 2) << "item " << j + 1;
+  const struct {
+    const char* name;
+    ErmFitReference reference;
+    double outfit_msq;  // eRm's, to three decimals
+  } cases[] = {{"fit/misfit_1000x5", ReadFitFixture("misfit_1000x5"), 1.308},
+               {"erm/a_misfit_1000x5", ReadErmReference("a_misfit_1000x5"), 1.233}};
+  for (const auto& c : cases) {
+    const StandardFit fit = FitErmSubjects(c.reference).fit;
+    EXPECT_NEAR(fit.items[4].outfit_msq, c.outfit_msq, 5e-4) << c.name;
+    EXPECT_GT(fit.items[4].outfit_zstd, 2) << c.name;
+    EXPECT_GT(fit.items[4].infit_zstd, 2) << c.name;
+    for (std::size_t j = 0; j < 4; ++j) {
+      EXPECT_LT(fit.items[j].outfit_zstd, 2) << c.name << " item " << j + 1;
+      EXPECT_LT(fit.items[j].infit_zstd, 2) << c.name << " item " << j + 1;
+    }
+  }
 }
 
 }  // namespace

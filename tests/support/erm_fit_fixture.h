@@ -100,15 +100,19 @@ inline std::vector<std::string> ReadAnswerRows(const std::string& path) {
 // SepRel.
 struct ErmFitReference {
   FitMatrix matrix;
-  std::vector<double> se;                 // by subject of the matrix
-  std::vector<FitStatistics> item_fit;    // by item; NaN for one left out
-  std::vector<FitStatistics> person_fit;  // by subject of the matrix
-  double sep_rel = 0, sep_ssd = 0, sep_mse = 0;
+  std::vector<double> se;                        // by subject of the matrix
+  std::vector<FitStatistics> item_fit;           // by item; NaN for one left out
+  std::vector<FitStatistics> person_fit;         // by subject of the matrix
+  std::vector<bool> person_fit_known;            // false: not in the fixture
+  double sep_rel = 0, sep_ssd = 0, sep_mse = 0;  // NaN: not in the fixture
 };
 
-inline std::vector<FitStatistics> FitColumns(const CsvColumns& c) {
-  const std::vector<double> infit = c.at("infit_msq"), infit_z = c.at("infit_zstd"),
-                            outfit = c.at("outfit_msq"), outfit_z = c.at("outfit_zstd");
+// suffix: "" for eRm's own columns, "_exact" for those beside them.
+inline std::vector<FitStatistics> FitColumns(const CsvColumns& c, const std::string& suffix = "") {
+  const std::vector<double> infit = c.at("infit_msq" + suffix),
+                            infit_z = c.at("infit_zstd" + suffix),
+                            outfit = c.at("outfit_msq" + suffix),
+                            outfit_z = c.at("outfit_zstd" + suffix);
   std::vector<FitStatistics> fit;
   for (std::size_t n = 0; n < infit.size(); ++n) {
     fit.push_back({infit[n], infit_z[n], outfit[n], outfit_z[n]});
@@ -127,6 +131,7 @@ inline void KeepSubjects(ErmFitReference& r, const std::vector<std::string>& row
     r.matrix.measures.push_back(measure[i]);
     r.se.push_back(se[i]);
     r.person_fit.push_back(fit[i]);
+    r.person_fit_known.push_back(true);
   }
 }
 
@@ -154,29 +159,50 @@ inline ErmFitReference ReadFitFixture(const std::string& name) {
 }
 
 // A data set of tests/fixtures/erm (make_reference.R), e.g.
-// "a_misfit_1000x5". REQUIRES: its persons file holds every subject.
-inline ErmFitReference ReadErmReference(const std::string& name) {
+// "a_misfit_1000x5", with eRm's estimates and fit (exact = false) or the
+// exact CML maximum, the exact ML abilities and the fit at them (exact =
+// true). Each subject's measure and SE are those of its score on the items
+// left (the scores file), so the matrix holds every subject eRm fits even
+// where the persons file holds only the first ones; person fit is known for
+// those. The exact values have no SepRel but sep_rel_exact.
+inline ErmFitReference ReadErmReference(const std::string& name, bool exact = false) {
   const std::string base = FixturePath("erm", name);
+  const std::string suffix = exact ? "_exact" : "";
   const CsvColumns items = ReadCsvColumns(base + "_items.csv");
+  const CsvColumns scores = ReadCsvColumns(base + "_scores.csv");
   const CsvColumns persons = ReadCsvColumns(base + "_persons.csv");
-  const CsvColumns summary = ReadCsvColumns(base + "_summary.csv");
   ErmFitReference r;
-  for (double d : items.at("difficulty")) {
+  for (double d : items.at("difficulty" + suffix)) {
     r.matrix.active.push_back(!std::isnan(d));
     r.matrix.difficulty.push_back(std::isnan(d) ? 0.0 : d);
   }
-  r.item_fit = FitColumns(items);
-  std::vector<bool> keep;
-  for (const std::string& status : persons.Text("status")) keep.push_back(status == "measured");
+  r.item_fit = FitColumns(items, suffix);
+  const std::vector<double> theta = scores.at(exact ? "theta_exact" : "theta");
+  const std::vector<double> theta_se = scores.at(exact ? "se_exact" : "se");
+  const std::vector<FitStatistics> fit = FitColumns(persons, suffix);
+  const std::vector<std::string>& status = persons.Text("status");
+  const std::size_t k = theta.size() - 1;
   const std::vector<std::string> rows = ReadAnswerRows(base + ".dat");
-  if (rows.size() != keep.size()) throw std::runtime_error("not every subject in " + base);
-  KeepSubjects(r, rows, persons, keep);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::size_t score = 0;
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      score += r.matrix.active[j] && rows[i][j] == '1';
+    if (score == 0 || score == k) continue;
+    r.matrix.rows.push_back(rows[i]);
+    r.matrix.measures.push_back(theta[score]);
+    r.se.push_back(theta_se[score]);
+    const bool known = i < status.size() && status[i] == "measured";
+    r.person_fit.push_back(known ? fit[i] : FitStatistics{});
+    r.person_fit_known.push_back(known);
+  }
+  r.sep_rel = r.sep_ssd = r.sep_mse = std::numeric_limits<double>::quiet_NaN();
+  const CsvColumns summary = ReadCsvColumns(base + "_summary.csv");
   const std::vector<std::string>& key = summary.Text("key");
   const std::vector<double> value = summary.at("value");
   for (std::size_t n = 0; n < key.size(); ++n) {
-    if (key[n] == "sep_rel") r.sep_rel = value[n];
-    if (key[n] == "sep_ssd") r.sep_ssd = value[n];
-    if (key[n] == "sep_mse") r.sep_mse = value[n];
+    if (key[n] == "sep_rel" + suffix) r.sep_rel = value[n];
+    if (!exact && key[n] == "sep_ssd") r.sep_ssd = value[n];
+    if (!exact && key[n] == "sep_mse") r.sep_mse = value[n];
   }
   return r;
 }
