@@ -1,11 +1,11 @@
 #include "estimate/point_measure.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/bit_set.h"
 #include "support/erm_fit_fixture.h"

@@ -1,7 +1,5 @@
 #include "estimate/reliability.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/erm_fit_fixture.h"
 #include "support/fit_reference.h"

@@ -1,7 +1,5 @@
 #include "estimate/standard_fit.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/bit_set.h"
 #include "support/erm_fit_fixture.h"
