@@ -1,0 +1,167 @@
+#include "estimate/estimate_cml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "estimate/cholesky.h"
+#include "estimate/conditional_likelihood.h"
+
+namespace prox {
+namespace {
+
+constexpr double kGradientTolerance = 1e-8;
+constexpr double kStepTolerance = 1e-10;
+constexpr int kMaxHalvings = 60;
+
+struct DataCheck {
+  CmlNoEstimate reason = CmlNoEstimate::kNone;
+  std::size_t item = 0;
+};
+
+// The maximum is finite exactly when the totals lie inside the set of totals
+// the score counts allow: for every set A of a items, sum over A of s_i below
+// sum_r n_r min(r, a), the most that subjects with those scores can get right
+// in A. The binding set of each size is that of the a largest totals.
+bool HasFiniteMaximum(std::span<const std::uint32_t> totals, std::span<const std::uint32_t> counts) {
+  const std::size_t k = totals.size();
+  std::vector<std::uint32_t> sorted(totals.begin(), totals.end());
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  std::uint64_t at_least_a = 0;  // subjects with a <= r <= k-1
+  for (std::size_t r = 1; r < k; ++r) at_least_a += counts[r];
+  std::uint64_t top = 0, bound = 0;
+  for (std::size_t a = 1; a < k; ++a) {
+    top += sorted[a - 1];
+    bound += at_least_a;
+    if (top >= bound) return false;
+    at_least_a -= counts[a];
+  }
+  return true;
+}
+
+DataCheck CheckData(std::span<const std::uint32_t> totals, std::span<const std::uint32_t> counts) {
+  const std::size_t k = totals.size();
+  if (k < 2) return {CmlNoEstimate::kTooFewItems, 0};
+  std::uint64_t subjects = 0;
+  for (std::size_t r = 1; r < k; ++r) subjects += counts[r];
+  for (std::size_t i = 0; i < k; ++i) {
+    if (totals[i] == 0) return {CmlNoEstimate::kItemNoneRight, i};
+    if (totals[i] >= subjects) return {CmlNoEstimate::kItemAllRight, i};
+  }
+  if (!HasFiniteMaximum(totals, counts)) return {CmlNoEstimate::kNoFiniteMaximum, 0};
+  return {};
+}
+
+void Centre(std::vector<double>& d) {
+  double mean = 0;
+  for (double x : d) mean += x;
+  mean /= static_cast<double>(d.size());
+  for (double& x : d) x -= mean;
+}
+
+std::vector<double> StartingPoint(std::span<const std::uint32_t> totals,
+                                  std::span<const std::uint32_t> counts) {
+  const std::size_t k = totals.size();
+  double subjects = 0;
+  for (std::size_t r = 1; r < k; ++r) subjects += counts[r];
+  std::vector<double> d(k);
+  for (std::size_t i = 0; i < k; ++i) d[i] = std::log((subjects - totals[i]) / totals[i]);
+  Centre(d);
+  return d;
+}
+
+double MaxAbs(const std::vector<double>& v) {
+  double m = 0;
+  for (double x : v) m = std::max(m, std::abs(x));
+  return m;
+}
+
+// The information plus c 1 1', which is positive definite (the common shift
+// gets the eigenvalue c k), factored; c k is the mean of the diagonal.
+struct ShiftedFactor {
+  bool ok = false;
+  double c = 0;
+  std::vector<double> l;
+};
+
+ShiftedFactor FactorShifted(const std::vector<double>& info, std::size_t k) {
+  ShiftedFactor f;
+  double trace = 0;
+  for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
+  f.c = trace / static_cast<double>(k) / static_cast<double>(k);
+  f.l = info;
+  for (double& x : f.l) x += f.c;
+  f.ok = f.c > 0 && CholeskyFactor(f.l, k);
+  return f;
+}
+
+// The Newton step I^+ g: g sums to 0, so the shifted system gives it.
+std::vector<double> NewtonStep(const ShiftedFactor& f, const std::vector<double>& gradient) {
+  std::vector<double> step = gradient;
+  CholeskySolve(f.l, gradient.size(), step);
+  return step;
+}
+
+std::vector<double> SumZeroErrors(const ShiftedFactor& f, std::size_t k) {
+  std::vector<double> se = InverseDiagonal(f.l, k);
+  const double shift = 1.0 / (f.c * static_cast<double>(k) * static_cast<double>(k));
+  for (double& x : se) x = std::sqrt(std::max(0.0, x - shift));
+  return se;
+}
+
+CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
+  CmlEstimate e;
+  e.no_estimate = reason;
+  e.item = item;
+  return e;
+}
+
+// Takes the Newton step from d, halved while the likelihood would fall;
+// leaves d and at the new point, step at the step taken.
+void TakeStep(const CmlStatistics& data, std::vector<double>& d, CmlDerivatives& at,
+              std::vector<double>& step) {
+  const double floor = at.log_likelihood - 1e-12 * std::max(1.0, std::abs(at.log_likelihood));
+  std::vector<double> trial(d.size());
+  for (int halving = 0; halving <= kMaxHalvings; ++halving) {
+    for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
+    Centre(trial);
+    if (halving == kMaxHalvings || ConditionalLogLikelihood(trial, data) >= floor) break;
+    for (double& x : step) x *= 0.5;
+  }
+  d = trial;
+  at = ComputeCmlDerivatives(d, data, true);
+}
+
+}  // namespace
+
+CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
+                        std::span<const std::uint32_t> score_counts) {
+  const DataCheck check = CheckData(item_totals, score_counts);
+  if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
+  const std::size_t k = item_totals.size();
+  const CmlStatistics data{item_totals, score_counts};
+  std::vector<double> d = StartingPoint(item_totals, score_counts);
+  CmlDerivatives at = ComputeCmlDerivatives(d, data, true);
+  int iterations = 0;
+  bool converged = false;
+  ShiftedFactor factor;
+  while (true) {
+    factor = FactorShifted(at.information, k);
+    if (!factor.ok) return NoEstimate(CmlNoEstimate::kNotPositive);
+    if (converged || MaxAbs(at.gradient) < kGradientTolerance) break;
+    if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
+    std::vector<double> step = NewtonStep(factor, at.gradient);
+    TakeStep(data, d, at, step);
+    ++iterations;
+    converged = MaxAbs(step) < kStepTolerance;
+  }
+  CmlEstimate e;
+  e.difficulty = d;
+  e.se = SumZeroErrors(factor, k);
+  e.log_likelihood = at.log_likelihood;
+  e.iterations = iterations;
+  e.max_gradient = MaxAbs(at.gradient);
+  return e;
+}
+
+}  // namespace prox
