@@ -2,60 +2,85 @@
 
 #include <cmath>
 
-namespace prox {
-namespace {
+#include "estimate/dot_tile.h"
 
-// The dot product of a[0 .. n) and b[0 .. n), in four partial sums.
-double Dot(const double* a, const double* b, std::size_t n) {
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-  std::size_t t = 0;
-  for (; t + 4 <= n; t += 4) {
-    s0 += a[t] * b[t];
-    s1 += a[t + 1] * b[t + 1];
-    s2 += a[t + 2] * b[t + 2];
-    s3 += a[t + 3] * b[t + 3];
+namespace prox {
+
+Cholesky::Cholesky(const std::vector<double>& a, std::size_t n)
+    : n_(n), stride_((n + 3) / 4 * 4), l_(stride_ * stride_, 0.0) {
+  for (std::size_t i = 0; i < stride_; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) l_[i * stride_ + j] = i < n ? a[i * n + j] : (i == j);
   }
-  for (; t < n; ++t) s0 += a[t] * b[t];
-  return (s0 + s1) + (s2 + s3);
+  ok_ = Factor();
 }
 
-}  // namespace
-
-bool CholeskyFactor(std::vector<double>& a, std::size_t n) {
-  for (std::size_t j = 0; j < n; ++j) {
-    double* row_j = &a[j * n];
-    const double pivot = row_j[j] - Dot(row_j, row_j, j);
-    if (!(pivot > 0)) return false;
-    row_j[j] = std::sqrt(pivot);
-    for (std::size_t i = j + 1; i < n; ++i) {
-      double* row_i = &a[i * n];
-      row_i[j] = (row_i[j] - Dot(row_i, row_j, j)) / row_j[j];
+// Left-looking by panels of four columns: the panel first loses the products
+// of the columns before it, tile by tile, then is finished column by column
+// with the few terms inside the panel.
+bool Cholesky::Factor() {
+  const std::size_t p = stride_;
+  double s[4][4];
+  for (std::size_t jb = 0; jb < p; jb += 4) {
+    for (std::size_t ib = jb; jb > 0 && ib < p; ib += 4) {
+      DotTile(&l_[ib * p], p, &l_[jb * p], p, jb, s);
+      for (std::size_t u = 0; u < 4; ++u) {
+        for (std::size_t v = 0; v < 4 && jb + v <= ib + u; ++v) l_[(ib + u) * p + jb + v] -= s[u][v];
+      }
+    }
+    for (std::size_t j = jb; j < jb + 4; ++j) {
+      double pivot = l_[j * p + j];
+      for (std::size_t t = jb; t < j; ++t) pivot -= l_[j * p + t] * l_[j * p + t];
+      if (!(pivot > 0)) return false;
+      const double d = std::sqrt(pivot);
+      l_[j * p + j] = d;
+      for (std::size_t i = j + 1; i < p; ++i) {
+        double x = l_[i * p + j];
+        for (std::size_t t = jb; t < j; ++t) x -= l_[i * p + t] * l_[j * p + t];
+        l_[i * p + j] = x / d;
+      }
     }
   }
   return true;
 }
 
-void CholeskySolve(const std::vector<double>& l, std::size_t n, std::vector<double>& b) {
-  for (std::size_t i = 0; i < n; ++i) b[i] = (b[i] - Dot(&l[i * n], b.data(), i)) / l[i * n + i];
-  for (std::size_t i = n; i-- > 0;) {
-    double s = b[i];
-    for (std::size_t j = i + 1; j < n; ++j) s -= l[j * n + i] * b[j];
-    b[i] = s / l[i * n + i];
+void Cholesky::Solve(std::vector<double>& b) const {
+  const std::size_t p = stride_;
+  for (std::size_t i = 0; i < n_; ++i) {
+    double x = b[i];
+    for (std::size_t t = 0; t < i; ++t) x -= l_[i * p + t] * b[t];
+    b[i] = x / l_[i * p + i];
+  }
+  for (std::size_t i = n_; i-- > 0;) {
+    b[i] /= l_[i * p + i];
+    for (std::size_t t = 0; t < i; ++t) b[t] -= l_[i * p + t] * b[i];
   }
 }
 
-// diag(A^-1)_i = sum over j of (L^-1)_ji^2. Row j of M = L^-1 comes from
-// M_jc = -(sum over c <= t < j of L_jt M_tc) / L_jj, M_jj = 1 / L_jj; M is
-// kept by columns (column c in m[c * n ..]) so each sum is contiguous.
-std::vector<double> InverseDiagonal(const std::vector<double>& l, std::size_t n) {
-  std::vector<double> m(n * n, 0.0), diagonal(n, 0.0);
-  for (std::size_t c = 0; c < n; ++c) {
-    double* column = &m[c * n];
-    column[c] = 1.0 / l[c * n + c];
-    for (std::size_t j = c + 1; j < n; ++j) {
-      column[j] = -Dot(&l[j * n + c], &column[c], j - c) / l[j * n + j];
+// diag(A^-1)_c = sum over j of M_jc^2 with M = L^-1, from L M = I column
+// block by column block: M_jc = (delta_jc - sum over t < j of L_jt M_tc) / L_jj.
+// M is kept by columns so the sums over t are contiguous.
+std::vector<double> Cholesky::InverseDiagonal() const {
+  const std::size_t p = stride_;
+  std::vector<double> m(p * p, 0.0), diagonal(n_);
+  double s[4][4];
+  for (std::size_t cb = 0; cb < p; cb += 4) {
+    for (std::size_t jb = cb; jb < p; jb += 4) {
+      DotTile(&l_[jb * p + cb], p, &m[cb * p + cb], p, jb - cb, s);
+      for (std::size_t u = 0; u < 4; ++u) {
+        const std::size_t j = jb + u;
+        for (std::size_t v = 0; v < 4; ++v) {
+          const std::size_t c = cb + v;
+          double x = (j == c) - s[u][v];
+          for (std::size_t t = jb; t < j; ++t) x -= l_[j * p + t] * m[c * p + t];
+          m[c * p + j] = x / l_[j * p + j];
+        }
+      }
     }
-    diagonal[c] = Dot(&column[c], &column[c], n - c);
+    for (std::size_t c = cb; c < cb + 4 && c < n_; ++c) {
+      double sum = 0;
+      for (std::size_t j = c; j < p; ++j) sum += m[c * p + j] * m[c * p + j];
+      diagonal[c] = sum;
+    }
   }
   return diagonal;
 }

@@ -1,10 +1,10 @@
-// Cholesky factorisation of a symmetric positive definite matrix and what
-// the CML Newton step and its standard errors need from it.
+// Cholesky factorisation of a symmetric positive definite matrix, and what
+// the CML Newton step and its standard errors need from it: solving with it
+// and the diagonal of the inverse.
 //
-// Matrices are n x n, row-major, in a std::vector<double> of n * n entries.
-// The factor L (A = L L') is kept in the lower triangle; the strict upper
-// triangle is left as it was. Sums run in a fixed order, so results are the
-// same bit for bit from run to run.
+// Dense, O(n^3 / 6) for the factor and for the inverse's diagonal, worked in
+// 4 x 4 tiles (dot_tile.h) so that each matrix row is fetched a quarter as
+// often. Every sum runs in a fixed order: the same matrix gives the same bits.
 #ifndef PROX_ESTIMATE_CHOLESKY_H_
 #define PROX_ESTIMATE_CHOLESKY_H_
 
@@ -13,15 +13,30 @@
 
 namespace prox {
 
-// Replaces the lower triangle of a by L. False when a pivot is not positive
-// (a not positive definite to working precision); a is then partly changed.
-bool CholeskyFactor(std::vector<double>& a, std::size_t n);
+class Cholesky {
+ public:
+  // Factors the n x n matrix a (row-major, n * n entries, symmetric: only
+  // its lower triangle is read) as L L'.
+  Cholesky(const std::vector<double>& a, std::size_t n);
 
-// Solves L L' x = b in place of b.
-void CholeskySolve(const std::vector<double>& l, std::size_t n, std::vector<double>& b);
+  // False when a pivot was not positive: a is not positive definite to
+  // working precision, and nothing else may be called.
+  bool ok() const { return ok_; }
 
-// The diagonal of (L L')^-1.
-std::vector<double> InverseDiagonal(const std::vector<double>& l, std::size_t n);
+  // Solves L L' x = b in place of b (n entries).
+  void Solve(std::vector<double>& b) const;
+
+  // The diagonal of (L L')^-1.
+  std::vector<double> InverseDiagonal() const;
+
+ private:
+  bool Factor();
+
+  std::size_t n_;
+  std::size_t stride_;     // n rounded up to a multiple of 4
+  std::vector<double> l_;  // L at [i * stride_ + j], j <= i; padded with the identity
+  bool ok_;
+};
 
 }  // namespace prox
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "estimate/dot_tile.h"
 #include "estimate/symmetric_functions.h"
 
 namespace prox {
@@ -111,22 +112,13 @@ void AddPairSums(const SymmetricFunctions& f, std::span<const double> epsilon,
 }
 
 // Subtracts from the upper triangle (j > i) the dot products of rows i and j
-// of q (n columns), four rows by four rows.
+// of q (n columns, rows padded to a multiple of 4), tile by tile.
 void SubtractGram(std::span<const double> q, std::size_t k, std::size_t n, std::vector<double>& info) {
   const std::size_t padded = Padded(k);
+  double s[4][4];
   for (std::size_t ib = 0; ib < padded; ib += 4) {
     for (std::size_t jb = ib; jb < padded; jb += 4) {
-      double s[4][4] = {};
-      const double* a = &q[ib * n];
-      const double* b = &q[jb * n];
-      for (std::size_t t = 0; t < n; ++t) {
-        const double a0 = a[t], a1 = a[n + t], a2 = a[2 * n + t], a3 = a[3 * n + t];
-        const double b0 = b[t], b1 = b[n + t], b2 = b[2 * n + t], b3 = b[3 * n + t];
-        s[0][0] += a0 * b0, s[0][1] += a0 * b1, s[0][2] += a0 * b2, s[0][3] += a0 * b3;
-        s[1][0] += a1 * b0, s[1][1] += a1 * b1, s[1][2] += a1 * b2, s[1][3] += a1 * b3;
-        s[2][0] += a2 * b0, s[2][1] += a2 * b1, s[2][2] += a2 * b2, s[2][3] += a2 * b3;
-        s[3][0] += a3 * b0, s[3][1] += a3 * b1, s[3][2] += a3 * b2, s[3][3] += a3 * b3;
-      }
+      DotTile(&q[ib * n], n, &q[jb * n], n, n, s);
       for (std::size_t u = 0; u < 4; ++u) {
         for (std::size_t v = 0; v < 4; ++v) {
           const std::size_t i = ib + u, j = jb + v;

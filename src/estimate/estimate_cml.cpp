@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "estimate/cholesky.h"
 #include "estimate/conditional_likelihood.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr double kGradientTolerance = 1e-8;
 constexpr double kStepTolerance = 1e-10;
 constexpr int kMaxHalvings = 60;
+constexpr double kKeepFactor = 8;
 
 struct DataCheck {
   CmlNoEstimate reason = CmlNoEstimate::kNone;
@@ -59,14 +61,28 @@ void Centre(std::vector<double>& d) {
   for (double& x : d) x -= mean;
 }
 
+// The PROX estimates (Cohen 1979): the centred log-odds of the item totals,
+// widened by the factor that corrects for the spread of the subjects'
+// score log-odds, V, and of the items', U; without the items' part when
+// U V is too large for it.
 std::vector<double> StartingPoint(std::span<const std::uint32_t> totals,
                                   std::span<const std::uint32_t> counts) {
   const std::size_t k = totals.size();
-  double subjects = 0;
-  for (std::size_t r = 1; r < k; ++r) subjects += counts[r];
+  double subjects = 0, mean = 0, square = 0;
+  for (std::size_t r = 1; r < k; ++r) {
+    const double logit = std::log(double(r) / double(k - r));
+    subjects += counts[r], mean += counts[r] * logit, square += counts[r] * logit * logit;
+  }
+  mean /= subjects;
+  const double v = std::max(0.0, square / subjects - mean * mean);
   std::vector<double> d(k);
   for (std::size_t i = 0; i < k; ++i) d[i] = std::log((subjects - totals[i]) / totals[i]);
   Centre(d);
+  double u = 0;
+  for (double x : d) u += x * x / static_cast<double>(k);
+  const double widened = (1 + v / 2.89) / (1 - u * v / 8.35);
+  const double factor = std::sqrt(u * v < 8.35 * 0.9 ? widened : 1 + v / 2.89);
+  for (double& x : d) x *= factor;
   return d;
 }
 
@@ -79,31 +95,28 @@ double MaxAbs(const std::vector<double>& v) {
 // The information plus c 1 1', which is positive definite (the common shift
 // gets the eigenvalue c k), factored; c k is the mean of the diagonal.
 struct ShiftedFactor {
-  bool ok = false;
-  double c = 0;
-  std::vector<double> l;
+  double c;
+  Cholesky factor;
 };
 
 ShiftedFactor FactorShifted(const std::vector<double>& info, std::size_t k) {
-  ShiftedFactor f;
   double trace = 0;
   for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
-  f.c = trace / static_cast<double>(k) / static_cast<double>(k);
-  f.l = info;
-  for (double& x : f.l) x += f.c;
-  f.ok = f.c > 0 && CholeskyFactor(f.l, k);
-  return f;
+  const double c = trace / static_cast<double>(k) / static_cast<double>(k);
+  std::vector<double> shifted = info;
+  for (double& x : shifted) x += c;
+  return {c, Cholesky(shifted, k)};
 }
 
 // The Newton step I^+ g: g sums to 0, so the shifted system gives it.
 std::vector<double> NewtonStep(const ShiftedFactor& f, const std::vector<double>& gradient) {
   std::vector<double> step = gradient;
-  CholeskySolve(f.l, gradient.size(), step);
+  f.factor.Solve(step);
   return step;
 }
 
 std::vector<double> SumZeroErrors(const ShiftedFactor& f, std::size_t k) {
-  std::vector<double> se = InverseDiagonal(f.l, k);
+  std::vector<double> se = f.factor.InverseDiagonal();
   const double shift = 1.0 / (f.c * static_cast<double>(k) * static_cast<double>(k));
   for (double& x : se) x = std::sqrt(std::max(0.0, x - shift));
   return se;
@@ -116,8 +129,8 @@ CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
   return e;
 }
 
-// Takes the Newton step from d, halved while the likelihood would fall;
-// leaves d and at the new point, step at the step taken.
+// Takes the step from d, halved while the likelihood would fall; leaves d
+// and at (without the information) at the new point, step at the step taken.
 void TakeStep(const CmlStatistics& data, std::vector<double>& d, CmlDerivatives& at,
               std::vector<double>& step) {
   const double floor = at.log_likelihood - 1e-12 * std::max(1.0, std::abs(at.log_likelihood));
@@ -125,15 +138,31 @@ void TakeStep(const CmlStatistics& data, std::vector<double>& d, CmlDerivatives&
   for (int halving = 0; halving <= kMaxHalvings; ++halving) {
     for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
     Centre(trial);
-    if (halving == kMaxHalvings || ConditionalLogLikelihood(trial, data) >= floor) break;
+    at = ComputeCmlDerivatives(trial, data, false);
+    if (halving == kMaxHalvings || at.log_likelihood >= floor) break;
     for (double& x : step) x *= 0.5;
   }
   d = trial;
-  at = ComputeCmlDerivatives(d, data, true);
+}
+
+CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
+                      const ShiftedFactor& factor, int iterations) {
+  CmlEstimate e;
+  e.difficulty = d;
+  e.se = SumZeroErrors(factor, d.size());
+  e.log_likelihood = at.log_likelihood;
+  e.iterations = iterations;
+  e.max_gradient = MaxAbs(at.gradient);
+  return e;
 }
 
 }  // namespace
 
+// The information costs O(R k^2) and its factor O(k^3), the gradient only
+// O(k^2): the factored information is kept from step to step while each
+// step cuts the largest |gradient| at least kKeepFactor-fold, and is
+// recomputed at the current point otherwise (a plain Newton step). The
+// standard errors always come from the information at the estimates.
 CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts) {
   const DataCheck check = CheckData(item_totals, score_counts);
@@ -141,27 +170,32 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   const std::size_t k = item_totals.size();
   const CmlStatistics data{item_totals, score_counts};
   std::vector<double> d = StartingPoint(item_totals, score_counts);
-  CmlDerivatives at = ComputeCmlDerivatives(d, data, true);
+  CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
+  std::optional<ShiftedFactor> factor;
+  double last_gradient = 0;
   int iterations = 0;
-  bool converged = false;
-  ShiftedFactor factor;
-  while (true) {
-    factor = FactorShifted(at.information, k);
-    if (!factor.ok) return NoEstimate(CmlNoEstimate::kNotPositive);
-    if (converged || MaxAbs(at.gradient) < kGradientTolerance) break;
+  bool small_step = false;
+  while (!small_step && MaxAbs(at.gradient) >= kGradientTolerance) {
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
-    std::vector<double> step = NewtonStep(factor, at.gradient);
+    const double gradient = MaxAbs(at.gradient);
+    if (!factor || gradient * kKeepFactor > last_gradient) {
+      factor = FactorShifted(ComputeCmlDerivatives(d, data, true).information, k);
+      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+    }
+    std::vector<double> step = NewtonStep(*factor, at.gradient);
     TakeStep(data, d, at, step);
     ++iterations;
-    converged = MaxAbs(step) < kStepTolerance;
+    last_gradient = gradient;
+    small_step = MaxAbs(step) < kStepTolerance;
   }
-  CmlEstimate e;
-  e.difficulty = d;
-  e.se = SumZeroErrors(factor, k);
-  e.log_likelihood = at.log_likelihood;
-  e.iterations = iterations;
-  e.max_gradient = MaxAbs(at.gradient);
-  return e;
+  // The information at the estimates, for the standard errors, also gives a
+  // last Newton step, which takes the gradient down to rounding.
+  at = ComputeCmlDerivatives(d, data, true);
+  factor = FactorShifted(at.information, k);
+  if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+  std::vector<double> step = NewtonStep(*factor, at.gradient);
+  TakeStep(data, d, at, step);
+  return Estimated(d, at, *factor, iterations + 1);
 }
 
 }  // namespace prox

@@ -3,10 +3,13 @@
 //
 // Maximises the conditional likelihood given the raw scores (see
 // conditional_likelihood.h) by Newton's method on the full information
-// matrix, with step halving when the likelihood would fall. Start: the
-// centred log-odds log((N - s_i) / s_i), N the number of subjects with a
-// score 1 .. k-1. Stops when the largest |gradient| is below 1e-8 or the
-// largest |step| below 1e-10. Difficulties are normalised to sum 0 (higher =
+// matrix, with step halving when the likelihood would fall. Start: the PROX
+// estimates from the same statistics. The factored information is reused
+// from step to step while each step cuts the gradient at least 8-fold
+// (recomputed otherwise). Converged when the largest |gradient| is below
+// 1e-8 or the largest |step| below 1e-10; then one more Newton step with the
+// information at that point, which also gives the standard errors, takes the
+// gradient down to rounding. Difficulties are normalised to sum 0 (higher =
 // harder), as eRm's RM(X, sum0 = TRUE) gives them.
 //
 // Standard errors: of the sum-zero constrained estimates. eRm estimates
@@ -39,7 +42,7 @@ enum class CmlNoEstimate {
   kNotPositive,       // the information matrix is not positive definite to working precision
 };
 
-inline constexpr int kCmlMaxIterations = 100;
+inline constexpr int kCmlMaxIterations = 200;
 
 struct CmlEstimate {
   CmlNoEstimate no_estimate = CmlNoEstimate::kNone;
@@ -47,7 +50,7 @@ struct CmlEstimate {
   std::vector<double> difficulty;  // summing to 0; empty when there is no estimate
   std::vector<double> se;          // standard errors; empty when there is no estimate
   double log_likelihood = 0;       // the conditional log-likelihood at the estimates
-  int iterations = 0;              // Newton steps taken
+  int iterations = 0;              // steps taken, the last one included
   double max_gradient = 0;         // the largest |dlogL/dd_i| at the end
 };
 

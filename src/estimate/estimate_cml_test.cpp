@@ -28,10 +28,12 @@ TEST(EstimateCmlTest, TwoItemsHaveTheClosedForm) {
     const CmlEstimate e = EstimateCml(totals, counts);
     ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << "a " << c.a << " b " << c.b;
     const double n = c.a + c.b, p = c.a / n;
-    // A gradient below 1e-8 places the estimate within about 1e-8 / I.
+    // The information behind the standard errors is that of the point before
+    // the last Newton step, whose gradient is below 1e-8: within about
+    // 1e-8 / I of the estimate.
     EXPECT_NEAR(e.difficulty[0], std::log(double(c.b) / c.a) / 2, 1e-9) << "a " << c.a << " b " << c.b;
     EXPECT_NEAR(e.difficulty[1], -e.difficulty[0], 1e-15) << "a " << c.a << " b " << c.b;
-    for (double se : e.se) EXPECT_NEAR(se, 0.5 / std::sqrt(n * p * (1 - p)), 1e-10) << "a " << c.a;
+    for (double se : e.se) EXPECT_NEAR(se, 0.5 / std::sqrt(n * p * (1 - p)), 1e-8) << "a " << c.a;
     EXPECT_NEAR(e.log_likelihood, c.a * std::log(p) + c.b * std::log(1 - p), 1e-9) << "a " << c.a;
   }
 }
