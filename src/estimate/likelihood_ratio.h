@@ -6,8 +6,8 @@
 // parameters beyond those of the whole (k - 1 each for k items estimated).
 // The statistic is taken as 2 |difference|, as eRm's LRtest does, so that
 // rounding never makes it negative.
-#ifndef PROX_ESTIMATE_LIKELIHOOD_RATIO_TEST_H_
-#define PROX_ESTIMATE_LIKELIHOOD_RATIO_TEST_H_
+#ifndef PROX_ESTIMATE_LIKELIHOOD_RATIO_H_
+#define PROX_ESTIMATE_LIKELIHOOD_RATIO_H_
 
 #include <span>
 
@@ -29,4 +29,4 @@ LikelihoodRatio AndersenLikelihoodRatio(double whole_log_likelihood, int whole_p
 
 }  // namespace prox
 
-#endif  // PROX_ESTIMATE_LIKELIHOOD_RATIO_TEST_H_
+#endif  // PROX_ESTIMATE_LIKELIHOOD_RATIO_H_
