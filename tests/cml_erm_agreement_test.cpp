@@ -8,8 +8,6 @@
 // the script took from a numerical Hessian), and eRm's own numbers, met
 // within eRm's distance from the exact ones (up to 2.7e-4 for a standard
 // error, 2.4e-4 for the LR statistic).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "estimate/estimate_cml.h"
 #include "estimate/likelihood_ratio.h"
@@ -29,7 +29,8 @@ namespace {
 const std::string kFixtures = std::string(PROX_SOURCE_DIR) + "/tests/fixtures/erm/";
 
 // The answers of the chosen items only.
-std::vector<std::string> Keep(const std::vector<std::string>& rows, const std::vector<std::size_t>& items) {
+std::vector<std::string> Keep(const std::vector<std::string>& rows,
+                              const std::vector<std::size_t>& items) {
   std::vector<std::string> kept;
   for (const std::string& row : rows) {
     std::string k;
@@ -100,7 +101,8 @@ LrResult AndersenTest(const std::vector<std::string>& rows) {
   for (const std::string& row : rows) scores.push_back(Score(row));
   const double median = Median(scores);
   std::vector<std::string> low, high;
-  for (std::size_t v = 0; v < rows.size(); ++v) (scores[v] <= median ? low : high).push_back(rows[v]);
+  for (std::size_t v = 0; v < rows.size(); ++v)
+    (scores[v] <= median ? low : high).push_back(rows[v]);
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < rows[0].size(); ++i) {
     bool degenerate = false;
@@ -111,9 +113,11 @@ LrResult AndersenTest(const std::vector<std::string>& rows) {
     }
     if (!degenerate) kept.push_back(i);
   }
-  const CmlEstimate whole = Fit(Keep(rows, kept)), l = Fit(Keep(low, kept)), h = Fit(Keep(high, kept));
+  const CmlEstimate whole = Fit(Keep(rows, kept)), l = Fit(Keep(low, kept)),
+                    h = Fit(Keep(high, kept));
   const int parameters = static_cast<int>(kept.size()) - 1;
-  const std::vector<GroupLikelihood> groups = {{l.log_likelihood, parameters}, {h.log_likelihood, parameters}};
+  const std::vector<GroupLikelihood> groups = {{l.log_likelihood, parameters},
+                                               {h.log_likelihood, parameters}};
   return {AndersenLikelihoodRatio(whole.log_likelihood, parameters, groups), l.log_likelihood,
           h.log_likelihood, whole.log_likelihood};
 }
@@ -181,16 +185,18 @@ TEST_P(ErmAgreementTest, DifficultiesErrorsAbilitiesAndLrTest) {
   EXPECT_EQ(std::to_string(lr.lr.df), summary["lr_df"]) << name;
   EXPECT_NEAR(lr.lr.p, std::stod(summary["lr_p_upper"]), 1e-4) << name;
 
-  std::printf("%-22s difficulty %.1e (eRm %.1e)  se %.1e (eRm %.1e)  ML %.1e (eRm %.1e)  ML se %.1e  "
-              "WLE %.1e  WLE se %.1e  LR %.1e  iterations %d\n",
-              name.c_str(), d_exact.value, d_erm.value, se_exact.value, se_erm.value, ml_exact.value,
-              ml_erm.value, ml_se_exact.value, wle.value, wle_se.value,
-              std::abs(lr.lr.statistic - std::stod(summary["lr"])), e.iterations);
+  std::printf(
+      "%-22s difficulty %.1e (eRm %.1e)  se %.1e (eRm %.1e)  ML %.1e (eRm %.1e)  ML se %.1e  "
+      "WLE %.1e  WLE se %.1e  LR %.1e  iterations %d\n",
+      name.c_str(), d_exact.value, d_erm.value, se_exact.value, se_erm.value, ml_exact.value,
+      ml_erm.value, ml_se_exact.value, wle.value, wle_se.value,
+      std::abs(lr.lr.statistic - std::stod(summary["lr"])), e.iterations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ErmAgreementTest,
-                         ::testing::Values("a_misfit_1000x5", "b_100x30", "c_2000x50", "d_screened_500x20",
-                                           "e_small_300x10", "f_10000x100", "h_lr_left_out_150x12"));
+                         ::testing::Values("a_misfit_1000x5", "b_100x30", "c_2000x50",
+                                           "d_screened_500x20", "e_small_300x10", "f_10000x100",
+                                           "h_lr_left_out_150x12"));
 
 }  // namespace
 }  // namespace prox::testing

@@ -1,7 +1,7 @@
 // The upper tail of the chi-square distribution, computed to about 1e-13
 // relative (for large x, the rounding of the exponent, about 1e-16 x, sets
-// the relative error of the tiny tail): P(X >= x) for X chi-square with df degrees of freedom is the
-// regularized upper incomplete gamma function Q(df / 2, x / 2).
+// the relative error of the tiny tail): P(X >= x) for X chi-square with df degrees of freedom is
+// the regularized upper incomplete gamma function Q(df / 2, x / 2).
 //
 // Q(a, x) by the series for P = 1 - Q when x < a + 1 and by the continued
 // fraction for Q (modified Lentz) otherwise (Press et al., Numerical

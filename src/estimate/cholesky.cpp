@@ -24,7 +24,8 @@ bool Cholesky::Factor() {
     for (std::size_t ib = jb; jb > 0 && ib < p; ib += 4) {
       DotTile(&l_[ib * p], p, &l_[jb * p], p, jb, s);
       for (std::size_t u = 0; u < 4; ++u) {
-        for (std::size_t v = 0; v < 4 && jb + v <= ib + u; ++v) l_[(ib + u) * p + jb + v] -= s[u][v];
+        for (std::size_t v = 0; v < 4 && jb + v <= ib + u; ++v)
+          l_[(ib + u) * p + jb + v] -= s[u][v];
       }
     }
     for (std::size_t j = jb; j < jb + 4; ++j) {

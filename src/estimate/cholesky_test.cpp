@@ -1,10 +1,10 @@
 #include "estimate/cholesky.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

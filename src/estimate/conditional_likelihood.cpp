@@ -57,7 +57,8 @@ ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> 
   terms.variance.assign(k, 0.0);
   terms.scaled_right.assign(Padded(k) * n_scores, 0.0);
   std::vector<double> root(n_scores);
-  for (std::size_t t = 0; t < n_scores; ++t) root[t] = std::sqrt(double(data.score_counts[scores[t]]));
+  for (std::size_t t = 0; t < n_scores; ++t)
+    root[t] = std::sqrt(double(data.score_counts[scores[t]]));
   ItemCurve curve;
   for (std::size_t i = 0; i < k; ++i) {
     ComputeItemCurve(f.ratio, epsilon[i], curve);
@@ -82,7 +83,8 @@ double PairSumDirect(std::span<const double> ratio_without_i, double epsilon_j,
                      std::span<const std::size_t> scores, ItemCurve& curve_j) {
   ComputeItemCurve(ratio_without_i, epsilon_j, curve_j);
   double sum = 0;
-  for (std::size_t r : scores) sum += data.score_counts[r] * curve_i.right[r] * curve_j.right[r - 1];
+  for (std::size_t r : scores)
+    sum += data.score_counts[r] * curve_i.right[r] * curve_j.right[r - 1];
   return sum;
 }
 
@@ -113,7 +115,8 @@ void AddPairSums(const SymmetricFunctions& f, std::span<const double> epsilon,
 
 // Subtracts from the upper triangle (j > i) the dot products of rows i and j
 // of q (n columns, rows padded to a multiple of 4), tile by tile.
-void SubtractGram(std::span<const double> q, std::size_t k, std::size_t n, std::vector<double>& info) {
+void SubtractGram(std::span<const double> q, std::size_t k, std::size_t n,
+                  std::vector<double>& info) {
   const std::size_t padded = Padded(k);
   double s[4][4];
   for (std::size_t ib = 0; ib < padded; ib += 4) {

@@ -1,12 +1,12 @@
 #include "estimate/conditional_likelihood.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/cml_reference.h"
 #include "support/rasch_sample.h"
@@ -29,7 +29,9 @@ const std::vector<Case>& Cases() {
       {"ties", {-1, 0, 0, 1, 1}, 100, {-1, 0, 0, 1, 1}},
       {"near ties", {-1, 0, 0, 1, 1}, 100, {-1.2, 0.0, 1e-5, 0.9, 0.9 + 1e-9}},
       {"wide", {-4, -2, 0, 2, 4, 5}, 300, {-4.5, -2, 0.1, 2, 3.9, 5.2}},
-      {"nine items", {-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2}, 250,
+      {"nine items",
+       {-2, -1.5, -1, -0.5, 0, 0.5, 1, 1.5, 2},
+       250,
        {-2.1, -1.4, -1, -0.6, 0.2, 0.5, 1.1, 1.4, 2.2}},
   };
   return cases;
@@ -47,7 +49,8 @@ TEST(ConditionalLikelihoodTest, LogLikelihoodIsTheSumOverSubjects) {
     const BruteStatistics s = StatisticsOf(rows, c.generating.size());
     const double want = static_cast<double>(BruteLogLikelihood(rows, c.at));
     EXPECT_NEAR(ConditionalLogLikelihood(c.at, View(s)), want, 1e-12 * std::abs(want)) << c.name;
-    EXPECT_NEAR(ComputeCmlDerivatives(c.at, View(s), false).log_likelihood, want, 1e-12 * std::abs(want))
+    EXPECT_NEAR(ComputeCmlDerivatives(c.at, View(s), false).log_likelihood, want,
+                1e-12 * std::abs(want))
         << c.name;
   }
 }
@@ -61,7 +64,8 @@ TEST(ConditionalLikelihoodTest, GradientIsTheNumericalDerivative) {
       std::vector<double> up = c.at, down = c.at;
       up[i] += h, down[i] -= h;
       const double numerical =
-          (ConditionalLogLikelihood(up, View(s)) - ConditionalLogLikelihood(down, View(s))) / (2 * h);
+          (ConditionalLogLikelihood(up, View(s)) - ConditionalLogLikelihood(down, View(s))) /
+          (2 * h);
       EXPECT_NEAR(d.gradient[i], numerical, 1e-6 * c.subjects) << c.name << " item " << i;
     }
   }

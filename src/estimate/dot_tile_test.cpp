@@ -1,8 +1,8 @@
 #include "estimate/dot_tile.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

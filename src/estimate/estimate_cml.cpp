@@ -25,7 +25,8 @@ struct DataCheck {
 // the score counts allow: for every set A of a items, sum over A of s_i below
 // sum_r n_r min(r, a), the most that subjects with those scores can get right
 // in A. The binding set of each size is that of the a largest totals.
-bool HasFiniteMaximum(std::span<const std::uint32_t> totals, std::span<const std::uint32_t> counts) {
+bool HasFiniteMaximum(std::span<const std::uint32_t> totals,
+                      std::span<const std::uint32_t> counts) {
   const std::size_t k = totals.size();
   std::vector<std::uint32_t> sorted(totals.begin(), totals.end());
   std::sort(sorted.begin(), sorted.end(), std::greater<>());

@@ -31,15 +31,15 @@
 namespace prox {
 
 enum class CmlNoEstimate {
-  kNone,              // estimated
-  kTooFewItems,       // fewer than 2 items
-  kItemNoneRight,     // an item no counted subject answered right (item says which)
-  kItemAllRight,      // an item every counted subject answered right (item says which)
-  kNoFiniteMaximum,   // the items split into an easier and a harder set, with every
-                      // subject right on the harder only when right on all the easier:
-                      // the likelihood grows without bound as the sets move apart
-  kNotConverged,      // no convergence in kCmlMaxIterations iterations
-  kNotPositive,       // the information matrix is not positive definite to working precision
+  kNone,             // estimated
+  kTooFewItems,      // fewer than 2 items
+  kItemNoneRight,    // an item no counted subject answered right (item says which)
+  kItemAllRight,     // an item every counted subject answered right (item says which)
+  kNoFiniteMaximum,  // the items split into an easier and a harder set, with every
+                     // subject right on the harder only when right on all the easier:
+                     // the likelihood grows without bound as the sets move apart
+  kNotConverged,     // no convergence in kCmlMaxIterations iterations
+  kNotPositive,      // the information matrix is not positive definite to working precision
 };
 
 inline constexpr int kCmlMaxIterations = 200;

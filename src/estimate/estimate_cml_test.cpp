@@ -1,10 +1,10 @@
 #include "estimate/estimate_cml.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "estimate/conditional_likelihood.h"
 #include "support/cml_reference.h"
@@ -31,7 +31,8 @@ TEST(EstimateCmlTest, TwoItemsHaveTheClosedForm) {
     // The information behind the standard errors is that of the point before
     // the last Newton step, whose gradient is below 1e-8: within about
     // 1e-8 / I of the estimate.
-    EXPECT_NEAR(e.difficulty[0], std::log(double(c.b) / c.a) / 2, 1e-9) << "a " << c.a << " b " << c.b;
+    EXPECT_NEAR(e.difficulty[0], std::log(double(c.b) / c.a) / 2, 1e-9)
+        << "a " << c.a << " b " << c.b;
     EXPECT_NEAR(e.difficulty[1], -e.difficulty[0], 1e-15) << "a " << c.a << " b " << c.b;
     for (double se : e.se) EXPECT_NEAR(se, 0.5 / std::sqrt(n * p * (1 - p)), 1e-8) << "a " << c.a;
     EXPECT_NEAR(e.log_likelihood, c.a * std::log(p) + c.b * std::log(1 - p), 1e-9) << "a " << c.a;
@@ -59,7 +60,8 @@ const SmallCase kSmallCases[] = {
 // construction from k - 1 free parameters.
 TEST(EstimateCmlTest, AgreesWithTheBruteForceMaximum) {
   for (const SmallCase& c : kSmallCases) {
-    const std::vector<std::string> rows = SimulateRasch(c.generating, c.subjects, c.ability_sd, c.seed);
+    const std::vector<std::string> rows =
+        SimulateRasch(c.generating, c.subjects, c.ability_sd, c.seed);
     const BruteStatistics s = StatisticsOf(rows, c.generating.size());
     const CmlEstimate e = Estimate(s);
     ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << c.name;
@@ -72,7 +74,8 @@ TEST(EstimateCmlTest, AgreesWithTheBruteForceMaximum) {
       sum += e.difficulty[i];
     }
     EXPECT_NEAR(sum, 0, 1e-12) << c.name;
-    EXPECT_NEAR(e.log_likelihood, static_cast<double>(BruteLogLikelihood(rows, want)), 1e-9) << c.name;
+    EXPECT_NEAR(e.log_likelihood, static_cast<double>(BruteLogLikelihood(rows, want)), 1e-9)
+        << c.name;
     EXPECT_LT(e.max_gradient, 1e-8) << c.name;
     EXPECT_GT(e.iterations, 0) << c.name;
   }
@@ -110,7 +113,11 @@ TEST(EstimateCmlTest, NoEstimateReasons) {
       // on item 1 or 2.
       {"Guttman split", {4, 4, 1, 1}, {0, 2, 1, 2, 0}, CmlNoEstimate::kNoFiniteMaximum, 0},
       // 0100 0001 0101 0101 1101 0111: items 2 and 4 before items 1 and 3.
-      {"Guttman split, mixed order", {1, 5, 1, 5}, {0, 2, 2, 2, 0}, CmlNoEstimate::kNoFiniteMaximum, 0},
+      {"Guttman split, mixed order",
+       {1, 5, 1, 5},
+       {0, 2, 2, 2, 0},
+       CmlNoEstimate::kNoFiniteMaximum,
+       0},
   };
   for (const Case& c : cases) {
     const CmlEstimate e = EstimateCml(c.totals, c.counts);

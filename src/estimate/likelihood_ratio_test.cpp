@@ -1,11 +1,11 @@
 #include "estimate/likelihood_ratio.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "estimate/estimate_cml.h"
 #include "support/cml_reference.h"

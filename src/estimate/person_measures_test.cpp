@@ -1,11 +1,11 @@
 #include "estimate/person_measures.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -22,13 +22,15 @@ TEST(MeasureScoresTest, EqualDifficultiesHaveClosedForms) {
         const double kr = static_cast<double>(k - r);
         if (r > 0 && r < k) {
           const double p = double(r) / k;
-          EXPECT_NEAR(m[r].ml, d + std::log(r / kr), 1e-10) << "k " << k << " d " << d << " r " << r;
+          EXPECT_NEAR(m[r].ml, d + std::log(r / kr), 1e-10)
+              << "k " << k << " d " << d << " r " << r;
           EXPECT_NEAR(m[r].ml_se, 1 / std::sqrt(k * p * (1 - p)), 1e-10) << "k " << k << " r " << r;
         } else {
           EXPECT_TRUE(std::isnan(m[r].ml) && std::isnan(m[r].ml_se)) << "k " << k << " r " << r;
         }
         const double p = (r + 0.5) / (k + 1.0);
-        EXPECT_NEAR(m[r].wle, d + std::log((r + 0.5) / (kr + 0.5)), 1e-10) << "k " << k << " d " << d << " r " << r;
+        EXPECT_NEAR(m[r].wle, d + std::log((r + 0.5) / (kr + 0.5)), 1e-10)
+            << "k " << k << " d " << d << " r " << r;
         EXPECT_NEAR(m[r].wle_se, 1 / std::sqrt(k * p * (1 - p)), 1e-9) << "k " << k << " r " << r;
       }
     }
@@ -88,7 +90,8 @@ TEST(MeasureScoresTest, SolveTheirEquationsForSpreadItems) {
 }
 
 TEST(MeasureScoresTest, ReflectedItemsGiveReflectedMeasures) {
-  const std::vector<double> d = {-2.0, -0.5, 0.1, 0.3, 2.5, 3.0}, minus = {2.0, 0.5, -0.1, -0.3, -2.5, -3.0};
+  const std::vector<double> d = {-2.0, -0.5, 0.1, 0.3, 2.5, 3.0},
+                            minus = {2.0, 0.5, -0.1, -0.3, -2.5, -3.0};
   const std::vector<ScoreMeasure> m = MeasureScores(d), n = MeasureScores(minus);
   for (std::size_t r = 0; r <= d.size(); ++r) {
     const std::size_t s = d.size() - r;

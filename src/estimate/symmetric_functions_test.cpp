@@ -1,13 +1,13 @@
 #include "estimate/symmetric_functions.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/cml_reference.h"
 
@@ -61,7 +61,8 @@ TEST(SymmetricFunctionsTest, AgreeWithTheSumOverAllPatterns) {
     const std::vector<long double> gamma = BruteGamma(e);
     ASSERT_EQ(f.log_gamma.size(), d.size() + 1) << Show(d);
     for (std::size_t r = 0; r <= d.size(); ++r) {
-      EXPECT_LT(std::abs(f.log_gamma[r] - std::log(gamma[r])), 1e-13 * (1 + std::abs(f.log_gamma[r])))
+      EXPECT_LT(std::abs(f.log_gamma[r] - std::log(gamma[r])),
+                1e-13 * (1 + std::abs(f.log_gamma[r])))
           << Show(d) << " r " << r;
       if (r == 0) continue;
       EXPECT_LT(Relative(f.ratio[r], gamma[r] / gamma[r - 1]), 1e-14) << Show(d) << " r " << r;
@@ -79,7 +80,8 @@ TEST(SymmetricFunctionsTest, ItemCurvesAgreeWithTheSumOverAllPatterns) {
       const std::vector<long double> right = BruteRight(e, i), wrong = BruteWrong(e, i);
       for (std::size_t r = 0; r <= d.size(); ++r) {
         // Both sides to full relative precision, however close to 0 or 1.
-        EXPECT_LT(Relative(curve.right[r], right[r]), 1e-13) << Show(d) << " item " << i << " r " << r;
+        EXPECT_LT(Relative(curve.right[r], right[r]), 1e-13)
+            << Show(d) << " item " << i << " r " << r;
         EXPECT_LT(Relative(curve.wrong[r], wrong[r]), 1e-13)
             << Show(d) << " item " << i << " r " << r;
       }
@@ -181,8 +183,8 @@ TEST(SymmetricFunctionsTest, EqualParametersGiveBinomialCoefficients) {
       const SymmetricFunctions f = ComputeSymmetricFunctions(e);
       double worst = 0, largest = 1;
       for (std::size_t r = 0; r <= k; ++r) {
-        const double want = std::lgamma(k + 1.0) - std::lgamma(r + 1.0) - std::lgamma(k - r + 1.0) -
-                            difficulty * r;
+        const double want =
+            std::lgamma(k + 1.0) - std::lgamma(r + 1.0) - std::lgamma(k - r + 1.0) - difficulty * r;
         worst = std::max(worst, std::abs(f.log_gamma[r] - want));
         largest = std::max(largest, std::abs(want));
       }

@@ -59,7 +59,8 @@ inline std::vector<long double> BruteWrong(const std::vector<double>& e, std::si
 inline std::vector<long double> BruteBothRight(const std::vector<double>& e, std::size_t i,
                                                std::size_t j) {
   const std::vector<long double> gamma = BruteGamma(e);
-  const std::vector<long double> without = BruteGamma(Without(Without(e, std::max(i, j)), std::min(i, j)));
+  const std::vector<long double> without =
+      BruteGamma(Without(Without(e, std::max(i, j)), std::min(i, j)));
   std::vector<long double> p(e.size() + 1, 0.0L);
   for (std::size_t r = 2; r <= e.size(); ++r) p[r] = e[i] * e[j] * without[r - 2] / gamma[r];
   return p;
@@ -127,8 +128,8 @@ inline std::vector<double> BruteCml(const BruteStatistics& s) {
 }
 
 // The information matrix sum_r n_r Cov(x_i, x_j | r) by brute force.
-inline std::vector<std::vector<long double>> BruteInformation(const BruteStatistics& s,
-                                                              const std::vector<double>& difficulty) {
+inline std::vector<std::vector<long double>> BruteInformation(
+    const BruteStatistics& s, const std::vector<double>& difficulty) {
   const std::size_t k = difficulty.size();
   const std::vector<double> e = EpsilonOf(difficulty);
   std::vector<std::vector<long double>> p(k), info(k, std::vector<long double>(k, 0.0L));

@@ -45,7 +45,8 @@ inline CsvTable ReadCsv(const std::string& path) {
   while (std::getline(in, line)) {
     const std::vector<std::string> cells = SplitCsvLine(line);
     std::map<std::string, std::string> row;
-    for (std::size_t c = 0; c < header.size(); ++c) row[header[c]] = c < cells.size() ? cells[c] : "";
+    for (std::size_t c = 0; c < header.size(); ++c)
+      row[header[c]] = c < cells.size() ? cells[c] : "";
     table.rows.push_back(row);
   }
   return table;
@@ -63,7 +64,8 @@ inline std::map<std::string, std::string> ReadSummary(const std::string& path) {
 // gzip -dc.
 inline std::vector<std::string> ReadAnswers(const std::string& path) {
   const bool packed = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
-  FILE* file = packed ? ::popen(("gzip -dc '" + path + "'").c_str(), "r") : std::fopen(path.c_str(), "r");
+  FILE* file =
+      packed ? ::popen(("gzip -dc '" + path + "'").c_str(), "r") : std::fopen(path.c_str(), "r");
   if (file == nullptr) throw std::runtime_error("cannot read " + path);
   std::string text;
   char buffer[65536];

@@ -22,7 +22,8 @@ inline std::vector<std::string> SimulateRasch(const std::vector<double>& difficu
   for (std::size_t v = 0; v < subjects; ++v) {
     const double theta = ability(random);
     std::string row;
-    for (double d : difficulty) row += uniform(random) < 1.0 / (1.0 + std::exp(d - theta)) ? '1' : '0';
+    for (double d : difficulty)
+      row += uniform(random) < 1.0 / (1.0 + std::exp(d - theta)) ? '1' : '0';
     rows.push_back(row);
   }
   return rows;
