@@ -1,7 +1,8 @@
 // Times the CML estimation on simulated sufficient statistics (abilities
 // N(0, 1), difficulties spread evenly over -2 .. 2 logits, a fixed seed) at
 // several numbers of items, and its parts: the symmetric functions, one
-// evaluation of the gradient and information, the person measures.
+// evaluation of the gradient alone and with the information, the person
+// measures (ML and WLE for every score).
 //
 //   c++ -O3 -std=c++20 -Isrc -o build/cml_speed bench/cml_speed.cpp \
 //       src/estimate/{symmetric_functions,conditional_likelihood,cholesky,estimate_cml,person_measures}.cpp
@@ -65,13 +66,13 @@ double Time(int runs, const std::function<void()>& call) {
 int main(int argc, char** argv) {
   const std::size_t subjects = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 65535;
   std::printf("%zu subjects; times are medians in milliseconds\n", subjects);
-  std::printf("%6s %7s %6s %10s %12s %12s %10s\n", "items", "scores", "iter", "EstimateCml",
-              "symmetric f", "grad+info", "persons");
+  std::printf("%6s %7s %6s %12s %12s %10s %10s %10s\n", "items", "scores", "iter", "EstimateCml",
+              "symmetric f", "gradient", "grad+info", "persons");
   for (std::size_t k : {30, 100, 252, 1000}) {
     const Statistics s = Simulate(k, subjects);
     std::size_t scores = 0;
     for (std::size_t r = 1; r < k; ++r) scores += s.counts[r] > 0;
-    const int runs = k >= 1000 ? 3 : 11;
+    const int runs = k >= 1000 ? 5 : 21;
     prox::CmlEstimate e;
     const double cml = Time(runs, [&] { e = prox::EstimateCml(s.totals, s.counts); });
     std::vector<double> epsilon(k);
@@ -80,9 +81,12 @@ int main(int argc, char** argv) {
     const double derivatives = Time(runs, [&] {
       prox::ComputeCmlDerivatives(e.difficulty, {s.totals, s.counts}, true);
     });
+    const double gradient = Time(runs, [&] {
+      prox::ComputeCmlDerivatives(e.difficulty, {s.totals, s.counts}, false);
+    });
     const double persons = Time(runs, [&] { prox::MeasureScores(e.difficulty); });
-    std::printf("%6zu %7zu %6d %10.2f %12.3f %12.2f %10.3f\n", k, scores, e.iterations, cml * 1e3,
-                functions * 1e3, derivatives * 1e3, persons * 1e3);
+    std::printf("%6zu %7zu %6d %12.2f %12.3f %10.2f %10.2f %10.2f\n", k, scores, e.iterations,
+                cml * 1e3, functions * 1e3, gradient * 1e3, derivatives * 1e3, persons * 1e3);
   }
   return 0;
 }

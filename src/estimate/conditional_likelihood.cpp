@@ -48,28 +48,38 @@ struct ItemTerms {
 
 std::size_t Padded(std::size_t k) { return (k + 3) / 4 * 4; }
 
+// The expected totals, and with_information the rest of ItemTerms.
 ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> epsilon,
-                           const CmlStatistics& data, std::span<const std::size_t> scores) {
+                           const CmlStatistics& data, std::span<const std::size_t> scores,
+                           bool with_information) {
   const std::size_t k = epsilon.size();
   const std::size_t n_scores = scores.size();
   ItemTerms terms;
   terms.expected.assign(k, 0.0);
-  terms.variance.assign(k, 0.0);
-  terms.scaled_right.assign(Padded(k) * n_scores, 0.0);
-  std::vector<double> root(n_scores);
-  for (std::size_t t = 0; t < n_scores; ++t)
-    root[t] = std::sqrt(double(data.score_counts[scores[t]]));
+  std::vector<double> count(n_scores), root(n_scores);
+  for (std::size_t t = 0; t < n_scores; ++t) {
+    count[t] = data.score_counts[scores[t]];
+    root[t] = std::sqrt(count[t]);
+  }
+  if (with_information) {
+    terms.variance.assign(k, 0.0);
+    terms.scaled_right.assign(Padded(k) * n_scores, 0.0);
+  }
   ItemCurve curve;
   for (std::size_t i = 0; i < k; ++i) {
     ComputeItemCurve(f.ratio, epsilon[i], curve);
+    double expected = 0;
+    for (std::size_t t = 0; t < n_scores; ++t) expected += count[t] * curve.right[scores[t]];
+    terms.expected[i] = expected;
+    if (!with_information) continue;
+    double variance = 0;
     double* row = &terms.scaled_right[i * n_scores];
     for (std::size_t t = 0; t < n_scores; ++t) {
       const std::size_t r = scores[t];
-      const double n = data.score_counts[r];
-      terms.expected[i] += n * curve.right[r];
-      terms.variance[i] += n * curve.right[r] * curve.wrong[r];
+      variance += count[t] * curve.right[r] * curve.wrong[r];
       row[t] = root[t] * curve.right[r];
     }
+    terms.variance[i] = variance;
   }
   return terms;
 }
@@ -157,7 +167,7 @@ CmlDerivatives ComputeCmlDerivatives(std::span<const double> difficulty, const C
   const std::vector<double> epsilon = Epsilon(difficulty);
   const SymmetricFunctions f = ComputeSymmetricFunctions(epsilon);
   const std::vector<std::size_t> scores = ScoresPresent(data);
-  const ItemTerms terms = ComputeItemTerms(f, epsilon, data, scores);
+  const ItemTerms terms = ComputeItemTerms(f, epsilon, data, scores, with_information);
   CmlDerivatives d;
   d.log_likelihood = LogLikelihood(f, difficulty, data);
   d.gradient.resize(difficulty.size());

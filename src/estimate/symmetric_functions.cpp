@@ -27,7 +27,9 @@ SymmetricFunctions ComputeSymmetricFunctions(std::span<const double> epsilon) {
 // right_r / wrong_{r-1} <= 1 while right_r <= 1/2; downwards,
 // wrong_{r-1} = right_r q_r / e multiplies it by wrong_{r-1} / right_r < 1
 // once right_r > 1/2. Each direction computes the side (right or wrong) that
-// is the smaller, so both keep their relative precision.
+// is the smaller, so both keep their relative precision. The quotients stand
+// apart from the chain of dependent steps, which is a product and a
+// difference long.
 void ComputeItemCurve(std::span<const double> ratio, double epsilon, ItemCurve& curve) {
   const std::size_t k = ratio.size() - 1;
   curve.right.assign(k + 1, 0.0);
@@ -36,17 +38,21 @@ void ComputeItemCurve(std::span<const double> ratio, double epsilon, ItemCurve& 
   std::vector<double>& wrong = curve.wrong;
   wrong[0] = 1.0;
   std::size_t r = 1;
-  for (; r < k; ++r) {
-    const double p = epsilon * wrong[r - 1] / ratio[r];
+  for (double w = 1.0; r < k; ++r) {
+    const double p = epsilon / ratio[r] * w;
     if (p > 0.5) break;
     right[r] = p;
-    wrong[r] = 1.0 - p;
+    w = 1.0 - p;
+    wrong[r] = w;
   }
   // right[r .. k] by the downward recursion.
   right[k] = 1.0;
+  double p = 1.0;
   for (std::size_t t = k; t > r; --t) {
-    wrong[t - 1] = right[t] * ratio[t] / epsilon;
-    right[t - 1] = 1.0 - wrong[t - 1];
+    const double w = ratio[t] / epsilon * p;
+    wrong[t - 1] = w;
+    p = 1.0 - w;
+    right[t - 1] = p;
   }
 }
 
