@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "estimate/dot_tile.h"
 #include "estimate/symmetric_functions.h"
@@ -98,27 +99,31 @@ double PairSumDirect(std::span<const double> ratio_without_i, double epsilon_j,
   return sum;
 }
 
-// Into the upper triangle (j > i): sum_r n_r pi_r,ij.
+// Into the upper triangle (j > i): sum_r n_r pi_r,ij. The direct term
+// depends on item j only through its parameter, so a row computes it once
+// for each distinct parameter (tied items, as at a start from equal totals).
 void AddPairSums(const SymmetricFunctions& f, std::span<const double> epsilon,
                  const CmlStatistics& data, std::span<const std::size_t> scores,
                  std::span<const double> expected, std::vector<double>& info) {
   const std::size_t k = epsilon.size();
   ItemCurve curve_i, curve_j;
   std::vector<double> ratio_without_i;
+  std::map<double, double> direct;
   for (std::size_t i = 0; i < k; ++i) {
-    bool have_without_i = false;
+    direct.clear();
     for (std::size_t j = i + 1; j < k; ++j) {
       const double ei = epsilon[i], ej = epsilon[j];
       if (!IsClose(ei, ej)) {
         info[i * k + j] = (ej * expected[i] - ei * expected[j]) / (ej - ei);
         continue;
       }
-      if (!have_without_i) {
+      if (direct.empty()) {
         ComputeItemCurve(f.ratio, ei, curve_i);
         RemoveItem(curve_i, ei, ratio_without_i);
-        have_without_i = true;
       }
-      info[i * k + j] = PairSumDirect(ratio_without_i, ej, curve_i, data, scores, curve_j);
+      const auto [at, added] = direct.try_emplace(ej, 0.0);
+      if (added) at->second = PairSumDirect(ratio_without_i, ej, curve_i, data, scores, curve_j);
+      info[i * k + j] = at->second;
     }
   }
 }
