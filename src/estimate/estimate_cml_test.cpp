@@ -1,6 +1,7 @@
 #include "estimate/estimate_cml.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,34 @@ TEST(EstimateCmlTest, OneSubjectAgainstTheSplitGivesAnEstimate) {
   ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone);
   EXPECT_LT(e.max_gradient, 1e-8);
   EXPECT_GT(e.difficulty[2], e.difficulty[0] + 1);
+}
+
+// Random small matrices: an estimate exactly when Fischer's condition on the
+// matrix holds, and then a converged one.
+TEST(EstimateCmlTest, EstimatesExactlyWhenTheItemGraphIsConnected) {
+  std::mt19937 random(12);
+  int estimated = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::size_t k = 2 + random() % 5, n = 1 + random() % 12;
+    std::vector<std::string> rows(n, std::string(k, '0'));
+    for (std::string& row : rows) {
+      for (char& c : row) c = random() % 3 ? '1' : '0';
+    }
+    std::string shown;
+    for (const std::string& row : rows) shown += row + " ";
+    const BruteStatistics s = StatisticsOf(rows, k);
+    const CmlEstimate e = Estimate(s);
+    ASSERT_EQ(e.no_estimate == CmlNoEstimate::kNone, BruteHasFiniteMaximum(rows, k)) << shown;
+    if (e.no_estimate != CmlNoEstimate::kNone) continue;
+    ++estimated;
+    EXPECT_LT(e.max_gradient, 1e-8) << shown;
+    for (std::size_t i = 0; i < k; ++i) {
+      EXPECT_TRUE(std::isfinite(e.difficulty[i]) && e.se[i] > 0) << shown << " item " << i;
+    }
+  }
+  // Both kinds well represented.
+  EXPECT_GT(estimated, 500);
+  EXPECT_LT(estimated, 2500);
 }
 
 }  // namespace

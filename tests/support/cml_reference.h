@@ -127,6 +127,34 @@ inline std::vector<double> BruteCml(const BruteStatistics& s) {
   return d;
 }
 
+// Fischer's (1981) condition for a finite, unique CML maximum: the directed
+// graph of the items, with an edge i -> j when some subject has i right and
+// j wrong, is strongly connected (every item reaches every other).
+inline bool BruteHasFiniteMaximum(const std::vector<std::string>& rows, std::size_t k) {
+  std::vector<std::vector<bool>> reach(k, std::vector<bool>(k, false));
+  for (std::size_t i = 0; i < k; ++i) reach[i][i] = true;
+  for (const std::string& row : rows) {
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::size_t j = 0; j < k; ++j) {
+        if (row[i] == '1' && row[j] == '0') reach[i][j] = true;
+      }
+    }
+  }
+  for (std::size_t via = 0; via < k; ++via) {
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::size_t j = 0; j < k; ++j) {
+        if (reach[i][via] && reach[via][j]) reach[i][j] = true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (!reach[i][j]) return false;
+    }
+  }
+  return true;
+}
+
 // The information matrix sum_r n_r Cov(x_i, x_j | r) by brute force.
 inline std::vector<std::vector<long double>> BruteInformation(
     const BruteStatistics& s, const std::vector<double>& difficulty) {
