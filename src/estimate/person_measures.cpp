@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace prox {
@@ -10,6 +9,7 @@ namespace {
 
 constexpr double kStepTolerance = 1e-12;
 constexpr int kMaxIterations = 200;
+constexpr double kMaxStep = 2;  // logits, towards an open side
 
 // The sums over the items at ability t. With u = exp(t) and e_i =
 // exp(-d_i), P_i = u e_i / (1 + u e_i): one exponential per ability.
@@ -36,23 +36,29 @@ Sums SumsAt(double t, std::span<const double> epsilon) {
   return s;
 }
 
-// A root of a decreasing-through-zero function f on [low, high] (f(low) > 0
-// > f(high)) by Newton steps from start, bisecting when a step would leave
-// the bracket. value_and_slope(t) gives f(t) and f'(t).
-double SafeNewton(const std::function<std::pair<double, double>(double)>& value_and_slope,
-                  double low, double high, double start) {
+// A root of a function that is positive below it and negative above it,
+// within (low, high) (either may be infinite), by Newton steps from start.
+// Each value narrows the bracket; a step that would leave it or is longer
+// than kMaxStep is replaced by halving the bracket, or by a step of kMaxStep
+// towards an open side. value_and_slope(t) gives f(t) and f'(t).
+template <typename F>
+double SafeNewton(const F& value_and_slope, double low, double high, double start) {
   double t = start;
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
     const auto [f, slope] = value_and_slope(t);
     if (f == 0) return t;
     (f > 0 ? low : high) = t;
     double next = t - f / slope;
-    const bool newton = next > low && next < high;
-    if (!newton) next = 0.5 * (low + high);
-    const double step = next - t;
+    // A Newton step this small has converged, even one that rounds onto the
+    // end of the bracket that t just became.
+    if (std::abs(next - t) < kStepTolerance * (1 + std::abs(t))) return next;
+    if (!(next > low && next < high && std::abs(next - t) <= kMaxStep)) {
+      // t is now one end of the bracket; the root lies towards the other.
+      const double far = f > 0 ? high : low;
+      next = std::isinf(far) ? t + (f > 0 ? kMaxStep : -kMaxStep) : 0.5 * (t + far);
+    }
     t = next;
-    const double tolerance = kStepTolerance * (1 + std::abs(t));
-    if ((newton && std::abs(step) < tolerance) || high - low < tolerance) return t;
+    if (high - low < kStepTolerance * (1 + std::abs(t))) return t;
   }
   return t;
 }
@@ -73,8 +79,8 @@ double MaximumLikelihood(std::size_t r, std::span<const double> difficulty,
 }
 
 // Warm's estimate of score r: r - sum P + J / (2 I) = 0. The function tends
-// to r + 1/2 far below the items and to r - k - 1/2 far above them; the
-// bracket is widened from start until it changes sign.
+// to r + 1/2 far below the items and to r - k - 1/2 far above them, so a
+// root lies between; the bracket starts open on both sides.
 double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double start) {
   auto value_and_slope = [&](double t) {
     const Sums s = SumsAt(t, epsilon);
@@ -83,10 +89,8 @@ double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double
     const double slope = -i + (s.skew_slope * i - s.skew * s.skew) / (2 * i * i);
     return std::pair(value, slope);
   };
-  double low = start - 1, high = start + 1;
-  for (double width = 1; value_and_slope(low).first <= 0; width *= 2) low -= width;
-  for (double width = 1; value_and_slope(high).first >= 0; width *= 2) high += width;
-  return SafeNewton(value_and_slope, low, high, start);
+  const double infinity = std::numeric_limits<double>::infinity();
+  return SafeNewton(value_and_slope, -infinity, infinity, start);
 }
 
 double StandardError(double t, std::span<const double> epsilon) {
