@@ -4,8 +4,9 @@
 // evaluation of the gradient alone and with the information, the person
 // measures (ML and WLE for every score).
 //
-//   c++ -O3 -std=c++20 -Isrc -o build/cml_speed bench/cml_speed.cpp \
-//       src/estimate/{symmetric_functions,conditional_likelihood,cholesky,estimate_cml,person_measures}.cpp
+// Single-threaded. Build and run from the top of the tree (bash):
+//   c++ -O3 -std=c++20 -Isrc -o build/cml_speed bench/cml_speed.cpp src/estimate/{dot_tile,\
+//   symmetric_functions,conditional_likelihood,cholesky,estimate_cml,person_measures}.cpp
 //   build/cml_speed [SUBJECTS]        (default 65535)
 #include <algorithm>
 #include <chrono>
