@@ -10,23 +10,33 @@ FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure test check check-sanitize check-thread demo bench fuzz format format-check \
+.PHONY: all configure setup-build setup-test test check check-sanitize check-thread demo bench fuzz format format-check \
   compare clean
 
 # $(call cmake_configure,DIR,OPTIONS): every use configures the build again, so a
 # change of WERROR reaches it; the compiler (CXX) counts only on the first.
 cmake_configure = cmake -S . -B $(1) -DPROX_WERROR=$(WERROR) $(2) >/dev/null
 
+# The program alone; `make test` builds the tests too.
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target prox
 
 configure:
 	@$(call cmake_configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 
-# Every test on the release build, then again under the sanitizers.
-test: check check-sanitize check-thread
+# Every test on the release build, then again under the sanitizers. The
+# set-up script installs what the tests need and the machine lacks.
+test: setup-test
+	@$(MAKE) check check-sanitize check-thread
 
-check: all
+setup-build:
+	@tools/setup build
+
+setup-test:
+	@tools/setup test
+
+check: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # With clang, which also proves that clang builds the project.
@@ -39,7 +49,8 @@ check-sanitize:
 
 # Runs the program on the shipped example with English texts, answers piped in,
 # then shows the listing (code page 437, CR LF) as UTF-8 text.
-demo: all
+demo: setup-build
+	@$(MAKE) all
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/esempio.dat $(BUILD)/demo/
 	cd $(BUILD)/demo && printf '30\n8\nesempio.dat\n' | ../prox /E
 	@echo
