@@ -59,9 +59,9 @@ Statistics StatisticsOf(const std::vector<std::string>& rows) {
   return s;
 }
 
-CmlEstimate Fit(const std::vector<std::string>& rows) {
+CmlEstimate Fit(const std::vector<std::string>& rows, const CmlOptions& options = {}) {
   const Statistics s = StatisticsOf(rows);
-  return EstimateCml(s.totals, s.counts);
+  return EstimateCml(s.totals, s.counts, options);
 }
 
 // The program's screening: items all or none right among the subjects whose

@@ -146,11 +146,12 @@ void TakeStep(const CmlStatistics& data, std::vector<double>& d, CmlDerivatives&
   d = trial;
 }
 
+// The estimate; with standard errors when factor is given.
 CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
-                      const ShiftedFactor& factor, int iterations) {
+                      const ShiftedFactor* factor, int iterations) {
   CmlEstimate e;
   e.difficulty = d;
-  e.se = SumZeroErrors(factor, d.size());
+  if (factor != nullptr) e.se = SumZeroErrors(*factor, d.size());
   e.log_likelihood = at.log_likelihood;
   e.iterations = iterations;
   e.max_gradient = MaxAbs(at.gradient);
@@ -165,7 +166,7 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
 // recomputed at the current point otherwise (a plain Newton step). The
 // standard errors always come from the information at the estimates.
 CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
-                        std::span<const std::uint32_t> score_counts) {
+                        std::span<const std::uint32_t> score_counts, const CmlOptions& options) {
   const DataCheck check = CheckData(item_totals, score_counts);
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
   const std::size_t k = item_totals.size();
@@ -189,6 +190,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
     last_gradient = gradient;
     small_step = MaxAbs(step) < kStepTolerance;
   }
+  if (!options.standard_errors) return Estimated(d, at, nullptr, iterations);
   // The information at the estimates, for the standard errors, also gives a
   // last Newton step, which takes the gradient down to rounding.
   at = ComputeCmlDerivatives(d, data, true);
@@ -196,7 +198,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
   std::vector<double> step = NewtonStep(*factor, at.gradient);
   TakeStep(data, d, at, step);
-  return Estimated(d, at, *factor, iterations + 1);
+  return Estimated(d, at, &*factor, iterations + 1);
 }
 
 }  // namespace prox

@@ -48,10 +48,20 @@ struct CmlEstimate {
   CmlNoEstimate no_estimate = CmlNoEstimate::kNone;
   std::size_t item = 0;            // the item meant by kItemNoneRight / kItemAllRight
   std::vector<double> difficulty;  // summing to 0; empty when there is no estimate
-  std::vector<double> se;          // standard errors; empty when there is no estimate
+  std::vector<double> se;          // standard errors; empty when there is no estimate or
+                                   // options.standard_errors is false
   double log_likelihood = 0;       // the conditional log-likelihood at the estimates
   int iterations = 0;              // steps taken, the last one included
   double max_gradient = 0;         // the largest |dlogL/dd_i| at the end
+};
+
+struct CmlOptions {
+  // false: no standard errors (se stays empty) and none of the work for
+  // them, the information at the estimates and the last step with it; for
+  // fits that only need log L, as the groups of the LR test. The estimates
+  // then stop at a gradient below 1e-8, so log L is within about 1e-16 / I
+  // of its maximum.
+  bool standard_errors = true;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is
@@ -60,7 +70,8 @@ struct CmlEstimate {
 // REQUIRES: score_counts.size() = k + 1, sum of item_totals = sum of r n_r
 // over r = 1 .. k-1.
 CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
-                        std::span<const std::uint32_t> score_counts);
+                        std::span<const std::uint32_t> score_counts,
+                        const CmlOptions& options = {});
 
 }  // namespace prox
 

@@ -98,6 +98,23 @@ TEST(EstimateCmlTest, ConvergesForManyItems) {
   }
 }
 
+// Without standard errors: the same maximum, to the gradient tolerance.
+TEST(EstimateCmlTest, WithoutStandardErrors) {
+  for (std::size_t k : {5, 40, 120}) {
+    const std::vector<double> d = EvenDifficulties(k, -2, 2);
+    const BruteStatistics s = StatisticsOf(SimulateRasch(d, 20 * k, 1.0, 8), k);
+    const CmlEstimate full = Estimate(s);
+    const CmlEstimate bare = EstimateCml(s.totals, s.counts, {.standard_errors = false});
+    ASSERT_EQ(bare.no_estimate, CmlNoEstimate::kNone) << "k " << k;
+    EXPECT_TRUE(bare.se.empty()) << "k " << k;
+    EXPECT_LT(bare.max_gradient, 1e-8) << "k " << k;
+    EXPECT_NEAR(bare.log_likelihood, full.log_likelihood, 1e-9) << "k " << k;
+    for (std::size_t i = 0; i < k; ++i) {
+      EXPECT_NEAR(bare.difficulty[i], full.difficulty[i], 1e-8) << "k " << k << " item " << i;
+    }
+  }
+}
+
 TEST(EstimateCmlTest, NoEstimateReasons) {
   struct Case {
     const char* name;
