@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "base/text.h"
+
 namespace prox {
 namespace {
 
@@ -50,9 +52,7 @@ const OptionSpec* FindOption(std::string_view name) {
 
 bool IsOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
-bool IsEnglishArgument(std::string_view arg) {
-  return arg.size() == 2 && arg[0] == '/' && (arg[1] == 'E' || arg[1] == 'e');
-}
+bool IsEnglishArgument(std::string_view arg) { return UpCase(std::string(arg)) == "/E"; }
 
 // Takes one option starting at args[i]; moves i past its value. Returns the
 // usage error it makes, if any.
