@@ -1,6 +1,7 @@
 #include "system/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +26,22 @@ int CreateBeside(const std::string& path, std::string& temporary, ErrorSite site
 
 }  // namespace
 
+// A target that exists and is not a regular file (a terminal, a pipe,
+// /dev/stdout) is written in place: renaming over it would replace the
+// device or the link itself.
+void WriteInPlace(const std::string& path, std::string_view content, ErrorSite site) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) RaiseRuntimeError(ErrorNumberForOpen(errno), site);
+  const bool written = WriteAll(fd, content);
+  if (::close(fd) != 0 || !written) RaiseRuntimeError(kDiskWriteError, site);
+}
+
 void WriteWholeFile(const std::string& path, std::string_view content, ErrorSite site) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    WriteInPlace(path, content, site);
+    return;
+  }
   std::string temporary;
   const int fd = CreateBeside(path, temporary, site);
   const bool written = WriteAll(fd, content);

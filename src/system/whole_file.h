@@ -3,7 +3,9 @@
 // The content goes into a new file beside the target (its name with
 // ".tmp-" and a number added, created exclusively), which is renamed over
 // the target once complete. The target then holds either the whole new
-// content or what it held before; a failure leaves no file behind.
+// content or what it held before; a failure leaves no file behind. A
+// target that exists and is neither a regular file nor a directory (a
+// device, a pipe) is written in place.
 #ifndef PROX_SYSTEM_WHOLE_FILE_H_
 #define PROX_SYSTEM_WHOLE_FILE_H_
 
