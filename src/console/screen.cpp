@@ -8,15 +8,6 @@
 namespace prox {
 namespace {
 
-// PC glyphs of the control bytes 00h-1Fh (00h is drawn as a blank).
-constexpr std::array<char32_t, 32> kControlGlyphs = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
-};
-constexpr char32_t kDeleteGlyph = 0x2302;
-
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown,
 // grey) as ANSI colour numbers (black, red, green, yellow, blue, ...).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -31,21 +22,6 @@ int ShapeParameter(CursorShape shape) {
     case CursorShape::kOther: return 4;
   }
   return 0;
-}
-
-std::string Utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 std::string CursorPosition(int row, int column) {
@@ -76,9 +52,9 @@ std::string AttributeSequence(unsigned char attr, bool colour) {
 }
 
 std::string GlyphUtf8(unsigned char ch) {
-  if (ch < 0x20) return Utf8(kControlGlyphs[ch]);
-  if (ch == 0x7F) return Utf8(kDeleteGlyph);
-  return Utf8(Cp437ToUnicode(ch));
+  std::string out;
+  AppendUtf8(out, Cp437Symbol(ch));
+  return out;
 }
 
 Screen::Screen(int columns, int rows, bool colour)

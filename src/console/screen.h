@@ -134,9 +134,9 @@ class Screen {
 // The SGR sequence that selects attr on a colour or a monochrome terminal.
 std::string AttributeSequence(unsigned char attr, bool colour);
 
-// The UTF-8 form in which a cell's character is drawn: code page 437, with
-// the control bytes 00h-1Fh and 7Fh drawn as their PC glyphs (so nothing in
-// the model can reach the terminal as a control character).
+// The UTF-8 form in which a cell's character is drawn: its code page 437
+// symbol (Cp437Symbol), so nothing in the model can reach the terminal as a
+// control character.
 std::string GlyphUtf8(unsigned char ch);
 
 }  // namespace prox

@@ -24,14 +24,6 @@ constexpr unsigned char kDelete = 0x7F;
 // press has nothing following it.
 constexpr int kEscapeWaitMs = 50;
 
-// Length of the UTF-8 sequence a byte starts; 0 when it starts none.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Plain lines on a terminal whose output is not processed: CR LF line ends.
