@@ -12,16 +12,15 @@ namespace {
 // grey) as ANSI colour numbers (black, red, green, yellow, blue, ...).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// DECSCUSR parameters: the terminal's default shape for the normal cursor,
-// a steady bar for the insert cursor, a steady block, a steady underline.
+// DECSCUSR parameters of the shapes a shown cursor has: the terminal's
+// default shape for the normal cursor, a steady bar for the insert cursor, a
+// steady block.
 int ShapeParameter(CursorShape shape) {
   switch (shape) {
-    case CursorShape::kNormal: return 0;
     case CursorShape::kInsert: return 6;
     case CursorShape::kBlock: return 2;
-    case CursorShape::kOther: return 4;
+    default: return 0;
   }
-  return 0;
 }
 
 std::string CursorPosition(int row, int column) {
@@ -51,11 +50,6 @@ std::string AttributeSequence(unsigned char attr, bool colour) {
   return out + "m";
 }
 
-std::string GlyphUtf8(unsigned char ch) {
-  std::string out;
-  AppendUtf8(out, Cp437Symbol(ch));
-  return out;
-}
 
 Screen::Screen(int columns, int rows, bool colour)
     : columns_(columns),
@@ -66,6 +60,12 @@ Screen::Screen(int columns, int rows, bool colour)
 
 void Screen::Put(int row, int column, Cell cell) {
   if (Contains(row, column)) cells_[Index(row, column)] = cell;
+}
+
+void Screen::SetCursorShape(CursorShape shape) {
+  const bool standard = shape == CursorShape::kNormal || shape == CursorShape::kInsert ||
+                        shape == CursorShape::kBlock;
+  cursor_shape_ = standard ? shape : CursorShape::kHidden;
 }
 
 void Screen::MoveCursor(int row, int column) {
@@ -151,7 +151,7 @@ void Screen::RenderCell(std::string& out, int row, int column) {
   const Cell& cell = cells_[Index(row, column)];
   if (pen_row_ != row || pen_column_ != column) out += CursorPosition(row, column);
   if (sent_attribute_ != cell.attr) out += AttributeSequence(cell.attr, colour_);
-  out += GlyphUtf8(cell.ch);
+  AppendUtf8(out, Cp437Symbol(cell.ch));
   shown_[Index(row, column)] = cell;
   sent_attribute_ = cell.attr;
   // After the last column this matches no cell: whether the terminal wrapped
@@ -167,14 +167,15 @@ void Screen::RenderCursor(std::string& out, bool painted) {
   }
   pen_row_ = shown_cursor_row_ = cursor_row_;
   pen_column_ = shown_cursor_column_ = cursor_column_;
-  if (cursor_shape_ != shown_shape_) {
+  const bool visible = cursor_shape_ != CursorShape::kHidden;
+  if (visible && cursor_shape_ != shown_shape_) {
     out += "\x1b[" + std::to_string(ShapeParameter(cursor_shape_)) + " q";
     shown_shape_ = cursor_shape_;
   }
   const bool hidden_now = painted && shown_visible_;  // hidden for the painting
-  if (cursor_visible_ && (hidden_now || !shown_visible_)) out += "\x1b[?25h";
-  if (!cursor_visible_ && shown_visible_ && !hidden_now) out += "\x1b[?25l";
-  shown_visible_ = cursor_visible_;
+  if (visible && (hidden_now || !shown_visible_)) out += "\x1b[?25h";
+  if (!visible && shown_visible_ && !hidden_now) out += "\x1b[?25l";
+  shown_visible_ = visible;
 }
 
 void Screen::Present() {

@@ -58,7 +58,8 @@ void TerminalConsole::ClearScreen() {
   if (!drawn_) {
     drawn_ = true;
     screen_.SetSink([this](std::string_view frame) {
-      if (screen_.cursor_shape() != CursorShape::kNormal) {
+      const CursorShape shape = screen_.GetCursorShape();
+      if (shape == CursorShape::kInsert || shape == CursorShape::kBlock) {
         TerminalSession::NoteCursorShapeChanged();
       }
       WriteAll(out_fd_, frame);
