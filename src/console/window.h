@@ -4,8 +4,8 @@
 // outermost cells (first and last row and column), its interior is the rest.
 // Drawing it saves the screen's cursor and attribute and the cells under the
 // box and its shadow; erasing it puts all of them back, so whatever was on
-// the screen reappears exactly, without being redrawn by its owner. The box
-// keeps no contents of its own: each WindowDraw shows it blank and framed.
+// the screen reappears exactly, without being redrawn by its owner. Each
+// WindowDraw shows the box blank and framed.
 #ifndef PROX_CONSOLE_WINDOW_H_
 #define PROX_CONSOLE_WINDOW_H_
 
