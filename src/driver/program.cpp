@@ -15,6 +15,7 @@
 #include "console/plain_console.h"
 #include "base/runtime_error.h"
 #include "system/signals.h"
+#include "system/standard_streams.h"
 #include "console/terminal.h"
 #include "console/terminal_console.h"
 #include "base/text.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
+  OpenClosedStandardStreams();
   InstallSignalHandlers();
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
