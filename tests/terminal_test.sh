@@ -310,6 +310,20 @@ wait_for "Subject number:" && kill -XFSZ "$(cat "$DIR/pid")" && sleep 0.2 && key
   wait_for "Item number   :" && keys 0 Enter && wait_for "Input file    :" && keys Enter
 expect_end 0
 
+# --- Answers from /dev/zero, the screen drawn: no growth while the line goes on
+start endless_line 25 sh -c 'echo $$ >pid; exec "$0" /E </dev/zero' "$PROX"
+if wait_for "Subject number:"; then
+  pid=$(cat "$DIR/pid")
+  sleep 1
+  first=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  sleep 2
+  second=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  kill -TERM "$pid"
+  [ -n "$first" ] && [ -n "$second" ] && [ $((second - first)) -le 64 ] ||
+    fail "peak memory went from ${first:-?} kB to ${second:-?} kB in 2 s"
+fi
+expect_end 143
+
 # --- A complete run -----------------------------------------------------------
 start complete 25 "$PROX" /E
 printf '1 1 0 0 0\n2 1 1 0 0\n3 1 1 1 0\n4 0 1 0 0\n5 1 0 1 0\n6 1 1 0 1\n' >"$DIR/dati.txt"

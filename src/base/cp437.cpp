@@ -128,6 +128,20 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+std::string ControlBytesAsSymbols(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendUtf8(out, Cp437Symbol(byte));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t chars) {
   std::size_t i = 0;
   for (; i < utf8.size() && chars > 0; --chars) {

@@ -41,6 +41,11 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // with no code page 437 form becomes "?".
 std::string Utf8ToCp437(std::string_view utf8);
 
+// Host text as it is echoed to a transcript: every byte below 20h and 7Fh
+// becomes the UTF-8 of its code page 437 symbol (Cp437Symbol), so the text
+// carries no control sequence; the other bytes stay as they are.
+std::string ControlBytesAsSymbols(std::string_view text);
+
 // The number of bytes of `utf8` that make up its first `chars` characters,
 // counted as Utf8ToCp437 counts them (one character per output byte).
 std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t chars);

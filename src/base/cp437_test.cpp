@@ -52,6 +52,23 @@ TEST(Cp437Test, SymbolsAreWhatAPcScreenShows) {
   }
 }
 
+TEST(Cp437Test, ControlBytesAreEchoedAsTheirSymbols) {
+  struct Case {
+    std::string text;
+    std::string echo;
+  } cases[] = {
+      {"dati.txt", "dati.txt"},
+      {"citt\xC3\xA0 \xFF", "citt\xC3\xA0 \xFF"},  // other bytes as they are
+      {"\x1B]2;title\x07", "\u2190]2;title\u2022"},
+      {"\x1B[41mred", "\u2190[41mred"},
+      {"a\tb\rc\x7F", "a\u25CBb\u266Ac\u2302"},
+      {std::string("\0\x01\x1F", 3), " \u263A\u25BC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ControlBytesAsSymbols(c.text), c.echo) << "text: " << c.text;
+  }
+}
+
 TEST(Cp437Test, Utf8OfCodePoints) {
   struct Case {
     char32_t code_point;

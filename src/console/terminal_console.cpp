@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "base/cp437.h"
-#include "console/plain_console.h"
+#include "console/input_line.h"
 #include "system/write_all.h"
 #include "system/signals.h"
 
@@ -108,19 +108,21 @@ std::optional<unsigned char> TerminalConsole::NextByte(int wait_ms) {
 }
 
 std::optional<std::string> TerminalConsole::ReadPlainLine() {
-  std::size_t eol;
-  while ((eol = pending_.find('\n')) == std::string::npos && !at_end_) Fill(-1);
-  if (eol == std::string::npos && pending_.empty()) {
+  InputLine line;
+  bool any = false;
+  while (const std::optional<unsigned char> byte = NextByte()) {
+    any = true;
+    if (*byte == '\n') break;
+    line.Add(static_cast<char>(*byte));
+  }
+  if (!any) {
     Write("\n");  // the end of the input answers like an empty line
     return std::nullopt;
   }
-  std::string line = pending_.substr(0, eol);
-  pending_.erase(0, eol == std::string::npos ? pending_.size() : eol + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  line.resize(Utf8PrefixBytes(line, kMaxLineChars));
-  screen_.WriteCharacters(Utf8ToCp437(line));
+  std::string answer = line.Finish();
+  screen_.WriteCharacters(Utf8ToCp437(answer));
   Write("\n");
-  return line;
+  return answer;
 }
 
 std::optional<std::string> TerminalConsole::EditLine() {
