@@ -68,9 +68,7 @@ char UnicodeToCp437(char32_t cp) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(unsigned char byte) {
-  return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
-}
+char32_t Cp437ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kHighHalf[byte - 0x80]; }
 
 char32_t Cp437Symbol(unsigned char byte) {
   if (byte < 0x20) return kControlSymbols[byte];

@@ -1,8 +1,8 @@
 #include "base/cp437.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -17,17 +17,18 @@ TEST(Cp437Test, RoundTripOfEveryByte) {
 TEST(Cp437Test, KnownCharacters) {
   EXPECT_EQ(Cp437ToUtf8("X\xFD"), "X\u00B2");
   EXPECT_EQ(Cp437ToUtf8("probabilit\x85"), "probabilit\u00E0");
-  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB\xBA\xC8\xBC\xEB"), "\u2554\u2550\u2557\u2551\u255A\u255D\u03B4");
+  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB\xBA\xC8\xBC\xEB"),
+            "\u2554\u2550\u2557\u2551\u255A\u255D\u03B4");
   EXPECT_EQ(Utf8ToCp437("citt\u00E0 \u00FC"), "citt\x85 \x81");
 }
 
 TEST(Cp437Test, InvalidUtf8IsTakenAsCodePage437) {
-  EXPECT_EQ(Utf8ToCp437("a\x85z"), "a\x85z");          // a lone continuation byte
-  EXPECT_EQ(Utf8ToCp437("\xC3"), "\xC3");              // cut short
+  EXPECT_EQ(Utf8ToCp437("a\x85z"), "a\x85z");  // a lone continuation byte
+  EXPECT_EQ(Utf8ToCp437("\xC3"), "\xC3");      // cut short
   EXPECT_EQ(Utf8ToCp437("\xE2\x82"), "\xE2\x82");
-  EXPECT_EQ(Utf8ToCp437("\xC0\x80"), "\xC0\x80");      // overlong
-  EXPECT_EQ(Utf8ToCp437("\u20AC"), "?");               // no code page 437 form
-  EXPECT_EQ(Utf8PrefixBytes("\u00E0b\xFFz", 3), 4u);   // a, b, the stray byte
+  EXPECT_EQ(Utf8ToCp437("\xC0\x80"), "\xC0\x80");     // overlong
+  EXPECT_EQ(Utf8ToCp437("\u20AC"), "?");              // no code page 437 form
+  EXPECT_EQ(Utf8PrefixBytes("\u00E0b\xFFz", 3), 4u);  // a, b, the stray byte
   EXPECT_EQ(Utf8PrefixBytes("ab", 5), 2u);
 }
 
@@ -36,10 +37,9 @@ TEST(Cp437Test, SymbolsAreWhatAPcScreenShows) {
     unsigned char byte;
     std::string utf8;
   } cases[] = {
-      {'A', "A"},       {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"},
-      {0xFD, "\u00B2"}, {0x85, "\u00E0"}, {0x00, " "},      {0x01, "\u263A"},
-      {0x1B, "\u2190"}, {0x0A, "\u25D9"}, {0x07, "\u2022"}, {0x0D, "\u266A"},
-      {0x1F, "\u25BC"}, {0x7F, "\u2302"}, {0xFF, "\u00A0"},
+      {'A', "A"},       {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"}, {0xFD, "\u00B2"},
+      {0x85, "\u00E0"}, {0x00, " "},      {0x01, "\u263A"}, {0x1B, "\u2190"}, {0x0A, "\u25D9"},
+      {0x07, "\u2022"}, {0x0D, "\u266A"}, {0x1F, "\u25BC"}, {0x7F, "\u2302"}, {0xFF, "\u00A0"},
   };
   for (const Case& c : cases) {
     std::string got;
@@ -74,10 +74,17 @@ TEST(Cp437Test, Utf8OfCodePoints) {
     char32_t code_point;
     std::string utf8;
   } cases[] = {
-      {0x00, std::string(1, '\0')}, {0x41, "A"},         {0x7F, "\x7F"},
-      {0x80, "\xC2\x80"},           {0xE0, "\xC3\xA0"},   {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"},      {0x2554, "\xE2\x95\x94"}, {0xFFFD, "\xEF\xBF\xBD"},
-      {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x00, std::string(1, '\0')},
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xE0, "\xC3\xA0"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2554, "\xE2\x95\x94"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const Case& c : cases) {
     std::string got = "<";

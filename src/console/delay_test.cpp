@@ -1,9 +1,9 @@
 #include "console/delay.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

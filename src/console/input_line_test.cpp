@@ -1,8 +1,8 @@
 #include "console/input_line.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/cp437.h"
 
@@ -53,14 +53,14 @@ TEST(InputLineTest, KeepsTheFirst126CharactersWithoutTheEndingCr) {
 // Lines around the byte budget, of characters of every length, with and
 // without a CR at the end or in the middle: the same as for the whole line.
 TEST(InputLineTest, TheSameAsTheWholeLineAroundTheBudget) {
-  const std::string pieces[] = {"x", "\xC3\xA0", "\xE2\x95\x94", "\xF0\x9F\x98\x80", "\xFF",
-                                "\xE2\x95"};
+  const std::string pieces[] = {"x",    "\xC3\xA0", "\xE2\x95\x94", "\xF0\x9F\x98\x80",
+                                "\xFF", "\xE2\x95"};
   for (const std::string& piece : pieces) {
     for (std::size_t count = 120; count <= 520; count += 1) {
       for (const std::string end : {"", "\r", "\r\r", "\rz"}) {
         const std::string bytes = Repeat(piece, count) + end;
-        ASSERT_EQ(Fed(bytes), Used(bytes)) << count << " times " << piece << " then "
-                                           << end.size() << " end bytes";
+        ASSERT_EQ(Fed(bytes), Used(bytes))
+            << count << " times " << piece << " then " << end.size() << " end bytes";
       }
     }
   }

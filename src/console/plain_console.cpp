@@ -1,7 +1,8 @@
 #include "console/plain_console.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "base/cp437.h"
 #include "console/input_line.h"

@@ -1,12 +1,12 @@
 #include "console/plain_console.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -45,7 +45,8 @@ TEST(PlainConsoleTest, TheAnswerAsTypedItsEchoWithoutControlBytes) {
       {"dati.txt\n", "dati.txt", "dati.txt\n"},
       {"dati.txt\r\nrest\n", "dati.txt", "dati.txt\n"},
       {"citt\xC3\xA0\n", "citt\xC3\xA0", "citt\xC3\xA0\n"},
-      {"\x1B]2;owned\x07\x1B[41mx\n", "\x1B]2;owned\x07\x1B[41mx", "\u2190]2;owned\u2022\u2190[41mx\n"},
+      {"\x1B]2;owned\x07\x1B[41mx\n", "\x1B]2;owned\x07\x1B[41mx",
+       "\u2190]2;owned\u2022\u2190[41mx\n"},
       {"\t$a\n", "\t$a", "\u25CB$a\n"},
       {"no line end", "no line end", "no line end\n"},
       {std::string(300, 'y') + "\n", std::string(126, 'y'), std::string(126, 'y') + "\n"},

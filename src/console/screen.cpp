@@ -50,7 +50,6 @@ std::string AttributeSequence(unsigned char attr, bool colour) {
   return out + "m";
 }
 
-
 Screen::Screen(int columns, int rows, bool colour)
     : columns_(columns),
       rows_(rows),
@@ -80,16 +79,12 @@ void Screen::Write(std::string_view cp437) {
         cursor_column_ = 1;
         LineFeed();
         break;
-      case '\r':
-        cursor_column_ = 1;
-        break;
+      case '\r': cursor_column_ = 1; break;
       case '\b':
         if (cursor_column_ > 1) --cursor_column_;
         break;
-      case '\a':
-        break;
-      default:
-        PutCharacter(static_cast<unsigned char>(c));
+      case '\a': break;
+      default: PutCharacter(static_cast<unsigned char>(c));
     }
   }
 }

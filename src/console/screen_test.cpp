@@ -1,10 +1,10 @@
 #include "console/screen.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/cp437.h"
 #include "support/screen_testing.h"
@@ -203,13 +203,11 @@ TEST(ScreenTest, AttributeSequences) {
     bool colour;
     std::string sgr;
   } cases[] = {
-      {0x07, true, "\x1b[0m"},         {0x1E, true, "\x1b[0;93;44m"},
-      {0x13, true, "\x1b[0;36;44m"},   {0x08, true, "\x1b[0;90;40m"},
-      {0x4F, true, "\x1b[0;97;41m"},   {0x70, true, "\x1b[0;30;47m"},
-      {0x62, true, "\x1b[0;32;43m"},   {0x85, true, "\x1b[0;35;40;5m"},
-      {0x07, false, "\x1b[0m"},        {0x0F, false, "\x1b[0;1m"},
-      {0x70, false, "\x1b[0;7m"},      {0x01, false, "\x1b[0;4m"},
-      {0x00, false, "\x1b[0;8m"},      {0x87, false, "\x1b[0;5m"},
+      {0x07, true, "\x1b[0m"},       {0x1E, true, "\x1b[0;93;44m"},   {0x13, true, "\x1b[0;36;44m"},
+      {0x08, true, "\x1b[0;90;40m"}, {0x4F, true, "\x1b[0;97;41m"},   {0x70, true, "\x1b[0;30;47m"},
+      {0x62, true, "\x1b[0;32;43m"}, {0x85, true, "\x1b[0;35;40;5m"}, {0x07, false, "\x1b[0m"},
+      {0x0F, false, "\x1b[0;1m"},    {0x70, false, "\x1b[0;7m"},      {0x01, false, "\x1b[0;4m"},
+      {0x00, false, "\x1b[0;8m"},    {0x87, false, "\x1b[0;5m"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AttributeSequence(c.attr, c.colour), c.sgr)
@@ -287,19 +285,23 @@ TEST(ScreenTest, RenderedFramesReproduceTheModel) {
           break;
         }
         case 1:
-          screen.Put(1 + pick(rows), 1 + pick(80), Cell{static_cast<unsigned char>(pick(256)),
-                                                         static_cast<unsigned char>(pick(256))});
+          screen.Put(
+              1 + pick(rows), 1 + pick(80),
+              Cell{static_cast<unsigned char>(pick(256)), static_cast<unsigned char>(pick(256))});
           break;
         case 2: screen.MoveCursor(1 + pick(rows), 1 + pick(80)); break;
         case 3: screen.SetAttribute(static_cast<unsigned char>(pick(256))); break;
-        case 4: if (pick(10) == 0) screen.ClearScreen(); break;
+        case 4:
+          if (pick(10) == 0) screen.ClearScreen();
+          break;
         case 5: screen.HideCursor(); break;
         case 6: screen.SetCursorShape(static_cast<CursorShape>(pick(5))); break;
         case 7: screen.Write("\n"); break;
       }
       if (pick(3) == 0) {
         ASSERT_TRUE(terminal.Apply(screen.Render())) << "step " << step << ": " << terminal.error();
-        ExpectShows(terminal, screen, "rows " + std::to_string(rows) + " step " + std::to_string(step));
+        ExpectShows(terminal, screen,
+                    "rows " + std::to_string(rows) + " step " + std::to_string(step));
       }
     }
   }

@@ -1,14 +1,15 @@
 #include "console/terminal_console.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "base/cp437.h"
 #include "console/input_line.h"
-#include "system/write_all.h"
 #include "system/signals.h"
+#include "system/write_all.h"
 
 namespace prox {
 namespace {
@@ -134,16 +135,11 @@ std::optional<std::string> TerminalConsole::EditLine() {
     } else {
       AddBytesOneByOne(line, partial);  // a UTF-8 character cut short
       switch (*byte) {
-        case kCtrlC:
-          BreakOut();
+        case kCtrlC: BreakOut();
         case kReturn:
-        case kLineFeed:
-          Write("\n");
-          return line.bytes;
+        case kLineFeed: Write("\n"); return line.bytes;
         case kBackspace:
-        case kDelete:
-          EraseCharacter(line);
-          break;
+        case kDelete: EraseCharacter(line); break;
         case kEscape:
           if (!SkipEscapeSequence()) {
             while (!line.lengths.empty()) EraseCharacter(line);

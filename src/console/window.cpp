@@ -14,6 +14,14 @@ bool OnScreen(const Screen& screen, const Rect& r) {
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+// The frame character of a cell on the edge of a box at least two cells
+// wide and high.
+unsigned char FrameChar(const FrameChars& frame, bool top, bool bottom, bool left, bool right) {
+  if (left) return top ? frame[0] : bottom ? frame[1] : frame[6];
+  if (right) return top ? frame[2] : bottom ? frame[3] : frame[7];
+  return top ? frame[4] : frame[5];
+}
+
 }  // namespace
 
 std::vector<Rect> OpenStages(const Rect& box) {
@@ -92,17 +100,10 @@ void Window::DrawBox(const Rect& box) {
     for (int column = box.left; column <= box.right; ++column) {
       const bool top = row == box.top, bottom = row == box.bottom;
       const bool left = column == box.left, right = column == box.right;
-      unsigned char ch = ' ';
-      if (top && left) ch = frame_[0];
-      else if (bottom && left) ch = frame_[1];
-      else if (top && right) ch = frame_[2];
-      else if (bottom && right) ch = frame_[3];
-      else if (top) ch = frame_[4];
-      else if (bottom) ch = frame_[5];
-      else if (left) ch = frame_[6];
-      else if (right) ch = frame_[7];
       const bool edge = top || bottom || left || right;
-      screen_->Put(row, column, framed && edge ? Cell{ch, frame} : Cell{' ', text});
+      screen_->Put(row, column,
+                   framed && edge ? Cell{FrameChar(frame_, top, bottom, left, right), frame}
+                                  : Cell{' ', text});
     }
   }
 }

@@ -1,11 +1,11 @@
 #include "console/window.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "console/delay.h"
 #include "support/screen_testing.h"
@@ -43,8 +43,9 @@ std::string Show(const Rect& r) { return ::testing::PrintToString(r); }
 void Pattern(Screen& screen) {
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.columns(); ++column) {
-      screen.Put(row, column, Cell{static_cast<unsigned char>(0x21 + (row * 7 + column) % 90),
-                                   static_cast<unsigned char>((row * 13 + column * 3) % 256)});
+      screen.Put(row, column,
+                 Cell{static_cast<unsigned char>(0x21 + (row * 7 + column) % 90),
+                      static_cast<unsigned char>((row * 13 + column * 3) % 256)});
     }
   }
 }
@@ -63,12 +64,9 @@ TEST_F(WindowTest, ARectangleOffTheScreenIsRefused) {
     Rect rect;
     ToolkitStatus status;
   } cases[] = {
-      {80, 25, {1, 10, 80, 15}, kToolkitOk},
-      {80, 15, {1, 10, 80, 15}, kToolkitOk},
-      {80, 14, {1, 10, 80, 15}, kWindowOffScreen},
-      {79, 25, {1, 10, 80, 15}, kWindowOffScreen},
-      {80, 25, {0, 10, 80, 15}, kWindowOffScreen},
-      {80, 25, {20, 10, 19, 15}, kWindowOffScreen},
+      {80, 25, {1, 10, 80, 15}, kToolkitOk},       {80, 15, {1, 10, 80, 15}, kToolkitOk},
+      {80, 14, {1, 10, 80, 15}, kWindowOffScreen}, {79, 25, {1, 10, 80, 15}, kWindowOffScreen},
+      {80, 25, {0, 10, 80, 15}, kWindowOffScreen}, {80, 25, {20, 10, 19, 15}, kWindowOffScreen},
   };
   for (const Case& c : cases) {
     Screen screen(c.columns, c.rows, true);
@@ -85,7 +83,7 @@ TEST_F(WindowTest, ARefusedResizeKeepsTheRectangle) {
     Rect resize;
     int left, top;  // the corner drawn afterwards
   } cases[] = {
-      {{1, 10, 81, 14}, 1, 10},   // off the screen
+      {{1, 10, 81, 14}, 1, 10},  // off the screen
       {{0, 10, 40, 14}, 1, 10},
       {{30, 10, 51, 14}, 30, 10},
       {{5, 3, 9, 6}, 5, 3},
@@ -101,8 +99,8 @@ TEST_F(WindowTest, ARefusedResizeKeepsTheRectangle) {
     window->WindowResize({40, 1, 50, 5});  // refused while displayed
     window->WindowErase();
     window->WindowDraw();
-    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0]) << "resized while displayed, "
-                                                      << Show(c.resize);
+    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0])
+        << "resized while displayed, " << Show(c.resize);
   }
 }
 
@@ -112,9 +110,7 @@ TEST_F(WindowTest, StagesGrowFromTheCentreToTheBox) {
     std::size_t stages;
   } cases[] = {
       {{30, 10, 51, 14}, 11},  // 22 columns: about ten stages
-      {{38, 10, 44, 14}, 4},
-      {{1, 10, 80, 14}, 40},
-      {{5, 5, 7, 16}, 6},      // taller than wide
+      {{38, 10, 44, 14}, 4},  {{1, 10, 80, 14}, 40}, {{5, 5, 7, 16}, 6},  // taller than wide
       {{9, 9, 9, 9}, 1},
   };
   for (const Case& c : cases) {
@@ -173,8 +169,9 @@ TEST_F(WindowTest, EraseGivesTheScreenBack) {
       for (const Rect& strip : ShadowStrips(box, 80, 25)) {
         for (int row = strip.top; row <= strip.bottom; ++row) {
           for (int column = strip.left; column <= strip.right; ++column) {
-            EXPECT_EQ(screen.at(row, column),
-                      (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
+            EXPECT_EQ(
+                screen.at(row, column),
+                (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
                 << Show(box) << " shadow cell " << row << "," << column;
           }
         }
@@ -221,10 +218,10 @@ TEST_F(WindowTest, WriteAtKeepsAttributesAndIsCutAtTheRightColumn) {
   window->WindowWriteAt(3, 2, std::string(30, 'x'));
   for (int column = 30; column <= 53; ++column) {
     const Cell cell = screen.at(12, column);
-    const Cell want = column == 30  ? Cell{0xBA, 0x13}
-                      : column < 51 ? Cell{'x', 0x1E}
+    const Cell want = column == 30   ? Cell{0xBA, 0x13}
+                      : column < 51  ? Cell{'x', 0x1E}
                       : column == 51 ? Cell{'x', 0x13}  // the right column itself is written
-                                    : Cell{' ', kNormalAttribute};
+                                     : Cell{' ', kNormalAttribute};
     EXPECT_EQ(cell, want) << "column " << column;
   }
 }

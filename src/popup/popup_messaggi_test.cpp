@@ -1,14 +1,14 @@
 #include "popup/popup_messaggi.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "console/console.h"
-#include "console/screen.h"
 #include "console/delay.h"
+#include "console/screen.h"
 #include "console/window.h"
 #include "support/screen_testing.h"
 
@@ -69,8 +69,9 @@ void Fill(Screen& screen) {
   screen.Write("prox\n\nSubject number: 0\nItem number   : 0\nInput file    : \n");
   for (int row = 9; row <= 16; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      screen.Put(row, column, Cell{static_cast<unsigned char>('a' + (row + column) % 26),
-                                   static_cast<unsigned char>(row * 16 + column % 16)});
+      screen.Put(row, column,
+                 Cell{static_cast<unsigned char>('a' + (row + column) % 26),
+                      static_cast<unsigned char>(row * 16 + column % 16)});
     }
   }
 }
@@ -162,7 +163,8 @@ TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
   watched = &screen;
   popup.ShowMessage("Missing data...");
   std::string row12;
-  for (int column = 33; column <= 47; ++column) row12 += static_cast<char>(picture->at(12, column).ch);
+  for (int column = 33; column <= 47; ++column)
+    row12 += static_cast<char>(picture->at(12, column).ch);
   EXPECT_EQ(row12, "Missing data...");
   EXPECT_EQ(picture->at(12, 32).ch, ' ');
   EXPECT_EQ(picture->at(12, 48).ch, ' ');

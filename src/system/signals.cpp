@@ -1,11 +1,12 @@
 #include "system/signals.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "base/runtime_error.h"
 
@@ -13,8 +14,8 @@ namespace prox {
 namespace {
 
 // Signals sent from outside that end the run by themselves.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 // Faults of the program itself; SIGBUS is handled apart, for the mapped window.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT};
 
@@ -99,7 +100,7 @@ void Handle(int sig, void (*handler)(int), int flags = 0) {
 alignas(16) char fault_stack[64 * 1024];
 
 void HandleFaults() {
-  stack_t stack {};
+  stack_t stack{};
   stack.ss_sp = fault_stack;
   stack.ss_size = sizeof fault_stack;
   const int on_stack = ::sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;

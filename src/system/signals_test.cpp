@@ -1,14 +1,15 @@
 #include "system/signals.h"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstring>
-#include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -73,10 +74,11 @@ TEST(SignalsTest, EachSignalThatEndsTheRunRestoresThenEndsByItself) {
 }
 
 TEST(SignalsTest, ARealFaultIsHandledToo) {
-  const Ending ending = RunChild([] {}, [] {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-  });
+  const Ending ending = RunChild([] {},
+                                 [] {
+                                   volatile int* nowhere = nullptr;
+                                   *nowhere = 1;
+                                 });
   EXPECT_EQ(ending.hooks, "RL");
   EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGSEGV)
       << Describe(ending.status);
@@ -111,10 +113,11 @@ TEST(SignalsTest, ASignalStartedIgnoredStaysIgnored) {
 // whatever its sender's numbers look like as an address.
 TEST(SignalsTest, ASentBusErrorIsNotAReadError) {
   static char window[64];
-  const Ending ending = RunChild([] {}, [] {
-    SetMappedWindow(window, sizeof window);
-    ::kill(::getpid(), SIGBUS);
-  });
+  const Ending ending = RunChild([] {},
+                                 [] {
+                                   SetMappedWindow(window, sizeof window);
+                                   ::kill(::getpid(), SIGBUS);
+                                 });
   EXPECT_EQ(ending.hooks, "RL");
   EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGBUS)
       << Describe(ending.status);

@@ -1,8 +1,9 @@
 #include "system/standard_streams.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace prox {
 

@@ -1,12 +1,13 @@
 #include "system/standard_streams.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
