@@ -19,6 +19,7 @@
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
 #include "system/signals.h"
+#include "system/standard_streams.h"
 
 namespace prox {
 namespace {
@@ -49,6 +50,7 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
+  OpenClosedStandardStreams();
   InstallSignalHandlers();
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
