@@ -6,253 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "report/html_labels.h"
 #include "report/html_text.h"
 
 namespace prox {
 namespace {
-
-// ---------------------------------------------------------------- texts
-
-struct Labels {
-  const char* lang;
-  const char* title;
-  const char* data_file;
-  const char* date_time;
-  const char* method;
-  const char* subjects;
-  const char* subjects_read;
-  const char* valid_subjects;
-  const char* all_wrong;
-  const char* all_right;
-  const char* missing_records;
-  const char* items;
-  const char* items_in_file;
-  const char* items_set_aside;
-  const char* items_left;
-  const char* reliability;
-  const char* person_reliability;
-  const char* person_separation;
-  const char* item_reliability;
-  const char* item_separation;
-  const char* alpha;
-  const char* no_estimate;
-  const char* map_title;
-  const char* map_desc;
-  const char* persons_side;
-  const char* items_side;
-  const char* logits;
-  const char* item;
-  const char* item_set_aside;
-  const char* extreme_score;
-  const char* mean_sd;
-  const char* numbers_in_table;
-  const char* subjects_unit;
-  const char* fit_title;
-  const char* fit_desc;
-  const char* difficulty;
-  const char* mean_square;
-  const char* infit;
-  const char* outfit;
-  const char* band;
-  const char* fit_none;
-  const char* info_title;
-  const char* info_desc;
-  const char* ability;
-  const char* information;
-  const char* sem;
-  const char* persons_reference;
-  const char* status_estimated;
-  const char* status_all_right;
-  const char* status_all_wrong;
-  const char* right;
-  const char* valid;
-  const char* measure;
-  const char* se;
-  const char* infit_msq;
-  const char* infit_zstd;
-  const char* outfit_msq;
-  const char* outfit_zstd;
-  const char* status;
-  const char* misfit_note;
-  const char* persons_title;
-  const char* score;
-  const char* count;
-  const char* extreme;
-  const char* extreme_low;
-  const char* extreme_high;
-  const char* placed;
-  const char* mean;
-  const char* sd;
-  const char* minimum;
-  const char* maximum;
-  const char* not_drawn;
-  const char* made_by;
-};
-
-constexpr Labels kItalian = {
-    "it",
-    "Analisi di Rasch",
-    "File dei dati",
-    "Data e ora",
-    "Metodo",
-    "Soggetti",
-    "Soggetti letti",
-    "Soggetti validi",
-    "Esclusi: tutte errate",
-    "Esclusi: tutte esatte",
-    "Record mancanti",
-    "Item",
-    "Item nel file",
-    "Item esclusi",
-    "Item rimasti",
-    "Attendibilit\xC3\xA0",
-    "Attendibilit\xC3\xA0 delle persone",
-    "Separazione delle persone",
-    "Attendibilit\xC3\xA0 degli item",
-    "Separazione degli item",
-    "Alfa di Cronbach (KR-20)",
-    "Nessuna misura: la pagina mostra solo i conteggi.",
-    "Mappa item-persone",
-    "Persone e item sulla stessa scala in logit: a sinistra l'istogramma delle misure dei "
-    "soggetti, a destra gli item alla loro difficolt\xC3\xA0.",
-    "Persone",
-    "Item",
-    "logit",
-    "item",
-    "item escluso",
-    "punteggio estremo",
-    "M media, S una deviazione standard",
-    "numeri degli item nella tabella",
-    "soggetti",
-    "Adattamento degli item",
-    "Media dei quadrati infit e outfit di ogni item contro la sua difficolt\xC3\xA0; la fascia "
-    "0,7\xE2\x80\x93"
-    "1,3 \xC3\xA8 evidenziata e gli item fuori fascia hanno il loro numero.",
-    "Difficolt\xC3\xA0 (logit)",
-    "Media dei quadrati",
-    "infit",
-    "outfit",
-    "fascia 0,7\xE2\x80\x93"
-    "1,3",
-    "Nessun item con indici di adattamento.",
-    "Informazione del test",
-    "Informazione del test I(\xCE\xB8) = \xCE\xA3 P(1\xE2\x88\x92P) sugli item rimasti ed errore "
-    "standard di misura 1/\xE2\x88\x9AI, con la distribuzione dei soggetti per riferimento.",
-    "Abilit\xC3\xA0 \xCE\xB8 (logit)",
-    "Informazione",
-    "Errore standard (logit)",
-    "soggetti (riferimento)",
-    "stimato",
-    "escluso: tutte esatte",
-    "escluso: tutte errate",
-    "Esatte",
-    "Validi",
-    "Misura",
-    "ES",
-    "Infit MQ",
-    "Infit ZSTD",
-    "Outfit MQ",
-    "Outfit ZSTD",
-    "Stato",
-    "In grassetto gli item con infit o outfit fuori dalla fascia 0,7\xE2\x80\x93"
-    "1,3.",
-    "Persone",
-    "Punteggio",
-    "Soggetti",
-    "Estremo",
-    "minimo",
-    "massimo",
-    "Soggetti sulla mappa",
-    "Media",
-    "Deviazione standard",
-    "Minimo",
-    "Massimo",
-    "Soggetti senza misura",
-    "Scritto da prox"};
-
-constexpr Labels kEnglish = {
-    "en",
-    "Rasch analysis",
-    "Data file",
-    "Date and time",
-    "Method",
-    "Subjects",
-    "Subjects read",
-    "Valid subjects",
-    "Set aside: all wrong",
-    "Set aside: all right",
-    "Missing records",
-    "Items",
-    "Items in the file",
-    "Items set aside",
-    "Items left",
-    "Reliability",
-    "Person reliability",
-    "Person separation",
-    "Item reliability",
-    "Item separation",
-    "Cronbach's alpha (KR-20)",
-    "No measures: the page shows the counts only.",
-    "Item-person map",
-    "Persons and items on one logit scale: on the left the histogram of the subjects' "
-    "measures, on the right the items at their difficulties.",
-    "Persons",
-    "Items",
-    "logits",
-    "item",
-    "item set aside",
-    "extreme score",
-    "M mean, S one standard deviation",
-    "item numbers in the table",
-    "subjects",
-    "Item fit",
-    "Infit and outfit mean squares of each item against its difficulty; the band "
-    "0.7\xE2\x80\x93"
-    "1.3 is shaded and items outside it carry their number.",
-    "Difficulty (logits)",
-    "Mean square",
-    "infit",
-    "outfit",
-    "band 0.7\xE2\x80\x93"
-    "1.3",
-    "No item has fit statistics.",
-    "Test information",
-    "Test information I(\xCE\xB8) = \xCE\xA3 P(1\xE2\x88\x92P) over the items left and the "
-    "standard error of measurement 1/\xE2\x88\x9AI, with the subjects' distribution for "
-    "reference.",
-    "Ability \xCE\xB8 (logits)",
-    "Information",
-    "Standard error (logits)",
-    "subjects (reference)",
-    "estimated",
-    "set aside: all right",
-    "set aside: all wrong",
-    "Right",
-    "Valid",
-    "Measure",
-    "SE",
-    "Infit MSQ",
-    "Infit ZSTD",
-    "Outfit MSQ",
-    "Outfit ZSTD",
-    "Status",
-    "Items in bold have an infit or outfit outside the band 0.7\xE2\x80\x93"
-    "1.3.",
-    "Persons",
-    "Score",
-    "Subjects",
-    "Extreme",
-    "lowest",
-    "highest",
-    "Subjects on the map",
-    "Mean",
-    "Standard deviation",
-    "Lowest",
-    "Highest",
-    "Subjects without a measure",
-    "Written by prox"};
-
-const Labels& LabelsFor(unsigned language) { return language == 1 ? kEnglish : kItalian; }
 
 std::string Esc(std::string_view text) { return EscapeMarkup(text); }
 std::string Num(std::optional<double> value, int decimals) { return FormatFixed(value, decimals); }
@@ -495,7 +253,8 @@ std::vector<std::pair<double, double>> ItemMeasures(const ReportInput& input) {
 }
 
 // A bar of the persons' histogram: the non-extreme measures in [lo, hi), or
-// one extreme score group at its own measure.
+// one extreme score group (lo = hi = its measure), which the map draws beyond
+// the end of its axis.
 struct Bin {
   double lo, hi;
   std::int64_t count;
@@ -519,7 +278,7 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
     if (!Finite(g.measure) || g.count <= 0) continue;
     const double m = Clamp(*g.measure, range.lo, range.hi);
     if (g.extreme != ReportExtreme::kNone) {
-      bins.push_back({m - width / 2, m + width / 2, g.count, g.extreme});
+      bins.push_back({*g.measure, *g.measure, g.count, g.extreme});
     } else {
       counts[std::lround(std::floor(std::min(m, range.hi - width / 2) / width))] += g.count;
     }
@@ -530,13 +289,18 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
   return bins;
 }
 
-std::vector<double> AllMeasures(const ReportInput& input) {
+// The measures the logit scale must span: the items' and the non-extreme
+// persons' (the extreme scores' adjusted measures lie far out and are drawn
+// at the ends).
+std::vector<double> ScaleMeasures(const ReportInput& input) {
   std::vector<double> values;
   for (const ReportItem& item : input.items) {
     if (Finite(item.measure)) values.push_back(*item.measure);
   }
   for (const ReportScoreGroup& g : input.score_groups) {
-    if (Finite(g.measure) && g.count > 0) values.push_back(*g.measure);
+    if (Finite(g.measure) && g.count > 0 && g.extreme == ReportExtreme::kNone) {
+      values.push_back(*g.measure);
+    }
   }
   return values;
 }
@@ -561,6 +325,7 @@ constexpr double kMapWidth = 940, kMapTop = 76, kMapBottom = 596, kMapHeight = 7
 constexpr double kBarRight = 282, kBarMaxLength = 222, kPersonMarks = 292;
 constexpr double kTickLabels = 320, kAxisX = 330, kItemMarks = 341, kItemsLeft = 356;
 constexpr double kItemsRight = 930, kRowHeight = 12;
+constexpr double kHighRow = kMapTop - 30, kLowRow = kMapBottom + 34;  // beyond the axis
 
 std::string VerticalAxis(Range range, const Scale& y, const Labels& l) {
   std::string out = Line(kAxisX, kMapTop, kAxisX, kMapBottom, "axis");
@@ -598,7 +363,12 @@ std::string HistogramBars(const std::vector<Bin>& bins, const Scale& y, const La
   for (const Bin& bin : bins) most = std::max(most, bin.count);
   std::string out;
   for (const Bin& bin : bins) {
-    const double top = y(bin.hi), bottom = y(bin.lo);
+    double top = y(bin.hi), bottom = y(bin.lo);
+    if (bin.extreme != ReportExtreme::kNone) {
+      const double row = bin.extreme == ReportExtreme::kLow ? kLowRow : kHighRow;
+      top = row - 6;
+      bottom = row + 6;
+    }
     const double thickness = std::max(bottom - top - 1.0, 1.0);
     const double least = bin.extreme == ReportExtreme::kNone ? 1.5 : 14.0;
     const double length = std::max(kBarMaxLength * double(bin.count) / double(most), least);
@@ -615,7 +385,8 @@ std::string HistogramBars(const std::vector<Bin>& bins, const Scale& y, const La
       const bool low = bin.extreme == ReportExtreme::kLow;
       bar.Set("data-extreme", low ? "low" : "high").Set("fill", "url(#" + std::string(hatch) + ")");
       caption = std::string(l.extreme_score) + " (" + (low ? l.extreme_low : l.extreme_high) +
-                "): " + Int(bin.count) + " " + l.subjects_unit;
+                "): " + Int(bin.count) + " " + l.subjects_unit + ", " + Num(bin.lo, 2) + " " +
+                l.logits;
     }
     out += bar.With(Title(caption));
     std::string count = Int(bin.count);
@@ -647,7 +418,7 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
     if (Finite(item.measure)) {
       row_y = kMapTop + kRowHeight * std::round((y(*item.measure) - kMapTop) / kRowHeight);
     } else {
-      row_y = item.status == ReportItemStatus::kAllRight ? kMapBottom + 34 : kMapTop - 30;
+      row_y = item.status == ReportItemStatus::kAllRight ? kLowRow : kHighRow;
     }
     order.push_back({row_y, i});
   }
@@ -752,7 +523,7 @@ std::string MapLegend(const Labels& l, bool labelled, std::string_view hatch) {
 }
 
 std::string WrightMap(const ReportInput& input, const Labels& l) {
-  const Range range = RangeAround(AllMeasures(input), 0.25, 2.0);
+  const Range range = RangeAround(ScaleMeasures(input), 0.25, 2.0);
   const Scale y{range.lo, range.hi, kMapBottom, kMapTop};
   const std::vector<Bin> bins = PersonBins(input, range);
   const char* hatch = "map-hatch";
@@ -969,9 +740,12 @@ std::string InfoReferenceBars(const ReportInput& input, Range range, const Plot&
                               const Scale& x) {
   const std::vector<Bin> bins = PersonBins(input, range);
   std::int64_t most = 1;
-  for (const Bin& bin : bins) most = std::max(most, bin.count);
+  for (const Bin& bin : bins) {
+    if (bin.extreme == ReportExtreme::kNone) most = std::max(most, bin.count);
+  }
   std::string out;
   for (const Bin& bin : bins) {
+    if (bin.extreme != ReportExtreme::kNone) continue;  // no information there
     const double height = 0.4 * (p.bottom - p.top) * double(bin.count) / double(most);
     out += Element("rect")
                .Set("x", x(bin.lo) + 0.5)
@@ -988,7 +762,7 @@ std::string InfoReferenceBars(const ReportInput& input, Range range, const Plot&
 std::string InformationChart(const ReportInput& input, const Labels& l) {
   const std::vector<std::pair<double, double>> items = ItemMeasures(input);
   if (items.empty()) return "";
-  const Range xr = RangeAround(AllMeasures(input), 0.25, 2.0);
+  const Range xr = RangeAround(ScaleMeasures(input), 0.25, 2.0);
   const Plot p{76, 864, 48, 310};
   const Scale x{xr.lo, xr.hi, p.left, p.right};
   std::vector<std::pair<double, double>> curve;
@@ -1002,8 +776,12 @@ std::string InformationChart(const ReportInput& input, const Labels& l) {
   }
   if (!(top_info > 0) || !std::isfinite(top_info)) return "";
   const Range ir{0, NiceStep(top_info, 5) * std::ceil(top_info / NiceStep(top_info, 5))};
-  const double sem_top =
-      NiceStep(4 * low_sem, 5) * std::ceil(4 * low_sem / NiceStep(4 * low_sem, 5));
+  double high_sem = 0;
+  for (const auto& point : curve) {
+    if (point.second > 0) high_sem = std::max(high_sem, 1 / std::sqrt(point.second));
+  }
+  const double sem_span = std::min(high_sem, 4 * low_sem);
+  const double sem_top = NiceStep(sem_span, 5) * std::ceil(sem_span / NiceStep(sem_span, 5));
   const Range sr{0, sem_top};
   const Scale yi{ir.lo, ir.hi, p.bottom, p.top}, ys{sr.lo, sr.hi, p.bottom, p.top};
   std::vector<std::pair<double, double>> info_points, sem_points;
@@ -1038,6 +816,7 @@ padding-bottom:3px}
 .cards{display:flex;flex-wrap:wrap;gap:12px}
 .card{flex:1 1 270px;border:1px solid #c3cad4;border-radius:4px;padding:8px 14px 10px;
 background:#f7f8fa}
+.narrow .card{flex:0 1 420px}
 .card h3{font-size:12px;margin:0 0 6px;text-transform:uppercase;letter-spacing:.06em;color:#1f3a5f}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 .kv{width:100%}
@@ -1176,7 +955,7 @@ std::string PersonSummary(const ReportInput& in, const Labels& l) {
       Row(l.maximum, Num(any ? m.max : none, 2));
   if (unplaced > 0) rows += Row(l.not_drawn, Int(unplaced));
   std::string out = "<section id=\"persons\"><h2>" + Esc(l.persons_title) + "</h2>" +
-                    "<div class=\"cards\">" + Card(l.persons_title, rows) + "</div>";
+                    "<div class=\"cards narrow\">" + Card(l.persons_title, rows) + "</div>";
   out += "<table class=\"data\"><thead><tr>";
   for (const char* h : {l.score, l.count, l.measure, l.se, l.extreme}) {
     out += (h == l.extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
