@@ -10,10 +10,11 @@
 #     bars that add up to the subjects (numbers from the sample's manifest);
 #   - the page is well-formed XML and valid enough for libxml2's HTML parser,
 #     when xmllint is installed;
-#   - a screenshot that is not blank (many distinct pixel rows), and a PDF
+#   - a screenshot that is not blank (more than 100 distinct pixel rows, read
+#     with python3's zlib; without python3, a PNG above 40 kB), and a PDF
 #     print that is not empty.
-# A page with an inline script is loaded first, to prove a console message
-# is caught.
+# A page with an inline script and a blank page are loaded first, to prove
+# that a console message and a blank screenshot are caught.
 #
 # Usage: report_browser_test.sh [path/to/prox]
 #   The program path is only used to find report_samples beside it (or set
@@ -90,6 +91,13 @@ printf '<!DOCTYPE html><html><body><script>console.log("x")</script></body></htm
 load "$WORK/script.html"
 grep -q CONSOLE "$WORK/$CASE.log" || fail "a page with a script gave no console line"
 
+CASE=blank-check
+printf '<!DOCTYPE html><html><body></body></html>' >"$WORK/blank.html"
+if command -v python3 >/dev/null 2>&1 &&
+   "$TOOLS/report_screenshot.sh" "$WORK/blank.html" "$WORK/blank.png" 1040,1400 >/dev/null; then
+  [ "$(png_rows "$WORK/blank.png")" -le 100 ] || fail "a blank page passed the blank check"
+fi
+
 "$REPORT_SAMPLES" "$WORK" || { echo "FAIL: report_samples"; exit 1; }
 while IFS=$'\t' read -r name items subjects; do
   CASE=$name
@@ -117,8 +125,13 @@ while IFS=$'\t' read -r name items subjects; do
     [ -s "$WORK/$CASE.html.err" ] && fail "HTML: $(head -3 "$WORK/$CASE.html.err")"
   fi
   if "$TOOLS/report_screenshot.sh" "$page" "$WORK/$name.png" 1040,1400 >/dev/null; then
-    rows=$(png_rows "$WORK/$name.png")
-    [ "${rows:-0}" -gt 100 ] || fail "screenshot looks blank: ${rows:-0} distinct rows"
+    if command -v python3 >/dev/null 2>&1; then
+      rows=$(png_rows "$WORK/$name.png")
+      [ "${rows:-0}" -gt 100 ] || fail "screenshot looks blank: ${rows:-0} distinct rows"
+    else  # a blank 1040x1400 PNG compresses to a few kilobytes
+      rows="(size $(stat -c %s "$WORK/$name.png"))"
+      [ "$(stat -c %s "$WORK/$name.png")" -gt 40000 ] || fail "screenshot looks blank: $rows"
+    fi
   else
     fail "no screenshot"
   fi

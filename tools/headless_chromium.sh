@@ -7,19 +7,17 @@
 # Chromium's log goes to standard error; the page's console messages appear
 # there as lines with "CONSOLE".
 # Exit status: Chromium's, or 77 when no Chromium is installed.
+# `headless_chromium.sh --find` prints the binary's path (exit 1: none).
 set -u
 
+# $CHROMIUM when set, else the first of Debian's names found on PATH.
 find_chromium() {
   local name
-  for name in chromium-headless-shell chromium chromium-browser google-chrome; do
+  for name in ${CHROMIUM:-chromium-headless-shell chromium}; do
     if command -v "$name" >/dev/null 2>&1; then
       command -v "$name"
       return 0
     fi
-  done
-  # Debian installs the headless shell outside PATH on some releases.
-  for name in /usr/lib/chromium/chromium-headless-shell /usr/lib/chromium/chromium; do
-    [ -x "$name" ] && { echo "$name"; return 0; }
   done
   return 1
 }

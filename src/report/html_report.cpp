@@ -759,44 +759,61 @@ std::string InfoReferenceBars(const ReportInput& input, Range range, const Plot&
   return out;
 }
 
-std::string InformationChart(const ReportInput& input, const Labels& l) {
-  const std::vector<std::pair<double, double>> items = ItemMeasures(input);
-  if (items.empty()) return "";
-  const Range xr = RangeAround(ScaleMeasures(input), 0.25, 2.0);
-  const Plot p{76, 864, 48, 310};
-  const Scale x{xr.lo, xr.hi, p.left, p.right};
-  std::vector<std::pair<double, double>> curve;
-  double top_info = 0, low_sem = 1e300;
+// The smallest multiple of a nice step at or above v.
+double NiceCeil(double v) { return NiceStep(v, 5) * std::ceil(v / NiceStep(v, 5)); }
+
+// I(theta) at 201 points over the range, and the extremes of I and 1/sqrt(I).
+struct InfoCurve {
+  std::vector<std::pair<double, double>> points;  // theta, I(theta)
+  double top_info = 0, low_sem = 1e300, high_sem = 0;
+};
+
+InfoCurve InformationCurve(const std::vector<std::pair<double, double>>& items, Range range) {
+  InfoCurve c;
   for (int k = 0; k <= 200; ++k) {
-    const double theta = xr.lo + (xr.hi - xr.lo) * k / 200.0;
+    const double theta = range.lo + (range.hi - range.lo) * k / 200.0;
     const double info = Information(items, theta);
-    curve.push_back({theta, info});
-    top_info = std::max(top_info, info);
-    if (info > 0) low_sem = std::min(low_sem, 1 / std::sqrt(info));
+    c.points.push_back({theta, info});
+    c.top_info = std::max(c.top_info, info);
+    if (info > 0) {
+      c.low_sem = std::min(c.low_sem, 1 / std::sqrt(info));
+      c.high_sem = std::max(c.high_sem, 1 / std::sqrt(info));
+    }
   }
-  if (!(top_info > 0) || !std::isfinite(top_info)) return "";
-  const Range ir{0, NiceStep(top_info, 5) * std::ceil(top_info / NiceStep(top_info, 5))};
-  double high_sem = 0;
-  for (const auto& point : curve) {
-    if (point.second > 0) high_sem = std::max(high_sem, 1 / std::sqrt(point.second));
-  }
-  const double sem_span = std::min(high_sem, 4 * low_sem);
-  const double sem_top = NiceStep(sem_span, 5) * std::ceil(sem_span / NiceStep(sem_span, 5));
-  const Range sr{0, sem_top};
-  const Scale yi{ir.lo, ir.hi, p.bottom, p.top}, ys{sr.lo, sr.hi, p.bottom, p.top};
+  return c;
+}
+
+// The two curves; the standard error is cut at four times its least value,
+// where it grows without bound at the ends.
+std::string InfoCurves(const InfoCurve& c, const Scale& x, const Scale& yi, const Scale& ys,
+                       double sem_top) {
   std::vector<std::pair<double, double>> info_points, sem_points;
-  for (const auto& [theta, info] : curve) {
+  for (const auto& [theta, info] : c.points) {
     info_points.push_back({x(theta), yi(info)});
     const double sem = info > 0 ? 1 / std::sqrt(info) : sem_top;
     sem_points.push_back({x(theta), ys(std::min(sem, sem_top))});
   }
+  return Element("path").Set("d", PathOf(info_points)).Set("class", "information").Empty() +
+         Element("path").Set("d", PathOf(sem_points)).Set("class", "sem").Empty();
+}
+
+std::string InformationChart(const ReportInput& input, const Labels& l) {
+  const std::vector<std::pair<double, double>> items = ItemMeasures(input);
+  if (items.empty()) return "";
+  const Range xr = RangeAround(ScaleMeasures(input), 0.25, 2.0);
+  const InfoCurve curve = InformationCurve(items, xr);
+  if (!(curve.top_info > 0) || !std::isfinite(curve.top_info)) return "";
+  const Plot p{76, 864, 48, 310};
+  const Range ir{0, NiceCeil(curve.top_info)};
+  const Range sr{0, NiceCeil(std::min(curve.high_sem, 4 * curve.low_sem))};
+  const Scale x{xr.lo, xr.hi, p.left, p.right};
+  const Scale yi{ir.lo, ir.hi, p.bottom, p.top}, ys{sr.lo, sr.hi, p.bottom, p.top};
   std::string out = SvgOpen(940, 370, "info") + SvgHeading("info", l.info_title, l.info_desc);
   out += InfoReferenceBars(input, xr, p, x);
   out += HorizontalAxis(p, xr, x, l.ability);
   out += SideAxis(p, ir, yi, l.information, false);
   out += SideAxis(p, sr, ys, l.sem, true);
-  out += Element("path").Set("d", PathOf(info_points)).Set("class", "information").Empty();
-  out += Element("path").Set("d", PathOf(sem_points)).Set("class", "sem").Empty();
+  out += InfoCurves(curve, x, yi, ys, sr.hi);
   return out + InfoLegend(p, l) + "</svg>";
 }
 
