@@ -122,7 +122,10 @@ TEST(FaultsTest, SignalsWhileReading) {
       EXPECT_EQ(r.out.substr(r.out.size() - 3), "^C\n") << r.out;
     }
     EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
-    EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
+    // The title lines are shorter than a block and were still in the buffer:
+    // the listing is there and empty, no part of a block reached it.
+    EXPECT_TRUE(dir.Exists("LENTO.LIS"));
+    EXPECT_EQ(dir.Read("LENTO.LIS"), "") << "signal " << c.sig;
   }
 }
 

@@ -69,7 +69,7 @@ class TokenReader {
   // A regular file is read through a window mapped from it, which spares
   // the copy that read() makes; other files (pipes) through storage_. A
   // file that shrinks under the window ends the run with error 100 (see
-  // toolkit/signals.h).
+  // system/signals.h).
   bool mapped_ = false;
   void* window_ = nullptr;
   std::size_t window_size_ = 0;
