@@ -1,8 +1,8 @@
 #include "report/html_labels.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

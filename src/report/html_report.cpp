@@ -23,23 +23,17 @@ std::optional<double> Finite(std::optional<double> value) {
 
 const char* StatusName(ReportItemStatus status) {
   switch (status) {
-    case ReportItemStatus::kAllRight:
-      return "all-right";
-    case ReportItemStatus::kAllWrong:
-      return "all-wrong";
-    default:
-      return "estimated";
+    case ReportItemStatus::kAllRight: return "all-right";
+    case ReportItemStatus::kAllWrong: return "all-wrong";
+    default: return "estimated";
   }
 }
 
 const char* StatusLabel(const Labels& l, ReportItemStatus status) {
   switch (status) {
-    case ReportItemStatus::kAllRight:
-      return l.status_all_right;
-    case ReportItemStatus::kAllWrong:
-      return l.status_all_wrong;
-    default:
-      return l.status_estimated;
+    case ReportItemStatus::kAllRight: return l.status_all_right;
+    case ReportItemStatus::kAllWrong: return l.status_all_wrong;
+    default: return l.status_estimated;
   }
 }
 

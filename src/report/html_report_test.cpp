@@ -1,13 +1,13 @@
 #include "report/html_report.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/report_samples.h"
 #include "support/xml_check.h"
