@@ -654,7 +654,7 @@ std::string MisfitLabels(const std::vector<ReportItem>& items, const Scale& x, c
     const Box box{x(*item.measure) + 4, y(msq) + (high ? -15 : 5), 0, 0};
     const Box full{box.x0, box.y0, box.x0 + 6.5 * text.size() + 1, box.y0 + 11};
     const bool overlaps = std::any_of(placed.begin(), placed.end(), [&](const Box& b) {
-      return full.x0 < b.x1 && b.x0 < full.x1 && full.y0 < b.y1 && b.y0 < full.y1;
+      return full.x0 < b.x1 + 4 && b.x0 < full.x1 + 4 && full.y0 < b.y1 && b.y0 < full.y1;
     });
     if (overlaps) continue;
     placed.push_back(full);

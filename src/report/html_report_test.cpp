@@ -196,6 +196,20 @@ TEST(HtmlReportTest, SetAsideItemsAreMarkedWithOrWithoutMeasure) {
   }
 }
 
+TEST(HtmlReportTest, MisfitsAreLabelledAndBold) {
+  ReportInput input = MakeSample({.name = "misfits", .items = 20, .subjects = 400});
+  for (ReportItem& item : input.items) item.infit_msq = item.outfit_msq = 1.0;
+  input.items[2].infit_msq = 1.45;   // above the band
+  input.items[9].outfit_msq = 0.55;  // below it
+  input.items[15].outfit_msq = 1.3;  // on its edge: fits
+  const std::string page = HtmlReport(input);
+  const auto labels = AttributeValues(page, "class=\"misfit-label\"", "class");
+  EXPECT_EQ(labels.size(), 2u);
+  EXPECT_NE(page.find("class=\"misfit-label\">3</text>"), std::string::npos);
+  EXPECT_NE(page.find("class=\"misfit-label\">10</text>"), std::string::npos);
+  EXPECT_EQ(Count(page, "<tr class=\"misfit\">"), 2u);
+}
+
 TEST(HtmlReportTest, TextIsEscaped) {
   ReportInput input = MakeSample({.name = "escape", .items = 5, .subjects = 30});
   input.data_file = "a<b>&\"c\" 'd' \xC3\xA8\xFF.dat";
