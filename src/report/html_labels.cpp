@@ -42,15 +42,15 @@ constexpr Labels kItalian = {
     .fit_title = "Adattamento degli item",
     .fit_desc =
         "Media dei quadrati infit e outfit di ogni item contro la sua difficolt\xC3\xA0; la fascia "
-        "0,7\xE2\x80\x93"
-        "1,3 \xC3\xA8 evidenziata e gli item fuori fascia hanno il loro numero.",
+        "0.7\xE2\x80\x93"
+        "1.3 \xC3\xA8 evidenziata e gli item fuori fascia hanno il loro numero.",
     .difficulty = "Difficolt\xC3\xA0 (logit)",
     .mean_square = "Media dei quadrati",
     .infit = "infit",
     .outfit = "outfit",
     .band =
-        "fascia 0,7\xE2\x80\x93"
-        "1,3",
+        "fascia 0.7\xE2\x80\x93"
+        "1.3",
     .fit_none = "Nessun item con indici di adattamento.",
     .info_title = "Informazione del test",
     .info_desc =
@@ -74,8 +74,8 @@ constexpr Labels kItalian = {
     .outfit_zstd = "Outfit ZSTD",
     .status = "Stato",
     .misfit_note =
-        "In grassetto gli item con infit o outfit fuori dalla fascia 0,7\xE2\x80\x93"
-        "1,3.",
+        "In grassetto gli item con infit o outfit fuori dalla fascia 0.7\xE2\x80\x93"
+        "1.3.",
     .persons_title = "Persone",
     .score = "Punteggio",
     .count = "Soggetti",
