@@ -20,6 +20,7 @@
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
 #include "system/signals.h"
+#include "system/standard_streams.h"
 #include "system/write_all.h"
 
 namespace prox {
@@ -51,6 +52,7 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
+  OpenClosedStandardStreams();
   // The command line is settled before anything is shown, read or created.
   const CommandLine options = ParseCommandLine(argc, argv);
   if (options.Error) {
