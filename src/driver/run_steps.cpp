@@ -1,5 +1,6 @@
 #include "driver/run_steps.h"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -59,11 +60,20 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   return named;
 }
 
+// The path with "." and ".." and the links of its existing part resolved,
+// so that two spellings of one name compare equal before the file exists.
+std::string Resolved(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  return error ? path : resolved.string();
+}
+
 void CheckResultsFilesApart(const RunFiles& files, unsigned language) {
   const auto named = NamedFiles(files);
   for (std::size_t b = 2; b < named.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
-      if (named[a].second == named[b].second || SameFile(named[a].second, named[b].second)) {
+      if (Resolved(named[a].second) == Resolved(named[b].second) ||
+          SameFile(named[a].second, named[b].second)) {
         RaiseRuntimeError(kAccessDenied, ErrorSite::kOutputsClash,
                           ClashNotice(named[a].first, named[b].first,
                                       Utf8ToCp437(named[b].second), language));
