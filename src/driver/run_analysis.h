@@ -3,6 +3,7 @@
 #ifndef PROX_DRIVER_RUN_ANALYSIS_H_
 #define PROX_DRIVER_RUN_ANALYSIS_H_
 
+#include "driver/command_line.h"
 #include "driver/messages.h"
 
 namespace prox {
@@ -17,12 +18,11 @@ class PopUpMessaggi;
 // status (kExitSuccess, or kExitNoEstimate when the data allow no
 // estimate); every failure raises the run-time error report, with
 // `listing` left for the caller to abandon.
+//
+// The options answer questions of the dialogue, name the listing and ask
+// for results files (see driver/command_line.h).
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing);
-
-// The language code for the command line: 1 (English) when the first
-// argument, upper-cased, is "/E"; 0 (Italian) otherwise.
-unsigned LanguageFor(int argc, const char* const* argv);
+                ListingFile& listing, const CommandLine& options = {});
 
 }  // namespace prox
 

@@ -8,6 +8,7 @@
 #ifndef PROX_DRIVER_RUN_STEPS_H_
 #define PROX_DRIVER_RUN_STEPS_H_
 
+#include <optional>
 #include <string>
 
 #include "driver/messages.h"
@@ -18,10 +19,21 @@ namespace prox {
 class Console;
 class ListingFile;
 
-// The host paths of the run's two files.
+// The host paths of the run's files.
 struct RunFiles {
   std::string DataFilePath;  // the data file to open
   std::string ListingPath;   // where the listing is created
+  // The results files asked for, as given.
+  std::optional<std::string> ItemTablePath;
+  std::optional<std::string> PersonTablePath;
+  std::optional<std::string> SummaryPath;
+};
+
+// What the options ask of the run besides the listing. A run without
+// options (Extended false) writes and shows exactly what it always has.
+struct RunOptions {
+  bool Extended = false;  // some option was given: the warnings go to the console too
+  unsigned Language = 0;  // 0 Italian, 1 English
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate
@@ -31,8 +43,14 @@ struct RunFiles {
 // is never the data file: when both paths name one file, raises 5 with the
 // kListingIsDataFile notice before anything is created.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
+//
+// With results files asked for, none of the run's files may be another
+// (the same path, or the same existing file): raises 5 with a notice naming
+// the two before anything is created. The results files are written, whole
+// or not at all, after the listing is closed; the warnings on the data go to
+// the console (when options were given) before the "Listing => " line.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing);
+             Console& console, ListingFile& listing, const RunOptions& options = {});
 
 }  // namespace prox
 
