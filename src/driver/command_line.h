@@ -47,6 +47,7 @@ struct CommandLine {
   std::optional<std::string> ItemTable;
   std::optional<std::string> PersonTable;
   std::optional<std::string> Summary;
+  std::optional<std::string> Report;
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };
