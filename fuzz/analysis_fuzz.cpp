@@ -19,6 +19,7 @@
 #include "report/write_results.h"
 #include "support/fake_console.h"
 #include "support/memory_files.h"
+#include "system/posix_file_system.h"
 #include "base/runtime_error.h"
 
 namespace {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.SubjectCount = data[0] % 32 + 1;
   run.ItemCount = data[1] % 12 + 1;
   run.DataFilePath = files.data_path();
-  run.Listing.Create(files.listing_path());
+  prox::PosixFileSystem fs;
+  run.Listing.Create(fs, files.listing_path());
   bool complete = true;
   try {
     prox::AllocateWorkspace(run);

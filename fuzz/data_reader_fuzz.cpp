@@ -14,6 +14,7 @@
 #include "patterns/read_responses.h"
 #include "support/fake_console.h"
 #include "support/memory_files.h"
+#include "system/posix_file_system.h"
 #include "base/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.SubjectCount = data[0] % 16 + 1;
   run.ItemCount = data[1] % 16 + 1;
   run.DataFilePath = files.data_path();
-  run.Listing.Create(files.listing_path());
+  prox::PosixFileSystem fs;
+  run.Listing.Create(fs, files.listing_path());
   bool complete = true;
   try {
     prox::AllocateWorkspace(run);

@@ -4,6 +4,7 @@
 
 #include "driver/exit_status.h"
 #include "system/host_files.h"
+#include "system/posix_file_system.h"
 #include "driver/read_parameters.h"
 #include "driver/run.h"
 #include "estimate/allocate_workspace.h"
@@ -19,8 +20,8 @@ namespace prox {
 namespace {
 
 // Before the listing is created: it must never be the data file itself.
-void CheckListingIsNotDataFile(Run& run) {
-  if (SameFile(run.ListingPath, run.DataFilePath)) {
+void CheckListingIsNotDataFile(FileSystem& fs, Run& run) {
+  if (SameFile(fs, run.ListingPath, run.DataFilePath)) {
     RaiseRuntimeError(kAccessDenied, ErrorSite::kListingIsDataFile,
                       std::string(run.RunMessages[kListingIsDataFile]) + run.ListingFileName);
   }
@@ -41,11 +42,12 @@ int RunAnalysis(Run& run) {
     run.popup->ShowMessage(run.RunMessages[kMissingData]);
     return kExitSuccess;
   }
-  run.DataFilePath = ResolveDataFile(run.TypedFileName);
+  static PosixFileSystem fs;
+  run.DataFilePath = ResolveDataFile(fs, run.TypedFileName);
   run.ListingPath = ListingPathFor(run.TypedFileName, run.ListingFileName);
-  CheckListingIsNotDataFile(run);
+  CheckListingIsNotDataFile(fs, run);
 
-  run.Listing.Create(run.ListingPath);
+  run.Listing.Create(fs, run.ListingPath);
   run.Listing.WriteLine(TitleLine);
   run.Listing.WriteLine();
   AllocateWorkspace(run);

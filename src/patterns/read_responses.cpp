@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "system/host_files.h"
+#include "system/posix_file_system.h"
 #include "driver/run.h"
 #include "patterns/pattern_list.h"
 #include "patterns/token_reader.h"
@@ -52,16 +52,17 @@ ExtremeCodes ReadRecords(Run& run, TokenReader& tokens) {
 }  // namespace
 
 void ReadResponses(Run& run) {
-  const int fd = OpenForReading(run.DataFilePath, ErrorSite::kDataFileOpen);
+  PosixFileSystem fs;
+  const int fd = OpenForReading(fs, run.DataFilePath, ErrorSite::kDataFileOpen);
   ExtremeCodes extremes;
   try {
-    TokenReader tokens(fd);
+    TokenReader tokens(fs, fd);
     extremes = ReadRecords(run, tokens);
   } catch (...) {
-    ::close(fd);
+    fs.Close(fd);
     throw;
   }
-  if (::close(fd) != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
+  if (fs.Close(fd) != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
   WriteScreeningReport(run, extremes.AllWrongCodes, extremes.AllRightCodes);
 }
 

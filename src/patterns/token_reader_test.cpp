@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "system/posix_file_system.h"
 #include "system/signals.h"
 
 namespace prox {
@@ -67,7 +68,8 @@ TEST(TokenReaderTest, EmptyFileThroughADescriptor) {
   char path[] = "/tmp/prox-token-XXXXXX";
   const int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
-  TokenReader reader(fd);
+  PosixFileSystem fs;
+        TokenReader reader(fs, fd);
   EXPECT_EQ(reader.Next(), 0);
   EXPECT_EQ(reader.Next(), 0);
   ::close(fd);
@@ -89,7 +91,8 @@ TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
   ::lseek(fd, 0, SEEK_SET);
-  TokenReader reader(fd);
+  PosixFileSystem fs;
+        TokenReader reader(fs, fd);
   std::size_t mismatches = 0;
   for (std::int32_t w : want) mismatches += reader.Next() != w;
   EXPECT_EQ(mismatches, 0u);
@@ -137,7 +140,8 @@ TEST(TokenReaderDeathTest, FileShrinkingUnderTheReaderIsError100) {
   EXPECT_EXIT(
       {
         InstallSignalHandlers();
-        TokenReader reader(fd);
+        PosixFileSystem fs;
+        TokenReader reader(fs, fd);
         reader.Next();
         if (::ftruncate(fd, 0) != 0) ::_exit(1);
         for (;;) reader.Next();

@@ -2,24 +2,23 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
-#include "system/write_all.h"
 #include "base/runtime_error.h"
 
 namespace prox {
 
 ListingFile::~ListingFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_->Close(fd_);
 }
 
-void ListingFile::Create(const std::string& host_path) {
-  fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    const int err = errno;
-    RaiseRuntimeError(err == ENOENT ? kPathNotFound : ErrorNumberForOpen(err),
+void ListingFile::Create(FileSystem& fs, const std::string& host_path) {
+  fs_ = &fs;
+  const int fd = fs.Open(host_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    RaiseRuntimeError(fd == -ENOENT ? kPathNotFound : ErrorNumberForOpen(-fd),
                       ErrorSite::kListingCreate);
   }
+  fd_ = fd;
   buffer_.reserve(kBlockSize * kGatherBlocks);
 }
 
@@ -37,7 +36,7 @@ void ListingFile::WriteLine(std::string_view cp437) {
 
 void ListingFile::Flush(std::size_t bytes) {
   if (bytes == 0) return;
-  const bool ok = WriteAll(fd_, std::string_view(buffer_).substr(0, bytes));
+  const bool ok = WriteAll(*fs_, fd_, std::string_view(buffer_).substr(0, bytes)) == 0;
   buffer_.erase(0, bytes);
   if (!ok) {
     buffer_.clear();
@@ -49,14 +48,15 @@ void ListingFile::Close() {
   Flush(buffer_.size());
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingClose);
+  if (fs_->Close(fd) != 0) RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingClose);
 }
 
 void ListingFile::Abandon() {
   if (fd_ < 0) return;
-  WriteAll(fd_, std::string_view(buffer_).substr(0, buffer_.size() - buffer_.size() % kBlockSize));
+  WriteAll(*fs_, fd_,
+           std::string_view(buffer_).substr(0, buffer_.size() - buffer_.size() % kBlockSize));
   buffer_.clear();
-  ::close(fd_);
+  fs_->Close(fd_);
   fd_ = -1;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/file_system.h"
+
 namespace prox {
 
 class ListingFile {
@@ -24,9 +26,10 @@ class ListingFile {
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
 
-  // Creates (or empties) the file at host_path. Raises the file system's
-  // error number (3, 4, 5, ...) when it cannot.
-  void Create(const std::string& host_path);
+  // Creates (or empties) the file at host_path in fs, which must outlive
+  // the listing. Raises the file system's error number (3, 4, 5, ...) when
+  // it cannot.
+  void Create(FileSystem& fs, const std::string& host_path);
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
@@ -48,6 +51,7 @@ class ListingFile {
 
   static constexpr std::size_t kGatherBlocks = 512;
 
+  FileSystem* fs_ = nullptr;
   int fd_ = -1;
   std::string buffer_;
 };

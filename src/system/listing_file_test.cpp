@@ -1,4 +1,5 @@
 #include "system/listing_file.h"
+#include "system/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <fstream>
@@ -30,11 +31,12 @@ class ListingTest : public ::testing::Test {
   }
   std::string path() const { return dir_ + "/OUT.LIS"; }
   std::string dir_;
+  PosixFileSystem fs_;
 };
 
 TEST_F(ListingTest, LinesEndInCrLfAndCloseWritesEverything) {
   ListingFile listing;
-  listing.Create(path());
+  listing.Create(fs_, path());
   listing.WriteLine("X\xFD");
   listing.WriteLine();
   listing.Write("tail");
@@ -46,7 +48,7 @@ TEST_F(ListingTest, LinesEndInCrLfAndCloseWritesEverything) {
 TEST_F(ListingTest, AbandonKeepsOnlyWholeBlocks) {
   for (std::size_t written : {0u, 127u, 128u, 129u, 300u, 65536u + 77u, 200000u}) {
     ListingFile listing;
-    listing.Create(path());
+    listing.Create(fs_, path());
     std::string text;
     for (std::size_t i = 0; i < written; ++i) text += static_cast<char>('a' + i % 26);
     listing.Write(text.substr(0, written / 2));
@@ -59,13 +61,13 @@ TEST_F(ListingTest, AbandonKeepsOnlyWholeBlocks) {
 TEST_F(ListingTest, CreateFailures) {
   ListingFile listing;
   try {
-    listing.Create(dir_ + "/no/such/dir/OUT.LIS");
+    listing.Create(fs_, dir_ + "/no/such/dir/OUT.LIS");
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kPathNotFound);
   }
   try {
-    listing.Create(dir_);  // a directory
+    listing.Create(fs_, dir_);  // a directory
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kAccessDenied);
@@ -74,7 +76,7 @@ TEST_F(ListingTest, CreateFailures) {
 
 TEST_F(ListingTest, FailedWriteIsError101) {
   ListingFile listing;
-  listing.Create("/dev/full");
+  listing.Create(fs_, "/dev/full");
   listing.Write(std::string(200, 'x'));
   try {
     listing.Close();
