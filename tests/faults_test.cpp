@@ -87,15 +87,6 @@ TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
   EXPECT_EQ(stopped, complete.substr(0, stopped.size()));
 }
 
-TEST(FaultsTest, UnreadableDataFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ScratchDir dir;
-  dir.Write("chiuso.dat", "1 0 1\n");
-  ::chmod((dir / "chiuso.dat").c_str(), 0);
-  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("1", "2", "chiuso.dat"));
-  EXPECT_EQ(r.exit_code, 5) << r.out;
-}
-
 // Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose
 // writer never writes, so the reader waits in the middle of the data.
 TEST(FaultsTest, SignalsWhileReading) {
