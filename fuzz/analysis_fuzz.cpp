@@ -19,7 +19,6 @@
 #include "report/write_results.h"
 #include "support/fake_console.h"
 #include "support/memory_files.h"
-#include "system/posix_file_system.h"
 #include "base/runtime_error.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool HasNonNumber(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const prox::fuzzing::MemoryFiles files(data + 2, size - 2);
+  prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::FakeConsole console;
   prox::Run run(console);
@@ -43,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.SubjectCount = data[0] % 32 + 1;
   run.ItemCount = data[1] % 12 + 1;
   run.DataFilePath = files.data_path();
-  prox::PosixFileSystem fs;
-  run.Listing.Create(fs, files.listing_path());
+  run.Listing.Create(files.listing_fs(), files.listing_path(), files.data_path());
   bool complete = true;
   try {
     prox::AllocateWorkspace(run);

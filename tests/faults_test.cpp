@@ -1,8 +1,10 @@
 // Faults from outside — odd names, odd files, interruptions — each ending
 // with the documented message and exit code and nothing lost.
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +89,27 @@ TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
   EXPECT_EQ(stopped, complete.substr(0, stopped.size()));
 }
 
+// A file-size limit in bytes, not in blocks: the write that meets it is
+// short, and the listing is cut back to its last whole block.
+TEST(FaultsTest, AByteSizedFileLimitLeavesWholeBlocks) {
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  ScratchDir dir;
+  std::string data;
+  for (int s = 0; s < 200; ++s) {
+    data += std::to_string(s);
+    for (int j = 0; j < 12; ++j) data += (s >> (j % 8)) & 1 ? " 1" : " 0";
+    data += "\n";
+  }
+  dir.Write("limite.dat", data);
+  const std::string answers = Answers("200", "12", "limite.dat");
+  ASSERT_EQ(RunProgram(dir, {"/E"}, answers).exit_code, 0);
+  const std::string complete = dir.Read("LIMITE.LIS");
+  ASSERT_GT(complete.size(), 1000u);
+  const ProgramResult r = RunProgram(dir, {"/E"}, answers, "prlimit --fsize=1000 --pid $$");
+  EXPECT_EQ(r.exit_code, 101) << r.out;
+  EXPECT_EQ(dir.Read("LIMITE.LIS"), complete.substr(0, 896));
+}
+
 // Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose
 // writer never writes, so the reader waits in the middle of the data.
 TEST(FaultsTest, SignalsWhileReading) {
@@ -103,8 +126,12 @@ TEST(FaultsTest, SignalsWhileReading) {
     dir.Write("answers", Answers("5", "2", "lento.dat"));
     RunningProgram program(dir, {"/E"}, "answers");
     program.WaitFor("lento.dat\n");
-    // The listing exists once the dialogue is over and the data are awaited.
-    for (int i = 0; i < 1000 && !dir.Exists("LENTO.LIS"); ++i) ::usleep(10000);
+    // The listing is being written once the program has read the first
+    // record from the pipe and awaits the rest.
+    for (int i = 0, unread = 1; i < 1000 && unread > 0; ++i) {
+      ::usleep(10000);
+      if (::ioctl(writer, FIONREAD, &unread) != 0) break;
+    }
     program.Signal(c.sig);
     const ProgramResult r = program.Finish();
     ::close(writer);
@@ -113,7 +140,10 @@ TEST(FaultsTest, SignalsWhileReading) {
       EXPECT_EQ(r.out.substr(r.out.size() - 3), "^C\n") << r.out;
     }
     EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
+    EXPECT_TRUE(dir.Exists("LENTO.LIS")) << "put in place on the way out";
     EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LENTO.LIS", "answers", "lento.dat"}))
+        << "no stray file";
   }
 }
 

@@ -47,7 +47,7 @@ int RunAnalysis(Run& run) {
   run.ListingPath = ListingPathFor(run.TypedFileName, run.ListingFileName);
   CheckListingIsNotDataFile(fs, run);
 
-  run.Listing.Create(fs, run.ListingPath);
+  run.Listing.Create(fs, run.ListingPath, run.DataFilePath);
   run.Listing.WriteLine(TitleLine);
   run.Listing.WriteLine();
   AllocateWorkspace(run);

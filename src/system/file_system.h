@@ -6,7 +6,9 @@
 // negated errno value on failure (-ENOENT, -ENOSPC, ...), never -EINTR.
 // PosixFileSystem (system/posix_file_system.h) is the real one; tests use an
 // in-memory fake that can fail any call. The driver owns one and passes it
-// down by reference.
+// down by reference. The calls that take only descriptors and existing
+// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Unlink, Stat) are
+// async-signal-safe in the real one.
 #ifndef PROX_SYSTEM_FILE_SYSTEM_H_
 #define PROX_SYSTEM_FILE_SYSTEM_H_
 
@@ -32,7 +34,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens path with the open(2) flags O_RDONLY or O_WRONLY, O_CREAT, O_TRUNC,
-  // O_EXCL; new files get `mode` less the umask. Returns the descriptor.
+  // O_EXCL, O_NOFOLLOW; new files get `mode` less the umask. With O_TMPFILE
+  // (and O_WRONLY) path is a directory and the new file has no name until
+  // LinkAt gives it one; a file system without them fails with EOPNOTSUPP
+  // (or EISDIR). Returns the descriptor.
   virtual int Open(const std::string& path, int flags, unsigned mode = 0666) = 0;
   // Reads up to `size` bytes; returns how many, 0 at the end of the file.
   virtual long Read(int fd, void* buffer, std::size_t size) = 0;
@@ -40,6 +45,16 @@ class FileSystem {
   virtual long Write(int fd, const void* data, std::size_t size) = 0;
   // Releases the descriptor, whatever the result.
   virtual int Close(int fd) = 0;
+  // Cuts (or extends) the open file to `size` bytes.
+  virtual int FTruncate(int fd, std::uint64_t size) = 0;
+
+  // Gives the file open as fd (made with O_TMPFILE) the name new_path, which
+  // must be free (EEXIST otherwise).
+  virtual int LinkAt(int fd, const std::string& new_path) = 0;
+  // Moves the name from onto to, replacing whatever to names (a file, a
+  // link), never writing through it.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Unlink(const std::string& path) = 0;
 
   // The status of the file path names, following links (stat) or not (lstat).
   virtual int Stat(const std::string& path, FileStatus* status) = 0;

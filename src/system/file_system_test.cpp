@@ -24,6 +24,8 @@ struct Subject {
   bool host;  // a scratch directory on the host is needed
 };
 
+void PrintTo(const Subject& subject, std::ostream* out) { *out << subject.name; }
+
 class FileSystemContractTest : public ::testing::TestWithParam<Subject> {
  protected:
   void SetUp() override {
@@ -127,6 +129,30 @@ TEST_P(FileSystemContractTest, ListDirectory) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A", "b"}));
   EXPECT_EQ(fs_->ListDirectory(At("missing"), &names), -ENOENT);
   EXPECT_EQ(fs_->ListDirectory(At("b"), &names), -ENOTDIR);
+}
+
+// A file made without a name, given one, then moved over other names.
+TEST_P(FileSystemContractTest, NamelessFilesLinksAndRenames) {
+  const int fd = fs_->Open(root_, O_WRONLY | O_TMPFILE);
+  ASSERT_GE(fd, 0) << "the scratch directory's file system has O_TMPFILE";
+  ASSERT_EQ(WriteAll(*fs_, fd, "listing text"), 0);
+  ASSERT_EQ(fs_->FTruncate(fd, 7), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(fs_->ListDirectory(root_, &names), 0);
+  EXPECT_EQ(names.size(), 2u) << "no name yet";
+  Put("taken", "");
+  EXPECT_EQ(fs_->LinkAt(fd, At("taken")), -EEXIST);
+  ASSERT_EQ(fs_->LinkAt(fd, At("new")), 0);
+  EXPECT_EQ(fs_->Close(fd), 0);
+  EXPECT_EQ(Get("new"), "listing");
+  Put("old", "old text");
+  ASSERT_EQ(fs_->Rename(At("new"), At("old")), 0);
+  EXPECT_EQ(Get("old"), "listing");
+  FileStatus status;
+  EXPECT_EQ(fs_->Stat(At("new"), &status), -ENOENT);
+  EXPECT_EQ(fs_->Rename(At("new"), At("old")), -ENOENT);
+  EXPECT_EQ(fs_->Unlink(At("old")), 0);
+  EXPECT_EQ(fs_->Unlink(At("old")), -ENOENT);
 }
 
 INSTANTIATE_TEST_SUITE_P(

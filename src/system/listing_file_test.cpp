@@ -29,27 +29,42 @@ std::optional<RuntimeError> Raised(const std::function<void()>& call) {
   return std::nullopt;
 }
 
+// Whether the fake holds `want` under the name; a short message otherwise.
+::testing::AssertionResult Holds(const FakeFileSystem& fs, const std::string& path,
+                                 const std::string& want) {
+  const auto content = fs.Content(path);
+  if (!content) return ::testing::AssertionFailure() << path << " does not exist";
+  if (*content == want) return ::testing::AssertionSuccess();
+  std::size_t same = 0;
+  while (same < content->size() && same < want.size() && (*content)[same] == want[same]) ++same;
+  return ::testing::AssertionFailure() << path << " holds " << content->size() << " bytes, not "
+                                       << want.size() << "; the first " << same << " agree";
+}
+
 TEST(ListingFileTest, LinesEndInCrLfAndCloseWritesEverything) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(fs, kPath);
+  listing.Create(fs, kPath, "dati.txt");
   listing.WriteLine("X\xFD");
   listing.WriteLine();
   listing.Write("tail");
-  EXPECT_EQ(fs.Content(kPath), "") << "nothing reaches the file before a whole block";
+  EXPECT_EQ(fs.calls(FileCall::kWrite), 0) << "nothing reaches the file before a whole block";
+  EXPECT_FALSE(fs.Exists(kPath)) << "the name waits for the end of the run";
   listing.Close();
-  EXPECT_EQ(fs.Content(kPath), "X\xFD\r\n\r\ntail");
+  EXPECT_TRUE(Holds(fs, kPath, "X\xFD\r\n\r\ntail"));
   EXPECT_EQ(fs.open_descriptors(), 0u);
+  EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << "no stray file";
 }
 
-TEST(ListingFileTest, CreateEmptiesAnOldListing) {
+TEST(ListingFileTest, AnOldListingIsReplaced) {
   FakeFileSystem fs;
   fs.AddFile(kPath, "an older listing");
   ListingFile listing;
-  listing.Create(fs, kPath);
+  listing.Create(fs, kPath, "dati.txt");
+  EXPECT_TRUE(Holds(fs, kPath, "an older listing")) << "until the end of the run";
   listing.Close();
-  EXPECT_EQ(fs.Content(kPath), "");
+  EXPECT_TRUE(Holds(fs, kPath, ""));
 }
 
 // Text is gathered until 64 KB are there, then handed over in whole blocks.
@@ -57,15 +72,15 @@ TEST(ListingFileTest, GatheredWritesOfWholeBlocks) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(fs, kPath);
+  listing.Create(fs, kPath, "dati.txt");
   const std::string text = Text(200000);
   for (std::size_t at = 0; at < text.size(); at += 1000) listing.Write(text.substr(at, 1000));
+  EXPECT_EQ(fs.calls(FileCall::kWrite), 3);
+  ListingFile::PutInPlaceNow();  // as a signal handler does: what the file holds now
   const std::size_t handed = fs.Content(kPath)->size();
   EXPECT_EQ(handed % 128, 0u) << handed;
   EXPECT_GT(handed, text.size() - 65536) << "the last, partial gathering waits";
-  EXPECT_EQ(fs.calls(FileCall::kWrite), 3);
-  listing.Close();
-  EXPECT_EQ(fs.Content(kPath), text);
+  EXPECT_TRUE(Holds(fs, kPath, text.substr(0, handed)));
 }
 
 TEST(ListingFileTest, AbandonKeepsOnlyWholeBlocks) {
@@ -73,12 +88,12 @@ TEST(ListingFileTest, AbandonKeepsOnlyWholeBlocks) {
     FakeFileSystem fs;
     fs.AddDirectory("out");
     ListingFile listing;
-    listing.Create(fs, kPath);
+    listing.Create(fs, kPath, "dati.txt");
     const std::string text = Text(written);
     listing.Write(text.substr(0, written / 2));
     listing.Write(text.substr(written / 2));
     listing.Abandon();
-    EXPECT_EQ(fs.Content(kPath), text.substr(0, written - written % 128)) << written << " bytes";
+    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, written - written % 128))) << written << " bytes";
     EXPECT_EQ(fs.open_descriptors(), 0u) << written << " bytes";
   }
 }
@@ -104,16 +119,25 @@ TEST(ListingFileTest, CreateFailures) {
        kPathNotFound},
       {"no room for the entry", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENOSPC); },
        kDiskWriteError},
+      {"an old listing that may not be written",
+       [](FakeFileSystem& fs) {
+         fs.AddFile(kPath, "old");
+         fs.Fail(FileCall::kOpen, EACCES, 1, kPath);
+       },
+       kAccessDenied},
+      {"a file for a directory", [](FakeFileSystem& fs) { fs.AddFile("out", ""); },
+       kPathNotFound},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
     c.arm(fs);
     ListingFile listing;
-    const auto error = Raised([&] { listing.Create(fs, kPath); });
+    const auto error = Raised([&] { listing.Create(fs, kPath, "dati.txt"); });
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->number(), c.number) << c.what;
     EXPECT_EQ(error->site(), ErrorSite::kListingCreate) << c.what;
     EXPECT_FALSE(listing.is_open()) << c.what;
+    EXPECT_LE(fs.Names().size(), 2u) << c.what << ": nothing made";
   }
 }
 
@@ -128,6 +152,7 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
     std::size_t kept;  // kSize: the whole listing, closed
     ErrorSite site = ErrorSite::kListingWrite;
   };
+  // kept: what the file system took; the listing keeps its whole blocks.
   std::vector<Case> cases = {
       {"no fault", [](FakeFileSystem&) {}, kSize},
       {"short writes", [](FakeFileSystem& fs) { fs.LimitTransfers(1000); }, kSize},
@@ -157,7 +182,7 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
     fs.AddDirectory("out");
     c.arm(fs);
     ListingFile listing;
-    listing.Create(fs, kPath);
+    listing.Create(fs, kPath, "dati.txt");
     const auto error = Raised([&] {
       for (std::size_t at = 0; at < text.size(); at += 100) listing.Write(text.substr(at, 100));
       listing.Close();
@@ -170,7 +195,123 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
       EXPECT_EQ(error->site(), c.site) << c.what;
       listing.Abandon();  // as the run's end does after an error
     }
-    EXPECT_EQ(fs.Content(kPath), text.substr(0, c.kept)) << c.what;
+    const bool whole = error.has_value() && c.site == ErrorSite::kListingWrite;
+    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, whole ? c.kept - c.kept % 128 : c.kept)))
+        << c.what;
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+    EXPECT_EQ(fs.Names().size(), 2u) << c.what << ": no stray file";
+  }
+}
+
+// Without files that have no name, the listing is written under a hidden
+// name of its own, taken afresh when one is in use.
+TEST(ListingFileTest, WithoutNamelessFiles) {
+  for (bool close : {true, false}) {
+    FakeFileSystem fs;
+    fs.Fail(FileCall::kOpen, EEXIST, 2);  // the first hidden name is taken
+    fs.Fail(FileCall::kOpen, EOPNOTSUPP, 1, "out");
+    fs.AddDirectory("out");
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write(Text(300));
+    const std::vector<std::string> names = fs.Names();
+    ASSERT_EQ(names.size(), 2u) << close;
+    EXPECT_EQ(names[1].substr(0, 10), "out/.prox-") << names[1];
+    EXPECT_EQ(fs.calls(FileCall::kOpen), 3) << close;
+    if (close) {
+      listing.Close();
+    } else {
+      listing.Abandon();
+    }
+    EXPECT_TRUE(Holds(fs, kPath, Text(close ? 300 : 256))) << close;
+    EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << close;
+  }
+}
+
+// Another name of the same file (a hard link) under the listing's name is
+// replaced: the other file keeps its content.
+TEST(ListingFileTest, AHardLinkUnderTheNameIsReplaced) {
+  FakeFileSystem fs;
+  fs.AddFile("out/notes.txt", "notes");
+  fs.AddLink("out/notes.txt", kPath);
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  listing.WriteLine("listing");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "listing\r\n"));
+  EXPECT_TRUE(Holds(fs, "out/notes.txt", "notes"));
+}
+
+// When the listing's name comes to be the data file during the run, the
+// listing is not put in place, whichever way the run ends.
+TEST(ListingFileTest, NeverPutInPlaceOverTheDataFile) {
+  for (bool close : {true, false}) {
+    FakeFileSystem fs;
+    fs.AddFile("out/dati.txt", "1 0 1");
+    ListingFile listing;
+    listing.Create(fs, kPath, "out/dati.txt");
+    listing.Write(Text(1000));
+    fs.AddLink("out/dati.txt", kPath);
+    const auto error = Raised([&] { close ? listing.Close() : listing.Abandon(); });
+    if (close) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->number(), kAccessDenied);
+      EXPECT_EQ(error->site(), ErrorSite::kListingIsDataFile);
+    } else {
+      EXPECT_FALSE(error.has_value());
+    }
+    EXPECT_TRUE(Holds(fs, "out/dati.txt", "1 0 1")) << close;
+    EXPECT_EQ(fs.Names().size(), 3u) << close << ": no stray file";
+    EXPECT_EQ(fs.open_descriptors(), 0u) << close;
+  }
+}
+
+// Two runs writing one listing at once: each writes its own file, and the
+// name ends up holding one whole listing.
+TEST(ListingFileTest, TwoRunsAtOnce) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  ListingFile first, second;
+  first.Create(fs, kPath, "dati.txt");
+  second.Create(fs, kPath, "dati.txt");
+  const std::string a(150000, 'a'), b(100000, 'b');
+  for (std::size_t at = 0; at < a.size(); at += 1000) {
+    first.Write(a.substr(at, 1000));
+    if (at < b.size()) second.Write(b.substr(at, 1000));
+  }
+  second.Close();
+  EXPECT_TRUE(Holds(fs, kPath, b));
+  first.Close();
+  EXPECT_TRUE(Holds(fs, kPath, a));
+  EXPECT_EQ(fs.Names().size(), 2u);
+}
+
+// The name cannot be given at the end: the run-time error for it, and no
+// stray file.
+TEST(ListingFileTest, PuttingInPlaceFails) {
+  struct Case {
+    const char* what;
+    FileCall call;
+    int error;
+    int number;
+  } cases[] = {
+      {"rename refused", FileCall::kRename, EACCES, kAccessDenied},
+      {"rename onto a directory", FileCall::kRename, EISDIR, kAccessDenied},
+      {"no room for the name", FileCall::kLinkAt, ENOSPC, kDiskWriteError},
+      {"the directory gone", FileCall::kLinkAt, ENOENT, kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddDirectory("out");
+    fs.Fail(c.call, c.error);
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write("text");
+    const auto error = Raised([&] { listing.Close(); });
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->number(), c.number) << c.what;
+    EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
+    EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
   }
 }

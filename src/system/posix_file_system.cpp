@@ -53,6 +53,39 @@ int PosixFileSystem::Close(int fd) {
   return result == 0 || errno == EINTR ? 0 : -errno;
 }
 
+int PosixFileSystem::FTruncate(int fd, std::uint64_t size) {
+  for (;;) {
+    const int result = ::ftruncate(fd, static_cast<off_t>(size));
+    if (result == 0 || errno != EINTR) return static_cast<int>(Result(result));
+  }
+}
+
+int PosixFileSystem::LinkAt(int fd, const std::string& new_path) {
+  // By the descriptor itself where the caller may (CAP_DAC_READ_SEARCH),
+  // otherwise through its name under /proc, built without allocating.
+  if (::linkat(fd, "", AT_FDCWD, new_path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -errno;
+  char proc[32] = "/proc/self/fd/";
+  char digits[12];
+  int count = 0;
+  for (unsigned n = static_cast<unsigned>(fd); count == 0 || n != 0; n /= 10) {
+    digits[count++] = static_cast<char>('0' + n % 10);
+  }
+  char* at = proc + 14;
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
+  return static_cast<int>(
+      Result(::linkat(AT_FDCWD, proc, AT_FDCWD, new_path.c_str(), AT_SYMLINK_FOLLOW)));
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  return static_cast<int>(Result(::rename(from.c_str(), to.c_str())));
+}
+
+int PosixFileSystem::Unlink(const std::string& path) {
+  return static_cast<int>(Result(::unlink(path.c_str())));
+}
+
 int PosixFileSystem::Stat(const std::string& path, FileStatus* status) {
   struct stat st;
   return StatusFrom(::stat(path.c_str(), &st), st, status);

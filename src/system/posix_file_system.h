@@ -15,6 +15,10 @@ class PosixFileSystem final : public FileSystem {
   long Read(int fd, void* buffer, std::size_t size) override;
   long Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
+  int FTruncate(int fd, std::uint64_t size) override;
+  int LinkAt(int fd, const std::string& new_path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;

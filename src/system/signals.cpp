@@ -14,8 +14,11 @@ namespace {
 
 volatile std::sig_atomic_t hook_set = 0;
 RestoreHook restore_hook = nullptr;
+volatile std::sig_atomic_t listing_hook_set = 0;
+RestoreHook listing_hook = nullptr;
 
 void RunRestoreHook() {
+  if (listing_hook_set && listing_hook != nullptr) listing_hook();
   if (hook_set && restore_hook != nullptr) restore_hook();
 }
 
@@ -75,6 +78,12 @@ void SetRestoreHook(RestoreHook hook) {
   hook_set = 0;
   restore_hook = hook;
   hook_set = hook != nullptr;
+}
+
+void SetListingHook(RestoreHook hook) {
+  listing_hook_set = 0;
+  listing_hook = hook;
+  listing_hook_set = hook != nullptr;
 }
 
 void SetMappedWindow(const void* begin, std::size_t size) {

@@ -83,6 +83,25 @@ std::optional<std::string> FakeFileSystem::Content(const std::string& path) cons
 
 bool FakeFileSystem::Exists(const std::string& path) const { return Find(path) != nullptr; }
 
+std::vector<std::string> FakeFileSystem::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, node] : names_) {
+    if (!IsRoot(name)) names.push_back(name);
+  }
+  return names;
+}
+
+void FakeFileSystem::AddLink(const std::string& path, const std::string& link) {
+  const auto node = Find(path);
+  if (node != nullptr) names_[Normalise(link)] = node;
+}
+
+int FakeFileSystem::CheckParent(const std::string& normal) const {
+  const auto parent = Find(Parent(normal));
+  if (parent == nullptr) return -ENOENT;
+  return parent->type == FileType::kDirectory ? 0 : -ENOTDIR;
+}
+
 void FakeFileSystem::Fail(FileCall call, int error, int nth, const std::string& path) {
   faults_.push_back(Fault{call, error, Normalise(path), nth, 0, std::nullopt});
 }
@@ -140,14 +159,18 @@ int FakeFileSystem::Open(const std::string& path, int flags, unsigned /*mode*/) 
   const std::string normal = Normalise(path);
   const int access = flags & O_ACCMODE;
   std::shared_ptr<Node> node = Find(normal);
-  if (node != nullptr) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    if (node == nullptr) return -ENOENT;
+    if (node->type != FileType::kDirectory) return -ENOTDIR;
+    if (access == O_RDONLY) return -EINVAL;
+    node = std::make_shared<Node>();
+    node->inode = next_inode_++;
+  } else if (node != nullptr) {
     if ((flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
     if (node->type == FileType::kDirectory && access != O_RDONLY) return -EISDIR;
     if ((flags & O_TRUNC) && access != O_RDONLY) node->content.clear();
   } else {
-    const auto parent = Find(Parent(normal));
-    if (parent == nullptr) return -ENOENT;
-    if (parent->type != FileType::kDirectory) return -ENOTDIR;
+    if (const int error = CheckParent(normal)) return error;
     if (!(flags & O_CREAT)) return -ENOENT;
     node = MakeNode(normal, FileType::kRegular);
   }
@@ -214,6 +237,48 @@ int FakeFileSystem::StatPath(const std::string& path, FileStatus* status) const 
     return parent != nullptr && parent->type != FileType::kDirectory ? -ENOTDIR : -ENOENT;
   }
   Describe(*node, status);
+  return 0;
+}
+
+int FakeFileSystem::FTruncate(int fd, std::uint64_t size) {
+  OpenFile* file = Descriptor(fd);
+  if (file == nullptr) return -EBADF;
+  if (const int error = Injected(FileCall::kFTruncate, file->path)) return -error;
+  if (!file->writable || file->node->type != FileType::kRegular) return -EINVAL;
+  file->node->content.resize(size);
+  return 0;
+}
+
+int FakeFileSystem::LinkAt(int fd, const std::string& new_path) {
+  OpenFile* file = Descriptor(fd);
+  if (file == nullptr) return -EBADF;
+  if (const int error = Injected(FileCall::kLinkAt, new_path)) return -error;
+  const std::string normal = Normalise(new_path);
+  if (Find(normal) != nullptr) return -EEXIST;
+  if (const int error = CheckParent(normal)) return error;
+  names_[normal] = file->node;
+  return 0;
+}
+
+int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (const int error = Injected(FileCall::kRename, to)) return -error;
+  const std::string source = Normalise(from), target = Normalise(to);
+  const auto node = Find(source);
+  if (node == nullptr) return -ENOENT;
+  if (const int error = CheckParent(target)) return error;
+  const auto replaced = Find(target);
+  if (replaced != nullptr && replaced->type == FileType::kDirectory) return -EISDIR;
+  names_.erase(source);
+  names_[target] = node;
+  return 0;
+}
+
+int FakeFileSystem::Unlink(const std::string& path) {
+  if (const int error = Injected(FileCall::kUnlink, path)) return -error;
+  const auto node = Find(path);
+  if (node == nullptr) return -ENOENT;
+  if (node->type == FileType::kDirectory) return -EISDIR;
+  names_.erase(Normalise(path));
   return 0;
 }
 

@@ -1,9 +1,10 @@
 // A file system kept in memory, for tests, that can fail any call.
 //
 // Paths are taken apart at "/" (empty parts and "." dropped, nothing else
-// resolved); "" and "/" are directories that always exist. A file has one
-// node that every open descriptor of it shares. Descriptors are handed out
-// lowest first from 3. A mapping is a pointer into the file's content: do
+// resolved); "" and "/" are directories that always exist. A file is one
+// node that its names (hard links) and open descriptors share; O_TMPFILE
+// makes a node without a name. Descriptors are handed out lowest first
+// from 3. A mapping is a pointer into the file's content: do
 // not write to a file while it is mapped. Not thread-safe.
 //
 // Faults are armed beforehand and counted from the moment they are armed:
@@ -25,8 +26,8 @@
 
 namespace prox {
 
-enum class FileCall { kOpen, kRead, kWrite, kClose, kStat, kLStat, kFStat, kMap, kUnmap,
-                      kListDirectory };
+enum class FileCall { kOpen, kRead, kWrite, kClose, kFTruncate, kLinkAt, kRename, kUnlink,
+                      kStat, kLStat, kFStat, kMap, kUnmap, kListDirectory };
 
 class FakeFileSystem final : public FileSystem {
  public:
@@ -39,9 +40,14 @@ class FakeFileSystem final : public FileSystem {
   void AddPipe(const std::string& path, std::string content);
   void AddDirectory(const std::string& path);
 
+  // A second name for the file `path` names (a hard link).
+  void AddLink(const std::string& path, const std::string& link);
+
   // The content of the file path names; nullopt when there is none.
   std::optional<std::string> Content(const std::string& path) const;
   bool Exists(const std::string& path) const;
+  // Every name there is, directories included, in byte order.
+  std::vector<std::string> Names() const;
 
   // The nth call of this kind (counting from 1; 0 means every one) on path
   // (for a descriptor, the path it was opened by; empty means any) fails
@@ -62,6 +68,10 @@ class FakeFileSystem final : public FileSystem {
   long Read(int fd, void* buffer, std::size_t size) override;
   long Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
+  int FTruncate(int fd, std::uint64_t size) override;
+  int LinkAt(int fd, const std::string& new_path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
@@ -101,6 +111,8 @@ class FakeFileSystem final : public FileSystem {
   long Allowed(FileCall call, const std::string& path, std::size_t size);
   void Moved(FileCall call, const std::string& path, std::size_t bytes);
   OpenFile* Descriptor(int fd);
+  // The error of giving a node the name `normal`: 0, -ENOENT, -ENOTDIR.
+  int CheckParent(const std::string& normal) const;
   static void Describe(const Node& node, FileStatus* status);
   int StatPath(const std::string& path, FileStatus* status) const;
 
