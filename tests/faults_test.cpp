@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -108,6 +109,21 @@ TEST(FaultsTest, AByteSizedFileLimitLeavesWholeBlocks) {
   const ProgramResult r = RunProgram(dir, {"/E"}, answers, "prlimit --fsize=1000 --pid $$");
   EXPECT_EQ(r.exit_code, 101) << r.out;
   EXPECT_EQ(dir.Read("LIMITE.LIS"), complete.substr(0, 896));
+}
+
+// A regular file that reports size 0 but has content, as those under /proc:
+// read to its end all the same.
+TEST(FaultsTest, AFileThatTellsNoSizeIsReadToItsEnd) {
+  const char* kProcFile = "/proc/sys/kernel/pid_max";
+  std::ifstream in(kProcFile);
+  std::string value;
+  if (!(in >> value)) GTEST_SKIP() << "no " << kProcFile;
+  ScratchDir dir;
+  ASSERT_EQ(::symlink(kProcFile, (dir / "proc.dat").c_str()), 0);
+  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("1", "1", "proc.dat"));
+  EXPECT_NE(r.out.find("Listing => PROC.LIS"), std::string::npos) << r.out;
+  EXPECT_NE(dir.Read("PROC.LIS").find("All 0 : " + value + "\r\n"), std::string::npos)
+      << dir.Read("PROC.LIS");
 }
 
 // Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose

@@ -1,6 +1,7 @@
 #include "patterns/token_reader.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ constexpr std::size_t kWindow = 8 << 20;  // a multiple of the page size
 
 TokenReader::TokenReader(FileSystem& fs, int fd) : fs_(&fs), fd_(fd) {
   FileStatus status;
-  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular) {
+  // A regular file that tells no size (as those under /proc) is read as a
+  // pipe is, to its end.
+  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0) {
     mapped_ = true;
     file_size_ = status.size;
   } else {
@@ -47,9 +50,9 @@ bool TokenReader::Refill() {
     if (offset_ >= file_size_) return false;
     window_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, file_size_ - offset_));
     const char* at = nullptr;
-    if (fs_->Map(fd_, offset_, window_size_, &at) != 0) {
-      RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
-    }
+    const int mapped = fs_->Map(fd_, offset_, window_size_, &at);
+    if (mapped == -ENOMEM) RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+    if (mapped != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
     window_ = at;
     SetMappedWindow(at, window_size_);
     offset_ += window_size_;

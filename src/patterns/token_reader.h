@@ -31,8 +31,8 @@ class TokenReader {
   TokenReader& operator=(const TokenReader&) = delete;
 
   // The next token's value, 0 once the data have ended. Raises run-time error
-  // 106 for a token that is not a number and 100 when the file cannot be
-  // read.
+  // 106 for a token that is not a number, 100 when the file cannot be read
+  // and 203 when there is no memory to map it.
   std::int32_t Next() {
     // Most tokens are one digit between separators, all within the buffer.
     const char* p = pos_;

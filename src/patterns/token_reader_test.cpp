@@ -66,22 +66,31 @@ TEST(TokenReaderTest, InvalidTokensAreError106) {
 }
 
 // How a data file is kept in the fake: as a regular file (read through
-// mapped windows) or as a pipe (read with read(), possibly a few bytes at a
-// time).
+// mapped windows), as a pipe (read with read(), possibly a few bytes at a
+// time) or as a regular file of size 0 that has content (read with read()).
+enum class Kind { kRegular, kPipe, kSizeless };
 struct Source {
   const char* what;
-  bool pipe;
+  Kind kind;
   std::size_t transfer_limit;
 };
-constexpr Source kSources[] = {
-    {"a regular file", false, 0}, {"a pipe", true, 0}, {"a pipe, 7 bytes a read", true, 7}};
+constexpr Source kSources[] = {{"a regular file", Kind::kRegular, 0},
+                               {"a pipe", Kind::kPipe, 0},
+                               {"a pipe, 7 bytes a read", Kind::kPipe, 7},
+                               {"a regular file that tells no size", Kind::kSizeless, 0}};
 
 // Opens `content` in fs as the source says; returns the descriptor.
 int OpenSource(FakeFileSystem& fs, const Source& source, std::string content) {
-  if (source.pipe) {
-    fs.AddPipe("data", std::move(content));
-  } else {
-    fs.AddFile("data", std::move(content));
+  switch (source.kind) {
+    case Kind::kRegular:
+      fs.AddFile("data", std::move(content));
+      break;
+    case Kind::kPipe:
+      fs.AddPipe("data", std::move(content));
+      break;
+    case Kind::kSizeless:
+      fs.AddSizelessFile("data", std::move(content));
+      break;
   }
   if (source.transfer_limit != 0) fs.LimitTransfers(source.transfer_limit);
   return fs.Open("data", O_RDONLY);
@@ -131,32 +140,45 @@ TEST(TokenReaderTest, TokensAcrossRefills) {
   }
 }
 
-// A data file that cannot be read is run-time error 100, wherever it fails.
+// A data file that cannot be read is run-time error 100, wherever it fails;
+// no memory to map it is 203.
 TEST(TokenReaderTest, ReadFailuresAreError100) {
   struct Case {
     const char* what;
-    bool pipe;
+    Kind kind;
     std::function<void(FakeFileSystem&)> arm;
+    int number = kDiskReadError;
+    ErrorSite site = ErrorSite::kDataFileRead;
   } cases[] = {
-      {"a read error at once", true, [](FakeFileSystem& fs) { fs.Fail(FileCall::kRead, EIO); }},
-      {"a read error after 3 MB", true,
+      {"a read error at once", Kind::kPipe,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kRead, EIO); }},
+      {"a read error after 3 MB", Kind::kPipe,
        [](FakeFileSystem& fs) { fs.FailAfter(FileCall::kRead, 3u << 20, EIO); }},
-      {"the first window", false, [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, EIO); }},
-      {"the second window", false,
+      {"a read error in a file of no size", Kind::kSizeless,
+       [](FakeFileSystem& fs) { fs.FailAfter(FileCall::kRead, 100, EIO); }},
+      {"the first window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, EIO); }},
+      {"the second window", Kind::kRegular,
        [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, EACCES, 2); }},
+      {"no memory for the first window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, ENOMEM); }, kOutOfMemory,
+       ErrorSite::kOutOfMemory},
+      {"no memory for the second window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, ENOMEM, 2); }, kOutOfMemory,
+       ErrorSite::kOutOfMemory},
   };
   std::string data;
   while (data.size() < (10u << 20)) data += "1 0 1 1 0 0 1 0\n";
   for (const Case& c : cases) {
     FakeFileSystem fs;
     c.arm(fs);
-    TokenReader reader(fs, OpenSource(fs, {c.what, c.pipe, 0}, data));
+    TokenReader reader(fs, OpenSource(fs, {c.what, c.kind, 0}, data));
     try {
       for (std::size_t i = 0; i < data.size(); ++i) reader.Next();
       ADD_FAILURE() << c.what << ": read to the end";
     } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number(), kDiskReadError) << c.what;
-      EXPECT_EQ(e.site(), ErrorSite::kDataFileRead) << c.what;
+      EXPECT_EQ(e.number(), c.number) << c.what;
+      EXPECT_EQ(e.site(), c.site) << c.what;
     }
   }
 }

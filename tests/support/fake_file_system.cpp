@@ -66,6 +66,12 @@ void FakeFileSystem::AddPipe(const std::string& path, std::string content) {
   node->content = std::move(content);
 }
 
+void FakeFileSystem::AddSizelessFile(const std::string& path, std::string content) {
+  const auto node = MakeNode(Normalise(path), FileType::kRegular);
+  node->sizeless = true;
+  node->content = std::move(content);
+}
+
 void FakeFileSystem::AddDirectory(const std::string& path) {
   MakeNode(Normalise(path), FileType::kDirectory);
 }
@@ -225,7 +231,7 @@ int FakeFileSystem::Close(int fd) {
 
 void FakeFileSystem::Describe(const Node& node, FileStatus* status) {
   status->type = node.pipe ? FileType::kOther : node.type;
-  status->size = node.content.size();
+  status->size = node.sizeless ? 0 : node.content.size();
   status->device = 1;
   status->inode = node.inode;
 }
@@ -305,7 +311,7 @@ int FakeFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const ch
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kMap, file->path)) return -error;
   const Node& node = *file->node;
-  if (node.pipe || node.type != FileType::kRegular) return -ENODEV;
+  if (node.pipe || node.sizeless || node.type != FileType::kRegular) return -ENODEV;
   // A real mapping may reach past the end (and fault there); here that is refused.
   if (size == 0 || offset + size > node.content.size()) return -EINVAL;
   *at = node.content.data() + offset;

@@ -39,6 +39,9 @@ class FakeFileSystem final : public FileSystem {
   // Map fails with ENODEV.
   void AddPipe(const std::string& path, std::string content);
   void AddDirectory(const std::string& path);
+  // A regular file that reports size 0 whatever it holds and cannot be
+  // mapped (ENODEV), as the files under /proc.
+  void AddSizelessFile(const std::string& path, std::string content);
 
   // A second name for the file `path` names (a hard link).
   void AddLink(const std::string& path, const std::string& link);
@@ -83,6 +86,7 @@ class FakeFileSystem final : public FileSystem {
   struct Node {
     FileType type = FileType::kRegular;
     bool pipe = false;
+    bool sizeless = false;
     std::string content;
     std::uint64_t inode = 0;
   };
