@@ -5,12 +5,12 @@
 # and after, so a terminal left in raw mode shows.
 #
 # Usage: terminal_test.sh path/to/prox
-# Skips (exit 0) when tmux is not installed.
+# Reports itself skipped (exit 77) when tmux is not installed.
 set -u
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux not found: terminal tests skipped"
-  exit 0
+  exit 77
 fi
 [ $# -eq 1 ] || { echo "usage: $0 path/to/prox" >&2; exit 2; }
 PROX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

@@ -1,0 +1,182 @@
+#include "driver/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace prox {
+namespace {
+
+enum class Kind { kFlag, kAnswer, kFile };
+
+struct OptionSpec {
+  std::string_view name;  // without the leading "--"
+  Kind kind;
+  std::string_view value_name;
+  bool CommandLine::*flag = nullptr;
+  std::optional<std::string> CommandLine::*value = nullptr;
+  std::string_view italian;  // one line of --help
+  std::string_view english;
+};
+
+constexpr std::array kOptions = {
+    OptionSpec{"subjects", Kind::kAnswer, "N", nullptr, &CommandLine::Subjects,
+               "numero dei soggetti (la prima domanda)", "number of subjects (the first question)"},
+    OptionSpec{"items", Kind::kAnswer, "L", nullptr, &CommandLine::Items,
+               "numero degli item (la seconda domanda)", "number of items (the second question)"},
+    OptionSpec{"data", Kind::kAnswer, "FILE", nullptr, &CommandLine::Data,
+               "file dei dati (la terza domanda)", "data file (the third question)"},
+    OptionSpec{"listing", Kind::kFile, "FILE", nullptr, &CommandLine::Listing,
+               "nome del listato, al posto di quello derivato dal file dei dati",
+               "name of the listing, instead of the one made from the data file's"},
+    OptionSpec{"item-table", Kind::kFile, "FILE", nullptr, &CommandLine::ItemTable,
+               "tabella degli item (CSV)", "item table (CSV)"},
+    OptionSpec{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
+               "tabella dei soggetti (CSV)", "person table (CSV)"},
+    OptionSpec{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary,
+               "riepilogo (JSON)", "summary (JSON)"},
+    OptionSpec{"help", Kind::kFlag, "", &CommandLine::Help, nullptr,
+               "questo aiuto", "this help"},
+    OptionSpec{"version", Kind::kFlag, "", &CommandLine::Version, nullptr,
+               "la versione", "the version"},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
+
+bool IsEnglishArgument(std::string_view arg) {
+  return arg.size() == 2 && arg[0] == '/' && (arg[1] == 'E' || arg[1] == 'e');
+}
+
+// Takes one option starting at args[i]; moves i past its value. Returns the
+// usage error it makes, if any.
+std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std::size_t& i,
+                                     std::vector<const OptionSpec*>& seen, CommandLine& line) {
+  const std::string_view arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string option(arg.substr(0, equals));
+  const OptionSpec* spec = FindOption(std::string_view(option).substr(2));
+  if (spec == nullptr) return UsageError{UsageProblem::kUnknownOption, option};
+  for (const OptionSpec* earlier : seen) {
+    if (earlier == spec) return UsageError{UsageProblem::kGivenTwice, option};
+  }
+  seen.push_back(spec);
+  if (spec->kind == Kind::kFlag) {
+    if (equals != std::string_view::npos) {
+      return UsageError{UsageProblem::kUnexpectedValue, option};
+    }
+    line.*(spec->flag) = true;
+    return std::nullopt;
+  }
+  std::string_view value;
+  if (equals != std::string_view::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size() && !IsOption(args[i + 1])) {
+    value = args[++i];
+  } else {
+    return UsageError{UsageProblem::kMissingValue, option};
+  }
+  if (spec->kind == Kind::kFile && value.empty()) {
+    return UsageError{UsageProblem::kMissingValue, option};
+  }
+  line.*(spec->value) = std::string(value);
+  return std::nullopt;
+}
+
+std::string UsageLine(unsigned language) {
+  std::string line = language == 1 ? "usage: prox [/E]" : "uso: prox [/E]";
+  for (const OptionSpec& spec : kOptions) {
+    line += " [--";
+    line += spec.name;
+    if (spec.kind != Kind::kFlag) {
+      line += ' ';
+      line += spec.value_name;
+    }
+    line += ']';
+  }
+  return line + "\n";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  std::vector<const OptionSpec*> seen;
+  bool options_ended = false;
+  bool language_decided = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (!options_ended && IsOption(arg)) {
+      std::optional<UsageError> error = TakeOption(args, i, seen, line);
+      if (error && !line.Error) line.Error = std::move(error);
+    } else if (!language_decided) {
+      language_decided = true;
+      line.Language = IsEnglishArgument(arg) ? 1 : 0;
+    }
+  }
+  return line;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(args);
+}
+
+std::string UsageErrorText(const UsageError& error, unsigned language) {
+  const bool english = language == 1;
+  const std::string quoted = "'" + error.Option + "'";
+  std::string text = "prox: ";
+  switch (error.Problem) {
+    case UsageProblem::kUnknownOption:
+      text += english ? "unknown option " + quoted : "opzione sconosciuta " + quoted;
+      break;
+    case UsageProblem::kMissingValue:
+      text += english ? "option " + quoted + " needs a value"
+                      : "l'opzione " + quoted + " richiede un valore";
+      break;
+    case UsageProblem::kUnexpectedValue:
+      text += english ? "option " + quoted + " takes no value"
+                      : "l'opzione " + quoted + " non accetta un valore";
+      break;
+    case UsageProblem::kGivenTwice:
+      text += english ? "option " + quoted + " given twice"
+                      : "opzione " + quoted + " data due volte";
+      break;
+  }
+  return text + "\n" + UsageLine(language);
+}
+
+std::string HelpText(unsigned language) {
+  const bool english = language == 1;
+  std::string text = UsageLine(language);
+  text += english ? "\nRasch analysis of dichotomous data by PROX. Without options the program asks\n"
+                    "for the number of subjects, the number of items and the data file, and writes\n"
+                    "the listing (the data file's name with the extension LIS). /E: English texts.\n\n"
+                  : "\nAnalisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
+                    "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
+                    "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = "  --";
+    left += spec.name;
+    if (spec.kind != Kind::kFlag) {
+      left += ' ';
+      left += spec.value_name;
+    }
+    left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+    text += left + std::string(english ? spec.english : spec.italian) + "\n";
+  }
+  text += english ? "\nSee man prox for the data format, the files and the exit codes.\n"
+                  : "\nVedere man prox per il formato dei dati, i file e i codici di uscita.\n";
+  return text;
+}
+
+}  // namespace prox

@@ -1,0 +1,67 @@
+// The command line: the language argument and the options.
+//
+// Options begin with "--" and may stand anywhere; a value follows as the next
+// argument or after "=" ("--data dati.txt", "--data=dati.txt"). An argument
+// "--" alone ends the options: every later one is a plain argument. The first
+// plain argument decides the language as it always has: "/E" in any case
+// gives English, anything else Italian, none Italian; further plain arguments
+// are ignored.
+//
+// The answers to the dialogue (--subjects, --items, --data) are kept as the
+// text given, so that they go through the same checks as a typed answer. An
+// unknown option, a missing or empty value where a file name is needed, a
+// value on a flag or an option given twice is a usage error;
+// the language is still decided, so the message can be in the run's language.
+#ifndef PROX_DRIVER_COMMAND_LINE_H_
+#define PROX_DRIVER_COMMAND_LINE_H_
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace prox {
+
+enum class UsageProblem {
+  kUnknownOption,
+  kMissingValue,
+  kUnexpectedValue,  // a value given to a flag ("--help=x")
+  kGivenTwice,
+};
+
+struct UsageError {
+  UsageProblem Problem;
+  std::string Option;  // as written, without any "=value"
+};
+
+struct CommandLine {
+  unsigned Language = 0;  // 0 Italian, 1 English
+  bool Help = false;
+  bool Version = false;
+  // Answers to the dialogue's questions, as given.
+  std::optional<std::string> Subjects;
+  std::optional<std::string> Items;
+  std::optional<std::string> Data;
+  // Files to write: host names, as given.
+  std::optional<std::string> Listing;
+  std::optional<std::string> ItemTable;
+  std::optional<std::string> PersonTable;
+  std::optional<std::string> Summary;
+
+  std::optional<UsageError> Error;  // the first usage error found, if any
+};
+
+// The arguments after the program name.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The one-line message of a usage error and the usage line, each ending in
+// "\n", in the given language (UTF-8).
+std::string UsageErrorText(const UsageError& error, unsigned language);
+
+// The text of --help (UTF-8), in the given language.
+std::string HelpText(unsigned language);
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_COMMAND_LINE_H_

@@ -1,0 +1,125 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace prox {
+namespace {
+
+CommandLine Parse(const std::vector<std::string_view>& args) { return ParseCommandLine(args); }
+
+std::string Join(const std::vector<std::string_view>& args) {
+  std::string text;
+  for (std::string_view a : args) {
+    text += '[';
+    text += a;
+    text += ']';
+  }
+  return text;
+}
+
+TEST(CommandLineTest, LanguageFromTheFirstPlainArgument) {
+  struct Case {
+    std::vector<std::string_view> args;
+    unsigned language;
+  } cases[] = {
+      {{}, 0},
+      {{"/E"}, 1},
+      {{"/e"}, 1},
+      {{"/EN"}, 0},
+      {{"-E"}, 0},
+      {{"E"}, 0},
+      {{"x", "/E"}, 0},
+      {{"--data", "/E"}, 0},  // an option's value is not the language argument
+      {{"--data", "d.txt", "/E"}, 1},
+      {{"--help", "/e"}, 1},
+      {{"--", "/E"}, 1},
+      {{"--", "--help"}, 0},  // after "--" a plain argument, not an option
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.Language, c.language) << Join(c.args);
+    EXPECT_FALSE(line.Error) << Join(c.args);
+  }
+}
+
+TEST(CommandLineTest, ValuesAsGiven) {
+  const CommandLine line = Parse({"--subjects", "+7", "--items=$A", "--data", "c:\\dati x.txt",
+                                  "/E", "--listing=out.lis", "--item-table", "i.csv",
+                                  "--person-table=p.csv", "--summary", "s.json"});
+  ASSERT_FALSE(line.Error);
+  EXPECT_EQ(line.Language, 1u);
+  EXPECT_EQ(line.Subjects, "+7");
+  EXPECT_EQ(line.Items, "$A");
+  EXPECT_EQ(line.Data, "c:\\dati x.txt");
+  EXPECT_EQ(line.Listing, "out.lis");
+  EXPECT_EQ(line.ItemTable, "i.csv");
+  EXPECT_EQ(line.PersonTable, "p.csv");
+  EXPECT_EQ(line.Summary, "s.json");
+  EXPECT_FALSE(line.Help);
+  EXPECT_FALSE(line.Version);
+}
+
+TEST(CommandLineTest, AnswersMayBeEmptyOrNotNumbers) {
+  // They go through the dialogue's own checks later.
+  const CommandLine line = Parse({"--subjects=abc", "--items=", "--data="});
+  ASSERT_FALSE(line.Error);
+  EXPECT_EQ(line.Subjects, "abc");
+  EXPECT_EQ(line.Items, "");
+  EXPECT_EQ(line.Data, "");
+}
+
+TEST(CommandLineTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string_view> args;
+    UsageProblem problem;
+    std::string option;
+  } cases[] = {
+      {{"--frobnicate"}, UsageProblem::kUnknownOption, "--frobnicate"},
+      {{"--Data", "x"}, UsageProblem::kUnknownOption, "--Data"},
+      {{"--data"}, UsageProblem::kMissingValue, "--data"},
+      {{"--data", "--items", "3"}, UsageProblem::kMissingValue, "--data"},
+      {{"--listing="}, UsageProblem::kMissingValue, "--listing"},
+      {{"--summary", ""}, UsageProblem::kMissingValue, "--summary"},
+      {{"--help=yes"}, UsageProblem::kUnexpectedValue, "--help"},
+      {{"--data", "a", "--data=b"}, UsageProblem::kGivenTwice, "--data"},
+      {{"--version", "--version"}, UsageProblem::kGivenTwice, "--version"},
+      {{"--unknown", "--data"}, UsageProblem::kUnknownOption, "--unknown"},  // the first one
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    ASSERT_TRUE(line.Error) << Join(c.args);
+    EXPECT_EQ(line.Error->Problem, c.problem) << Join(c.args);
+    EXPECT_EQ(line.Error->Option, c.option) << Join(c.args);
+  }
+}
+
+TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
+  const UsageError error{UsageProblem::kUnknownOption, "--frob"};
+  EXPECT_EQ(UsageErrorText(error, 1).substr(0, 31), "prox: unknown option '--frob'\nu");
+  EXPECT_EQ(UsageErrorText(error, 0).substr(0, 35), "prox: opzione sconosciuta '--frob'\n");
+  for (unsigned language : {0u, 1u}) {
+    const std::string text = UsageErrorText(error, language);
+    ASSERT_EQ(text.back(), '\n');
+    // Two lines: the message and the usage line, which names every option.
+    const std::size_t first_end = text.find('\n');
+    EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
+    for (const char* option : {"--subjects N", "--items L", "--data FILE", "--listing FILE",
+                               "--item-table FILE", "--person-table FILE", "--summary FILE",
+                               "--help", "--version"}) {
+      EXPECT_NE(text.find(option, first_end), std::string::npos) << option;
+    }
+  }
+}
+
+TEST(CommandLineTest, HelpInTheRunsLanguage) {
+  EXPECT_EQ(HelpText(1).rfind("usage: prox", 0), 0u);
+  EXPECT_EQ(HelpText(0).rfind("uso: prox", 0), 0u);
+  EXPECT_NE(HelpText(1).find("--person-table FILE"), std::string::npos);
+  EXPECT_NE(HelpText(0).find("tabella dei soggetti"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace prox
