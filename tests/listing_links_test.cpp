@@ -1,12 +1,14 @@
 // The listing's name against links, pipes, races and a second run: the
 // listing is put in place by a rename, so whatever held its name before is
 // replaced and never written through, and the data file is never touched.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "program_harness.h"
 

@@ -2,14 +2,16 @@
 // in-memory fake alike; then the fake's faults.
 #include "system/file_system.h"
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "support/fake_file_system.h"
 #include "system/posix_file_system.h"
@@ -179,12 +181,15 @@ TEST(FakeFileSystemTest, Faults) {
     std::vector<long> writes;  // the results of five writes of 4 bytes to "f"
   } cases[] = {
       {"nothing", [](FakeFileSystem&) {}, {4, 4, 4, 4, 4}},
-      {"the 3rd write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, ENOSPC, 3); },
+      {"the 3rd write",
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, ENOSPC, 3); },
        {4, 4, -ENOSPC, 4, 4}},
-      {"every write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 0); },
+      {"every write",
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 0); },
        {-EIO, -EIO, -EIO, -EIO, -EIO}},
       {"writes to another file",
-       [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 0, "g"); }, {4, 4, 4, 4, 4}},
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 0, "g"); },
+       {4, 4, 4, 4, 4}},
       {"full after 10 bytes",
        [](FakeFileSystem& fs) { fs.FailAfter(FileCall::kWrite, 10, ENOSPC); },
        {4, 4, 2, -ENOSPC, -ENOSPC}},

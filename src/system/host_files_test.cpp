@@ -1,8 +1,9 @@
 #include "system/host_files.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "support/fake_file_system.h"
 
@@ -33,8 +34,8 @@ TEST(OpenForReadingTest, Failures) {
        [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENFILE); }, kTooManyOpenFiles},
       {"too many links followed", "dati/dati.txt",
        [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ELOOP); }, kPathNotFound},
-      {"no memory", "dati/dati.txt",
-       [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENOMEM); }, kOutOfMemory},
+      {"no memory", "dati/dati.txt", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENOMEM); },
+       kOutOfMemory},
       {"its status unknown", "dati/dati.txt",
        [](FakeFileSystem& fs) { fs.Fail(FileCall::kFStat, EIO); }, kAccessDenied},
   };
@@ -68,7 +69,7 @@ TEST(ResolveDataFileTest, LetterCaseIsLookedUpInTheDirectory) {
     std::string resolved;
   } cases[] = {
       {{"Dati.TXT"}, "dati.txt", "Dati.TXT"},
-      {{"dati.txt", "DATI.TXT"}, "dati.txt", "dati.txt"},  // as typed first
+      {{"dati.txt", "DATI.TXT"}, "dati.txt", "dati.txt"},              // as typed first
       {{"dati.txt", "DATI.TXT", "Dati.txt"}, "dAtI.tXt", "DATI.TXT"},  // first in byte order
       {{"sub/Esempio.DAT"}, "sub\\esempio.dat", "sub/Esempio.DAT"},
       {{"other.txt"}, "dati.txt", "dati.txt"},
@@ -101,7 +102,11 @@ TEST(SameFileTest, SameNodeOnly) {
 TEST(HostFilesTest, ListingPathFor) {
   EXPECT_EQ(ListingPathFor("sub\\dir/dati.txt", "DATI.LIS"), "sub/dir/DATI.LIS");
   EXPECT_EQ(ListingPathFor("dati.txt", "C:\\X\\DATI.LIS"), "DATI.LIS");
-  EXPECT_EQ(ListingPathFor("\x81" "ber.dat", "\x9A" "BER.LIS"), "\u00DCBER.LIS");
+  EXPECT_EQ(ListingPathFor("\x81"
+                           "ber.dat",
+                           "\x9A"
+                           "BER.LIS"),
+            "\u00DCBER.LIS");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "system/listing_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "base/runtime_error.h"
 #include "system/host_files.h"

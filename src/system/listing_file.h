@@ -82,12 +82,12 @@ class ListingFile {
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
-  bool named_ = false;        // the new file has a name of its own (temp_path_)
-  std::string final_path_;    // the listing's name
-  std::string data_path_;     // what it must never replace
-  std::string temp_path_;     // the new file's name, before the rename
-  std::uint64_t written_ = 0; // bytes the file system took
-  std::atomic_flag placed_;   // set once the listing is put in place
+  bool named_ = false;         // the new file has a name of its own (temp_path_)
+  std::string final_path_;     // the listing's name
+  std::string data_path_;      // what it must never replace
+  std::string temp_path_;      // the new file's name, before the rename
+  std::uint64_t written_ = 0;  // bytes the file system took
+  std::atomic_flag placed_;    // set once the listing is put in place
   std::string buffer_;
 };
 

@@ -1,8 +1,9 @@
 #include "system/listing_file.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
@@ -125,8 +126,7 @@ TEST(ListingFileTest, CreateFailures) {
          fs.Fail(FileCall::kOpen, EACCES, 1, kPath);
        },
        kAccessDenied},
-      {"a file for a directory", [](FakeFileSystem& fs) { fs.AddFile("out", ""); },
-       kPathNotFound},
+      {"a file for a directory", [](FakeFileSystem& fs) { fs.AddFile("out", ""); }, kPathNotFound},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
@@ -157,15 +157,14 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
       {"no fault", [](FakeFileSystem&) {}, kSize},
       {"short writes", [](FakeFileSystem& fs) { fs.LimitTransfers(1000); }, kSize},
       {"the 1st write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, ENOSPC, 1); }, 0},
-      {"the 3rd write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 3); },
-       2 * 65536},
+      {"the 3rd write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 3); }, 2 * 65536},
       {"the last write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EDQUOT, 4); },
        3 * 65536},
       {"the close", [](FakeFileSystem& fs) { fs.Fail(FileCall::kClose, EIO); }, kSize,
        ErrorSite::kListingClose},
   };
-  for (std::size_t full : {0u, 1u, 127u, 128u, 512u, 65536u, 65536u + 128u, 100000u,
-                           3u * 65536u + 999u}) {
+  for (std::size_t full :
+       {0u, 1u, 127u, 128u, 512u, 65536u, 65536u + 128u, 100000u, 3u * 65536u + 999u}) {
     cases.push_back({"full after " + std::to_string(full) + " bytes",
                      [full](FakeFileSystem& fs) { fs.FailAfter(FileCall::kWrite, full, ENOSPC); },
                      full});
@@ -196,8 +195,7 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
       listing.Abandon();  // as the run's end does after an error
     }
     const bool whole = error.has_value() && c.site == ErrorSite::kListingWrite;
-    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, whole ? c.kept - c.kept % 128 : c.kept)))
-        << c.what;
+    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, whole ? c.kept - c.kept % 128 : c.kept))) << c.what;
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
     EXPECT_EQ(fs.Names().size(), 2u) << c.what << ": no stray file";
   }

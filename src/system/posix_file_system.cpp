@@ -1,11 +1,12 @@
 #include "system/posix_file_system.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace prox {
 namespace {
@@ -102,8 +103,8 @@ int PosixFileSystem::FStat(int fd, FileStatus* status) {
 }
 
 int PosixFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const char** at) {
-  void* begin = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd,
-                       static_cast<off_t>(offset));
+  void* begin =
+      ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
   if (begin == MAP_FAILED) return -errno;
   *at = static_cast<const char*>(begin);
   return 0;

@@ -1,9 +1,10 @@
 #include "support/fake_file_system.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 
 namespace prox {
 namespace {

@@ -26,8 +26,22 @@
 
 namespace prox {
 
-enum class FileCall { kOpen, kRead, kWrite, kClose, kFTruncate, kLinkAt, kRename, kUnlink,
-                      kStat, kLStat, kFStat, kMap, kUnmap, kListDirectory };
+enum class FileCall {
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kFTruncate,
+  kLinkAt,
+  kRename,
+  kUnlink,
+  kStat,
+  kLStat,
+  kFStat,
+  kMap,
+  kUnmap,
+  kListDirectory
+};
 
 class FakeFileSystem final : public FileSystem {
  public:
@@ -101,9 +115,9 @@ class FakeFileSystem final : public FileSystem {
     FileCall call;
     int error;
     std::string path;
-    int nth = 1;                          // for Fail
+    int nth = 1;  // for Fail
     int seen = 0;
-    std::optional<std::uint64_t> bytes;   // for FailAfter: the bytes still allowed
+    std::optional<std::uint64_t> bytes;  // for FailAfter: the bytes still allowed
   };
 
   std::shared_ptr<Node> Find(const std::string& path) const;

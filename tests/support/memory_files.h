@@ -4,11 +4,12 @@
 #ifndef PROX_SUPPORT_MEMORY_FILES_H_
 #define PROX_SUPPORT_MEMORY_FILES_H_
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "support/fake_file_system.h"
 
