@@ -41,13 +41,16 @@ std::string TempName(const std::string& dir) {
   return name + kTempSuffix;
 }
 
-// The next name to try after one that was taken, changed in place (no
-// allocation, for a signal handler).
+// The next name to try after one that was taken: its hexadecimal digits
+// counted on by one, in place (no allocation, for a signal handler).
 void NextTempName(std::string& name) {
-  char& digit = name[name.size() - sizeof kTempSuffix];
-  digit = digit == '9' ? 'a' : digit == 'f' ? '0' : static_cast<char>(digit + 1);
-  char& other = name[name.size() - sizeof kTempSuffix - 1];
-  if (digit == '0') other = other == 'f' ? '0' : other == '9' ? 'a' : static_cast<char>(other + 1);
+  constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t last = name.size() - sizeof kTempSuffix;
+  for (std::size_t at = last; at + kHexDigits > last; --at) {
+    char& digit = name[at];
+    digit = kHex[((digit <= '9' ? digit - '0' : digit - 'a' + 10) + 1) & 15];
+    if (digit != '0') break;  // no carry
+  }
 }
 
 [[noreturn]] void RaiseCreate(int error) {
@@ -68,8 +71,8 @@ void ListingFile::Create(FileSystem& fs, const std::string& host_path,
   fs_ = &fs;
   final_path_ = host_path;
   data_path_ = data_path;
-  // A name that could not be written over today is refused before anything
-  // is made: a directory, a file without permission to write.
+  // A name the listing may not take is refused before anything is made: a
+  // directory, or a file that may not be opened for writing.
   FileStatus status;
   const int found = fs.LStat(host_path, &status);
   if (found != 0 && found != -ENOENT) RaiseCreate(-found);

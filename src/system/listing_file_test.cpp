@@ -206,8 +206,8 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
 TEST(ListingFileTest, WithoutNamelessFiles) {
   for (bool close : {true, false}) {
     FakeFileSystem fs;
-    fs.Fail(FileCall::kOpen, EEXIST, 2);  // the first hidden name is taken
     fs.Fail(FileCall::kOpen, EOPNOTSUPP, 1, "out");
+    fs.Fail(FileCall::kOpen, EEXIST, 2);  // the first hidden name is taken
     fs.AddDirectory("out");
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt");
@@ -224,6 +224,21 @@ TEST(ListingFileTest, WithoutNamelessFiles) {
     EXPECT_TRUE(Holds(fs, kPath, Text(close ? 300 : 256))) << close;
     EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << close;
   }
+}
+
+// The hidden name for a nameless file is taken at the end: the next one is.
+TEST(ListingFileTest, ATakenNameAtTheEndIsPassedOver) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  fs.Fail(FileCall::kLinkAt, EEXIST, 1);
+  fs.Fail(FileCall::kLinkAt, EEXIST, 2);
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  listing.Write("text");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "text"));
+  EXPECT_EQ(fs.calls(FileCall::kLinkAt), 3);
+  EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath}));
 }
 
 // Another name of the same file (a hard link) under the listing's name is

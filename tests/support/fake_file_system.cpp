@@ -126,14 +126,15 @@ int FakeFileSystem::calls(FileCall call) const {
 int FakeFileSystem::Injected(FileCall call, const std::string& path) {
   ++calls_[call];
   const std::string normal = Normalise(path);
+  int error = 0;  // every fault counts the call; the first that fires fails it
   for (Fault& fault : faults_) {
     if (fault.call != call || fault.bytes || (!fault.path.empty() && fault.path != normal)) {
       continue;
     }
     ++fault.seen;
-    if (fault.nth == 0 || fault.seen == fault.nth) return fault.error;
+    if (error == 0 && (fault.nth == 0 || fault.seen == fault.nth)) error = fault.error;
   }
-  return 0;
+  return error;
 }
 
 long FakeFileSystem::Allowed(FileCall call, const std::string& path, std::size_t size) {
