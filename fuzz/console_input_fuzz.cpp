@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/messages.h"
 #include "driver/read_parameters.h"
-#include "driver/run.h"
 #include "support/fake_console.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else lines.back() += static_cast<char>(data[i]);
   }
   prox::FakeConsole console(lines);
-  prox::Run run(console);
-  prox::SetLanguage(run, 1);
+  prox::RunParameters run;
   try {
-    prox::ReadParameters(run);
+    run = prox::ReadParameters(console, prox::RunMessagesEnglish);
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat && e.number() != prox::kRangeCheckError) {
       std::abort();

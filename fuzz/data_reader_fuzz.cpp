@@ -7,44 +7,43 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
-#include "driver/run.h"
-#include "estimate/allocate_workspace.h"
-#include "patterns/read_responses.h"
-#include "support/fake_console.h"
-#include "support/memory_files.h"
 #include "base/runtime_error.h"
+#include "driver/messages.h"
+#include "patterns/read_responses.h"
+#include "patterns/screening_report.h"
+#include "support/memory_files.h"
+#include "system/listing_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
-  prox::FakeConsole console;
-  prox::Run run(console);
-  prox::SetLanguage(run, data[0] & 1);
-  run.SubjectCount = data[0] % 16 + 1;
-  run.ItemCount = data[1] % 16 + 1;
-  run.DataFilePath = files.data_path();
-  run.Listing.Create(files.listing_fs(), files.listing_path(), files.data_path());
+  prox::Messages messages;
+  prox::SetLanguage(messages, data[0] & 1);
+  const std::uint32_t subjects = data[0] % 16 + 1;
+  const std::uint32_t items = data[1] % 16 + 1;
+  prox::ListingFile listing;
+  listing.Create(files.fs(), files.listing_path(), files.data_path());
+  prox::PatternSet set;
   bool complete = true;
   try {
-    prox::AllocateWorkspace(run);
-    prox::ReadResponses(run);
-    run.Listing.Close();
+    set = prox::ReadResponses(files.fs(), files.data_path(), subjects, items);
+    prox::WriteScreeningReport(set, prox::ScreeningTextsOf(messages), listing);
+    listing.Close();
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();
-    run.Listing.Abandon();
+    listing.Abandon();
     complete = false;
   }
   const std::size_t listed = files.Listing().size();
   if (complete) {
     std::uint32_t patterned = 0;
-    for (const prox::PatternNode& node : run.PatternList) {
-      if (node.RawScore == 0 || node.RawScore >= run.ItemCount) std::abort();
+    for (const prox::PatternNode& node : set.PatternList) {
+      if (node.RawScore == 0 || node.RawScore >= set.ItemCount) std::abort();
       patterned += node.Frequency;
     }
-    if (patterned != run.ValidCount || run.ValidCount > run.SubjectCount) std::abort();
+    if (patterned != set.ValidCount || set.ValidCount > set.SubjectCount) std::abort();
   } else if (listed % 128 != 0) {
     std::abort();
   }

@@ -156,10 +156,13 @@ TEST(FaultsTest, SignalsWhileReading) {
       EXPECT_EQ(r.out.substr(r.out.size() - 3), "^C\n") << r.out;
     }
     EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
-    EXPECT_TRUE(dir.Exists("LENTO.LIS")) << "put in place on the way out";
-    EXPECT_EQ(dir.Read("LENTO.LIS").size() % 128, 0u);
+    // The title lines are shorter than a block and were still in the buffer:
+    // the listing is put in place on the way out, empty, no part of a block
+    // reached it, and no other file is left.
+    EXPECT_TRUE(dir.Exists("LENTO.LIS"));
+    EXPECT_EQ(dir.Read("LENTO.LIS"), "") << "signal " << c.sig;
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LENTO.LIS", "answers", "lento.dat"}))
-        << "no stray file";
+        << "signal " << c.sig;
   }
 }
 

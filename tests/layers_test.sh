@@ -21,36 +21,27 @@ report        estimate patterns system base
 driver        *
 '
 
-# Known violations: file and include, as they stand today. Each is printed as
-# a warning and does not fail the test. This list is to be emptied: the steps
-# that take and return their own types remove these includes, and an entry
-# that no longer occurs fails the test until it is taken out of the list.
+# Known violations: file and include, each printed as a warning that does
+# not fail the test. The list is empty and is to stay so; an entry that no
+# longer occurs fails the test until it is taken out.
 KNOWN='
-src/estimate/allocate_workspace.cpp driver/run.h
-src/estimate/compute_fit.cpp driver/run.h
-src/estimate/compute_fit_test.cpp report/number_format.h
-src/estimate/estimate_prox.cpp driver/run.h
-src/estimate/estimate_prox_test.cpp report/number_format.h
-src/patterns/read_responses.cpp console/console.h
-src/patterns/read_responses.cpp driver/run.h
-src/report/write_results.cpp driver/run.h
 '
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT" || exit 2
 
-declare -A allowed
+declare -A allowed=()
 while read -r folder below; do
   [ -n "$folder" ] && allowed[$folder]=" $below "
 done <<<"$LAYERS"
 
-declare -A known
+declare -A known=()
 while read -r file include; do
   [ -n "$file" ] && known["$file $include"]=1
 done <<<"$KNOWN"
 
 errors=0
-declare -A seen
+declare -A seen=()
 
 # verdict FILE FOLDER TARGET: empty when the include is allowed, else why not.
 verdict() {

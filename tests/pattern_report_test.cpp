@@ -1,6 +1,6 @@
 // The data file reader and the screening and pattern report, run as a user
-// runs them. Expected listings are written out from the worked example of
-// the report (five items, seven subjects), not from the program's output.
+// runs them. Expected listings are written out by hand for a hand-checked
+// case (five items, seven subjects), not from the program's output.
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -22,52 +22,49 @@ std::string ReportPart(const ScratchDir& dir, const std::string& name, std::size
   return dir.Read(name).substr(0, size);
 }
 
-TEST(PatternReportTest, WorkedExampleInEnglish) {
+TEST(PatternReportTest, FiveItemExampleInBothLanguages) {
+  struct Language {
+    const char* name;
+    std::vector<std::string> args;
+    std::string deleted, all_wrong, all_right, subjects, totals;
+  } languages[] = {
+      {"English", {"/E"}, "Code of deleted subjects:", "All 0 :", "All 1 :", "Subjects",
+       "Pattern total: 2   Valid cases:     4"},
+      {"Italian", {}, "Codice dei soggetti eliminati:", "Tutti 0 :", "Tutti 1 :", "Soggetti",
+       "Totale dei Pattern: 2   Numero soggetti validi:     4"},
+  };
+  for (const Language& l : languages) {
+    ScratchDir dir;
+    dir.Write("esempio.dat", kFiveItems);
+    const ProgramResult r = RunProgram(dir, l.args, Answers("7", "5", "esempio.dat"));
+    ASSERT_NE(r.out.find("Listing => ESEMPIO.LIS"), std::string::npos) << l.name << "\n" << r.out;
+    const std::string want = CrLf({
+        kTitle,
+        "",
+        l.deleted,
+        l.all_wrong + " 9",
+        l.all_right + " 3 11",
+        "",
+        "     Pattern     r   Nr   " + l.subjects,
+        "",
+        "  1  00001       1    1 - 5",
+        "  2  01001       2    3 - 12 40 7",
+        "",
+        l.totals,
+        "",
+    });
+    EXPECT_EQ(ReportPart(dir, "ESEMPIO.LIS", want.size()), want) << l.name;
+  }
+}
+
+// The reading step leaves one empty line on the console. (Four of the five
+// items are screened out here, so the no-estimate notice follows it.)
+TEST(PatternReportTest, OneEmptyConsoleLineAfterReading) {
   ScratchDir dir;
   dir.Write("esempio.dat", kFiveItems);
   const ProgramResult r = RunProgram(dir, {"/E"}, Answers("7", "5", "esempio.dat"));
-  ASSERT_NE(r.out.find("Listing => ESEMPIO.LIS"), std::string::npos) << r.out;
-  const std::string want = CrLf({
-      kTitle,
-      "",
-      "Code of deleted subjects:",
-      "All 0 : 9",
-      "All 1 : 3 11",
-      "",
-      "     Pattern     r   Nr   Subjects",
-      "",
-      "  1  00001       1    1 - 5",
-      "  2  01001       2    3 - 12 40 7",
-      "",
-      "Pattern total: 2   Valid cases:     4",
-      "",
-  });
-  EXPECT_EQ(ReportPart(dir, "ESEMPIO.LIS", want.size()), want);
-  // The reading step leaves one empty line on the console. (Four of the five
-  // items are screened out here, so the no-estimate notice follows it.)
-  EXPECT_NE(r.out.find("Input file    : esempio.dat\n\n"), std::string::npos) << r.out;
-}
-
-TEST(PatternReportTest, WorkedExampleInItalian) {
-  ScratchDir dir;
-  dir.Write("esempio.dat", kFiveItems);
-  RunProgram(dir, {}, Answers("7", "5", "esempio.dat"));
-  const std::string want = CrLf({
-      kTitle,
-      "",
-      "Codice dei soggetti eliminati:",
-      "Tutti 0 : 9",
-      "Tutti 1 : 3 11",
-      "",
-      "     Pattern     r   Nr   Soggetti",
-      "",
-      "  1  00001       1    1 - 5",
-      "  2  01001       2    3 - 12 40 7",
-      "",
-      "Totale dei Pattern: 2   Numero soggetti validi:     4",
-      "",
-  });
-  EXPECT_EQ(ReportPart(dir, "ESEMPIO.LIS", want.size()), want);
+  EXPECT_NE(r.out.find("Input file    : esempio.dat\n\nNo PROX estimate"), std::string::npos)
+      << r.out;
 }
 
 TEST(PatternReportTest, EveryoneExtremeAndNoneExtreme) {
@@ -209,8 +206,7 @@ TEST(PatternReportTest, FullDiskGivesError101WithWholeBlocks) {
   EXPECT_EQ(r.exit_code, 101) << r.out;
   EXPECT_NE(r.out.find("Runtime error 101 at 0001:0050."), std::string::npos) << r.out;
   const std::string listing = dir.Read("BIG.LIS");
-  EXPECT_EQ(listing.size(), 512u);
-  EXPECT_EQ(listing.size() % 128, 0u);
+  EXPECT_EQ(listing.size(), 512u) << "four whole 128-byte blocks";
 
   // No room at all: not even the title's block.
   const ProgramResult zero = RunProgram(dir, {"/E"}, Answers("200", "12", "big.dat"), "ulimit -f 0");

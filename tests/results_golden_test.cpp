@@ -1,5 +1,5 @@
 // Complete runs through to the result tables, as a user runs them. The
-// expected listings are written out by hand from the worked examples (two
+// expected listings are written out by hand from hand-checked examples (two
 // items and four subjects; three items and five subjects) and from the
 // formulas for the smallest cases, never from the program's output.
 #include <gtest/gtest.h>
@@ -43,82 +43,66 @@ Outcome Analyse(const std::vector<std::string>& rows, bool english) {
 const std::vector<std::string> kTwoItems = {"10", "10", "10", "01"};
 const std::vector<std::string> kThreeItems = {"100", "010", "100", "110", "011"};
 
-TEST(ResultsGoldenTest, TwoItemExampleInEnglish) {
-  const Outcome o = Analyse(kTwoItems, true);
-  EXPECT_EQ(o.result.exit_code, 0) << o.result.out;
-  EXPECT_NE(o.result.out.find("Input file    : dati.txt\n\nListing => DATI.LIS\n"), std::string::npos)
-      << o.result.out;
-  EXPECT_EQ(o.listing, CrLf({
-      kTitle,
-      "",
-      "Code of deleted subjects:",
-      "All 0 :",
-      "All 1 :",
-      "",
-      "     Pattern     r   Nr   Subjects",
-      "",
-      "  1  01          1    1 - 4",
-      "  2  10          1    3 - 1 2 3",
-      "",
-      "Pattern total: 2   Valid cases:     4",
-      "",
-      "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
-      "",
-      "  1    3   -1.099      1.155  3.333   1    0.064",
-      "  2    1    1.099      1.155  3.333   1    0.064",
-      "",
-      "Pattern   r    Beta  SE(beta)     X\xFD  d.f.    p",
-      "",
-      "    1     1   0.000     1.916  6.000   0        -",
-      "    2     1   0.000     1.916  0.667   0        -",
-      "",
-      "Probability values P(+/v,i) below Rasch model",
-      "",
-      "       Item       ",
-      "  r     1     2   Beta",
-      "",
-      "  1   0.75  0.25   0.00",
-      "",
-      "  \xEB  -1.10  1.10 ",
-  }));
-}
+// The texts of a listing that depend on the language.
+struct Language {
+  const char* name;
+  bool english;
+  std::string deleted, all_wrong, all_right, subjects, totals;
+  std::string df, matrix_title;
+};
 
-TEST(ResultsGoldenTest, TwoItemExampleInItalian) {
-  const Outcome o = Analyse(kTwoItems, false);
-  EXPECT_EQ(o.result.exit_code, 0) << o.result.out;
-  EXPECT_EQ(o.listing, CrLf({
-      kTitle,
-      "",
-      "Codice dei soggetti eliminati:",
-      "Tutti 0 :",
-      "Tutti 1 :",
-      "",
-      "     Pattern     r   Nr   Soggetti",
-      "",
-      "  1  01          1    1 - 4",
-      "  2  10          1    3 - 1 2 3",
-      "",
-      "Totale dei Pattern: 2   Numero soggetti validi:     4",
-      "",
-      "Item  si    Delta  SE(delta)     X\xFD  g.l.    p",
-      "",
-      "  1    3   -1.099      1.155  3.333   1    0.064",
-      "  2    1    1.099      1.155  3.333   1    0.064",
-      "",
-      "Pattern   r    Beta  SE(beta)     X\xFD  g.l.    p",
-      "",
-      "    1     1   0.000     1.916  6.000   0        -",
-      "    2     1   0.000     1.916  0.667   0        -",
-      "",
-      "Valori di probabilit\x85 P(+/v,i) secondo il modello di Rasch",
-      "",
-      "       Item       ",
-      "  r     1     2   Beta",
-      "",
-      "  1   0.75  0.25   0.00",
-      "",
-      "  \xEB  -1.10  1.10 ",
-  }));
+const Language kLanguages[] = {
+    {"English", true, "Code of deleted subjects:", "All 0 :", "All 1 :", "Subjects",
+     "Pattern total: 2   Valid cases:     4", "d.f.",
+     "Probability values P(+/v,i) below Rasch model"},
+    {"Italian", false, "Codice dei soggetti eliminati:", "Tutti 0 :", "Tutti 1 :", "Soggetti",
+     "Totale dei Pattern: 2   Numero soggetti validi:     4", "g.l.",
+     "Valori di probabilit\x85 P(+/v,i) secondo il modello di Rasch"},
+};
+
+TEST(ResultsGoldenTest, TwoItemExampleInBothLanguages) {
+  for (const Language& l : kLanguages) {
+    const Outcome o = Analyse(kTwoItems, l.english);
+    EXPECT_EQ(o.result.exit_code, 0) << l.name << "\n" << o.result.out;
+    if (l.english) {
+      EXPECT_NE(o.result.out.find("Input file    : dati.txt\n\nListing => DATI.LIS\n"),
+                std::string::npos)
+          << o.result.out;
+    }
+    EXPECT_EQ(o.listing, CrLf({
+        kTitle,
+        "",
+        l.deleted,
+        l.all_wrong,
+        l.all_right,
+        "",
+        "     Pattern     r   Nr   " + l.subjects,
+        "",
+        "  1  01          1    1 - 4",
+        "  2  10          1    3 - 1 2 3",
+        "",
+        l.totals,
+        "",
+        "Item  si    Delta  SE(delta)     X\xFD  " + l.df + "    p",
+        "",
+        "  1    3   -1.099      1.155  3.333   1    0.064",
+        "  2    1    1.099      1.155  3.333   1    0.064",
+        "",
+        "Pattern   r    Beta  SE(beta)     X\xFD  " + l.df + "    p",
+        "",
+        "    1     1   0.000     1.916  6.000   0        -",
+        "    2     1   0.000     1.916  0.667   0        -",
+        "",
+        l.matrix_title,
+        "",
+        "       Item       ",
+        "  r     1     2   Beta",
+        "",
+        "  1   0.75  0.25   0.00",
+        "",
+        "  \xEB  -1.10  1.10 ",
+    })) << l.name;
+  }
 }
 
 // The result section of the three-item example after its pattern report,

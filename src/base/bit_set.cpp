@@ -1,9 +1,23 @@
 #include "base/bit_set.h"
 
-#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace prox {
+namespace {
+
+// The eight characters "0"/"1" of a byte, most significant bit first, as
+// they stand in memory.
+struct ByteDigits {
+  char table[256][8];
+  ByteDigits() {
+    for (int b = 0; b < 256; ++b) {
+      for (int k = 0; k < 8; ++k) table[b][k] = (b >> (7 - k)) & 1 ? '1' : '0';
+    }
+  }
+};
+
+}  // namespace
 
 BitSet::BitSet(std::size_t max) : max_(max), count_(max / 64 + 1) {
   if (count_ > kInlineWords) heap_ = std::make_unique<std::uint64_t[]>(count_);
@@ -29,10 +43,51 @@ BitSet& BitSet::operator=(BitSet&& other) noexcept {
   return *this;
 }
 
-std::uint32_t BitSet::Count() const {
+std::uint32_t BitSet::BitsCount() const {
+  const std::uint64_t* words = data();
   std::uint32_t n = 0;
-  for (std::uint64_t w : words()) n += static_cast<std::uint32_t>(std::popcount(w));
+  for (std::size_t w = 0; w < count_; ++w) n += static_cast<std::uint32_t>(std::popcount(words[w]));
   return n;
+}
+
+std::uint32_t BitSet::BitsCountAnd(const BitSet& mask) const {
+  const std::uint64_t* words = data();
+  const std::uint64_t* masks = mask.data();
+  std::uint32_t n = 0;
+  for (std::size_t w = 0; w < count_; ++w) {
+    n += static_cast<std::uint32_t>(std::popcount(words[w] & masks[w]));
+  }
+  return n;
+}
+
+void BitSet::AppendDigits(std::size_t first, std::size_t last, std::string& out) const {
+  static const ByteDigits digits;
+  // The digits of whole words come out byte by byte, from the word that
+  // holds bit `first`; what lies before `first` and after `last` is cut.
+  const std::size_t start = out.size();
+  const std::size_t first_word = first / 64;
+  const std::size_t words = last / 64 + 1 - first_word;
+  out.resize(start + words * 64);
+  char* at = out.data() + start;
+  const std::uint64_t* bits = data();
+  for (std::size_t w = first_word; w < first_word + words; ++w) {
+    for (int shift = 56; shift >= 0; shift -= 8, at += 8) {
+      std::memcpy(at, digits.table[(bits[w] >> shift) & 0xFF], 8);
+    }
+  }
+  out.erase(start, first % 64);
+  out.resize(start + (last - first + 1));
+}
+
+std::uint64_t BitSet::Hash() const {
+  const std::uint64_t* words = data();
+  std::uint64_t h = 0x9E3779B97F4A7C15u;
+  for (std::size_t w = 0; w < count_; ++w) {
+    h ^= words[w];
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 32;
+  }
+  return h;
 }
 
 std::strong_ordering BitSet::operator<=>(const BitSet& other) const {

@@ -1,10 +1,10 @@
-// A set of bits numbered 0..max, the toolkit's bit set (BitsInit, BitsSet,
-// BitsIsSet, BitsCount, BitsClearAll; BitsDone is the destructor).
+// A set of bits numbered 0..max, with the operations BitsSet, BitsIsSet,
+// BitsCount and BitsClearAll, and the word-at-a-time forms that the
+// estimation's loops need (BitsCountAnd, ForEachSetBitAnd, Bit).
 //
-// Bit 0 is the most significant bit of the first 64-bit word, bit 63 its
-// least significant, bit 64 the most significant of the second word, and so
-// on. Comparing the words in order as unsigned numbers therefore compares
-// the sets as binary numbers whose most significant digit is bit 0.
+// The sets order as binary numbers whose most significant digit is bit 0
+// (operator<=>). How the bits are laid out in memory is this class's own
+// business: every user goes through the methods below.
 //
 // Sets of up to 256 bits keep their words inside the object; larger ones on
 // the heap. The set owns its storage; copies are deep.
@@ -12,11 +12,12 @@
 #define PROX_BASE_BIT_SET_H_
 
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <string>
 
 namespace prox {
 
@@ -33,12 +34,13 @@ class BitSet {
   std::size_t max() const { return max_; }
 
   // Outside 0..max nothing is set and the test is false.
-  void Set(std::size_t j) {
+  void BitsSet(std::size_t j) {
     if (j <= max_) data()[j / 64] |= Mask(j);
   }
-  bool IsSet(std::size_t j) const {
-    return j <= max_ && (data()[j / 64] & Mask(j)) != 0;
-  }
+  bool BitsIsSet(std::size_t j) const { return j <= max_ && (data()[j / 64] & Mask(j)) != 0; }
+  // 1 when bit j is set, 0 when it is not, without a branch, for loops over
+  // bits as good as random. REQUIRES: j <= max.
+  std::uint64_t Bit(std::size_t j) const { return data()[j / 64] >> (63 - j % 64) & 1; }
   // Sets bits j..j+3 where the four low bits of `four` are 1, bit 3 of
   // `four` standing for bit j. REQUIRES: j + 3 <= max.
   void SetFour(std::size_t j, std::uint64_t four) {
@@ -47,14 +49,38 @@ class BitSet {
       data()[j / 64] |= four << (60 - offset);
     } else {
       for (std::size_t k = 0; k < 4; ++k) {
-        if ((four >> (3 - k)) & 1) Set(j + k);
+        if ((four >> (3 - k)) & 1) BitsSet(j + k);
       }
     }
   }
-  void ClearAll() { std::fill_n(data(), count_, std::uint64_t{0}); }
-  std::uint32_t Count() const;
+  void BitsClearAll() { std::fill_n(data(), count_, std::uint64_t{0}); }
 
-  std::span<const std::uint64_t> words() const { return {data(), count_}; }
+  // The number of set bits.
+  std::uint32_t BitsCount() const;
+  // The number of bits set both here and in `mask`. REQUIRES: equal max.
+  std::uint32_t BitsCountAnd(const BitSet& mask) const;
+  // Calls f(j) for every bit j set both here and in `mask`, in no fixed
+  // order. REQUIRES: equal max.
+  template <class F>
+  void ForEachSetBitAnd(const BitSet& mask, F f) const {
+    const std::uint64_t* words = data();
+    const std::uint64_t* masks = mask.data();
+    for (std::size_t w = 0; w < count_; ++w) {
+      for (std::uint64_t both = words[w] & masks[w]; both != 0; both &= both - 1) {
+        f(w * 64 + 63 - static_cast<std::size_t>(std::countr_zero(both)));
+      }
+    }
+  }
+
+  // Appends "1" or "0" for each bit first..last in turn.
+  // REQUIRES: first <= last <= max.
+  void AppendDigits(std::size_t first, std::size_t last, std::string& out) const;
+
+  // A hash of the bits, for hash tables of sets of one max.
+  std::uint64_t Hash() const;
+  // Bits 0..63 as a number, bit 0 its most significant digit. Two sets
+  // whose heads differ order as their heads do (operator<=>).
+  std::uint64_t Head() const { return data()[0]; }
 
   // Order as binary numbers, bit 0 most significant. REQUIRES: equal max.
   std::strong_ordering operator<=>(const BitSet& other) const;
@@ -63,6 +89,8 @@ class BitSet {
   }
 
  private:
+  // Bit j is bit 63 - j % 64 of word j / 64: the words in order, each read
+  // as an unsigned number, then compare like the sets.
   static constexpr std::size_t kInlineWords = 4;
   static std::uint64_t Mask(std::size_t j) { return std::uint64_t{1} << (63 - j % 64); }
 

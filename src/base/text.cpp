@@ -4,17 +4,6 @@
 
 namespace prox {
 
-CompareResult CompareStrings(std::string_view a, std::string_view b) {
-  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? CompareResult::Less : CompareResult::Greater;
-  }
-  if (a.size() == b.size()) return CompareResult::Equal;
-  return a.size() < b.size() ? CompareResult::Less : CompareResult::Greater;
-}
-
 std::string NumToStr(std::int64_t n) { return std::to_string(n); }
 
 std::string FormatInteger(std::int64_t value, std::size_t width) {

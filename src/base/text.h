@@ -1,4 +1,4 @@
-// Text routines of the toolkit, on code page 437 texts.
+// Text routines on code page 437 texts.
 //
 // Texts are std::string of code page 437 bytes and have no length limit here;
 // the callers cut where the system has a limit (file names at 79 characters).
@@ -11,13 +11,6 @@
 #include <string_view>
 
 namespace prox {
-
-// Three-way result of a comparison.
-enum class CompareResult { Less = 0, Equal = 1, Greater = 2 };
-
-// Byte-wise comparison as unsigned values over the common length; then the
-// shorter text is Less.
-CompareResult CompareStrings(std::string_view a, std::string_view b);
 
 // Decimal digits, no leading blanks, "-" before a negative value.
 std::string NumToStr(std::int64_t n);

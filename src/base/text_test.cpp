@@ -5,22 +5,6 @@
 namespace prox {
 namespace {
 
-TEST(CompareStringsTest, BytesThenLength) {
-  struct Case {
-    const char* a;
-    const char* b;
-    CompareResult want;
-  } cases[] = {
-      {"", "", CompareResult::Equal},      {"abc", "abc", CompareResult::Equal},
-      {"abc", "abd", CompareResult::Less}, {"abd", "abc", CompareResult::Greater},
-      {"ab", "abc", CompareResult::Less},  {"abc", "ab", CompareResult::Greater},
-      {"  9", " 10", CompareResult::Less}, {"\x80", "\x7F", CompareResult::Greater},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CompareStrings(c.a, c.b), c.want) << c.a << " vs " << c.b;
-  }
-}
-
 TEST(TextTest, PaddingAndCentring) {
   EXPECT_EQ(PadRight("ab", 5), "ab   ");
   EXPECT_EQ(PadRight("abcdef", 5), "abcdef");

@@ -1,5 +1,5 @@
 // Exit codes of the program. A run-time error exits with its error number
-// (toolkit/runtime_error.h).
+// (base/runtime_error.h).
 #ifndef PROX_DRIVER_EXIT_STATUS_H_
 #define PROX_DRIVER_EXIT_STATUS_H_
 

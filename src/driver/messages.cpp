@@ -72,4 +72,29 @@ void SetLanguage(Messages& messages, unsigned language) {
   }
 }
 
+ScreeningTexts ScreeningTextsOf(const Messages& messages) {
+  const ScreeningMessageTable& m = messages.ScreeningMessages;
+  return {m[kDeletedSubjects], m[kAllWrongLabel],     m[kAllRightLabel],
+          m[kSubjectsHeading], m[kPatternTotalLabel], m[kValidCasesLabel]};
+}
+
+ResultTexts ResultTextsOf(const Messages& messages) {
+  const RunMessageTable& m = messages.RunMessages;
+  return {m[kItemHeading], m[kScoreHeading], m[kMatrixTitle]};
+}
+
+RunMessage MessageFor(NoEstimate reason) {
+  switch (reason) {
+    case NoEstimate::kTooFewItems:
+      return kTooFewItems;
+    case NoEstimate::kTooFewSubjects:
+      return kTooFewSubjects;
+    case NoEstimate::kSpreadTooWide:
+      return kSpreadTooWide;
+    case NoEstimate::kNotFinite:
+      return kNotFinite;
+  }
+  return kNotFinite;
+}
+
 }  // namespace prox

@@ -2,8 +2,9 @@
 // numbered tables, each in an Italian and an English variant (code page 437).
 //
 // SetLanguage copies one variant into the run's working tables once at
-// start-up; every writer then takes entry k of a working table by number.
-// Entry numbers are part of the interface and start at 1.
+// start-up; the driver then takes each entry by its name below, and hands
+// the steps the texts they need. Entry numbers are part of the interface
+// and start at 1.
 #ifndef PROX_DRIVER_MESSAGES_H_
 #define PROX_DRIVER_MESSAGES_H_
 
@@ -11,7 +12,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "estimate/no_estimate.h"
+#include "patterns/screening_report.h"
+#include "report/write_results.h"
+
 namespace prox {
+
+// One line naming the program and its version, on the screen and in the
+// listing alike, the same in both languages.
+inline constexpr const char* TitleLine = "prox 1.0 - Rasch analysis by PROX";
 
 // RunMessages: the dialogue, the result headings, the notices.
 inline constexpr std::size_t kRunMessageCount = 12;
@@ -26,11 +35,25 @@ enum RunMessage : std::size_t {
   kScoreHeading = 5,
   kMatrixTitle = 6,
   kMissingData = 7,
-  kListingIsDataFile = 8,   // followed by the file name
-  kTooFewItems = 9,         // no estimate: fewer than two items left
-  kTooFewSubjects = 10,     // no estimate: fewer than two subjects scored
-  kSpreadTooWide = 11,      // no estimate: U x V reaches 8.3521
-  kNotFinite = 12,          // no estimate: a value overflowed
+  kListingIsDataFile = 8,  // followed by the file name
+  kTooFewItems = 9,        // no estimate: fewer than two items left
+  kTooFewSubjects = 10,    // no estimate: fewer than two subjects scored
+  kSpreadTooWide = 11,     // no estimate: U x V reaches 8.3521
+  kNotFinite = 12,         // no estimate: a value overflowed
+};
+
+// ScreeningMessages: entries 4 and 5 belong to the report form for records
+// without a subject code, which this system does not read; no line uses
+// them, and the entries after them keep their numbers.
+enum ScreeningMessage : std::size_t {
+  kDeletedSubjects = 1,    // heading of the codes set aside
+  kAllWrongLabel = 2,      // before the codes of the subjects with every item wrong
+  kAllRightLabel = 3,      // before the codes of the subjects with every item right
+  kAllWrongCount = 4,      // after a count of all-wrong subjects (unused)
+  kAllRightCount = 5,      // after a count of all-right subjects (unused)
+  kSubjectsHeading = 6,    // heading of the codes column of the pattern table
+  kPatternTotalLabel = 7,  // before the number of patterns
+  kValidCasesLabel = 8,    // before the number of valid subjects
 };
 
 using RunMessageTable = std::array<std::string_view, kRunMessageCount + 1>;
@@ -49,6 +72,14 @@ struct Messages {
 
 // 0 Italian, 1 English; any other value leaves the tables as they are.
 void SetLanguage(Messages& messages, unsigned language);
+
+// The texts that the screening report and the result tables take, from the
+// working tables; they stay good as long as the tables do.
+ScreeningTexts ScreeningTextsOf(const Messages& messages);
+ResultTexts ResultTextsOf(const Messages& messages);
+
+// The RunMessages entry that gives the reason for no estimate.
+RunMessage MessageFor(NoEstimate reason);
 
 }  // namespace prox
 

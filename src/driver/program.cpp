@@ -1,23 +1,25 @@
 #include "driver/program.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <optional>
-#include <unistd.h>
+#include <stdexcept>
 
-#include "driver/exit_status.h"
-#include "driver/messages.h"
-#include "driver/run.h"
-#include "driver/run_analysis.h"
-#include "popup/popup_messaggi.h"
-#include "console/plain_console.h"
 #include "base/runtime_error.h"
-#include "system/signals.h"
+#include "base/text.h"
+#include "console/plain_console.h"
 #include "console/terminal.h"
 #include "console/terminal_console.h"
-#include "base/text.h"
+#include "driver/exit_status.h"
+#include "driver/messages.h"
+#include "driver/run_analysis.h"
+#include "popup/popup_messaggi.h"
+#include "system/listing_file.h"
+#include "system/posix_file_system.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {
@@ -25,10 +27,10 @@ namespace {
 // The screen taken when a terminal does not tell its size.
 constexpr TerminalSize kDefaultSize = {80, 25};
 
-int Report(Run& run, const RuntimeError& error) {
-  run.Listing.Abandon();
-  if (!error.notice().empty()) run.console.WriteLine(error.notice());
-  run.console.WriteLine(FormatRuntimeError(error.number(), error.site()));
+int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
+  listing.Abandon();
+  if (!error.notice().empty()) console.WriteLine(error.notice());
+  console.WriteLine(FormatRuntimeError(error.number(), error.site()));
   return error.number();
 }
 
@@ -56,17 +58,19 @@ int ProgramMain(int argc, const char* const* argv) {
     console->WriteLine("Errore: PopUpMessaggi: " + NumToStr(popup.status()));
     return kExitPopUpFailed;
   }
-  Run run(*console, &popup);
+  Messages messages;
+  PosixFileSystem fs;  // before the listing, which is put in place through it
+  ListingFile listing;
   try {
     console->ClearScreen();
-    SetLanguage(run, LanguageFor(argc, argv));
-    return RunAnalysis(run);
+    SetLanguage(messages, LanguageFor(argc, argv));
+    return RunAnalysis(*console, popup, messages, listing, fs);
   } catch (const RuntimeError& error) {
-    return Report(run, error);
+    return Report(*console, listing, error);
   } catch (const std::bad_alloc&) {
-    return Report(run, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
+    return Report(*console, listing, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
   } catch (const std::length_error&) {  // a block larger than memory can be
-    return Report(run, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
+    return Report(*console, listing, RuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory));
   }
 }
 

@@ -1,19 +1,18 @@
 #include "driver/read_parameters.h"
 
-#include "driver/run.h"
-#include "console/console.h"
 #include "base/cp437.h"
 #include "base/integer.h"
 #include "base/text.h"
+#include "console/console.h"
 
 namespace prox {
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-std::uint32_t ReadCount(Run& run, std::size_t prompt, ErrorSite site) {
-  run.console.Write(run.RunMessages[prompt]);
-  const std::int32_t value = ReadConsoleInteger(run.console, site);
+std::uint32_t ReadCount(Console& console, std::string_view prompt, ErrorSite site) {
+  console.Write(prompt);
+  const std::int32_t value = ReadConsoleInteger(console, site);
   if (value < 0 || value > 65535) RaiseRuntimeError(kRangeCheckError, site);
   return static_cast<std::uint32_t>(value);
 }
@@ -49,15 +48,17 @@ std::string ListingNameFor(const std::string& data_file_name) {
   return name.substr(0, kMaxFileNameChars - kExtension.size()) + std::string(kExtension);
 }
 
-void ReadParameters(Run& run) {
-  run.SubjectCount = ReadCount(run, kPromptSubjects, ErrorSite::kSubjectCountRead);
-  run.ItemCount = ReadCount(run, kPromptItems, ErrorSite::kItemCountRead);
-  run.console.Write(run.RunMessages[kPromptFile]);
-  std::string raw = run.console.ReadLine().value_or("");
+RunParameters ReadParameters(Console& console, const RunMessageTable& messages) {
+  RunParameters p;
+  p.SubjectCount = ReadCount(console, messages[kPromptSubjects], ErrorSite::kSubjectCountRead);
+  p.ItemCount = ReadCount(console, messages[kPromptItems], ErrorSite::kItemCountRead);
+  console.Write(messages[kPromptFile]);
+  std::string raw = console.ReadLine().value_or("");
   raw.resize(Utf8PrefixBytes(raw, kMaxFileNameChars));
-  run.TypedFileName = raw;
-  run.DataFileName = ProcessDataFileName(Utf8ToCp437(raw));
-  run.ListingFileName = ListingNameFor(run.DataFileName);
+  p.TypedFileName = raw;
+  p.DataFileName = ProcessDataFileName(Utf8ToCp437(raw));
+  p.ListingFileName = ListingNameFor(p.DataFileName);
+  return p;
 }
 
 }  // namespace prox

@@ -6,17 +6,19 @@
 #include <string>
 
 #include "base/runtime_error.h"
+#include "driver/messages.h"
+#include "driver/run_parameters.h"
 
 namespace prox {
 
 class Console;
-struct Run;
 
-// Writes the three prompts and reads SubjectCount, ItemCount and the file
-// name; sets DataFileName, ListingFileName and TypedFileName. A count that is
-// not a number raises 106; one below 0 or above 65535 raises 201. The end of
-// the input reads as an empty answer: a count of 0, an empty name.
-void ReadParameters(Run& run);
+// Writes the three prompts (RunMessages entries kPromptSubjects..kPromptFile)
+// and reads SubjectCount, ItemCount and the file name, from which it makes
+// DataFileName, ListingFileName and TypedFileName. A count that is not a
+// number raises 106; one below 0 or above 65535 raises 201. The end of the
+// input reads as an empty answer: a count of 0, an empty name.
+RunParameters ReadParameters(Console& console, const RunMessageTable& messages);
 
 // Reads one integer: characters up to 20h are skipped across lines, the run
 // of characters above 20h that follows is the number, and the rest of its

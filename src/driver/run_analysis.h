@@ -1,16 +1,25 @@
-// The run sequence: the dialogue, the listing and the analysis steps in
-// their fixed order.
+// The run after start-up: the dialogue, then the missing-data notice or the
+// run's steps.
 #ifndef PROX_DRIVER_RUN_ANALYSIS_H_
 #define PROX_DRIVER_RUN_ANALYSIS_H_
 
+#include "driver/messages.h"
+
 namespace prox {
 
-struct Run;
+class Console;
+class FileSystem;
+class ListingFile;
+class PopUpMessaggi;
 
-// The whole run after start-up. Returns the exit status (kExitSuccess, or
-// kExitNoEstimate when the data allow no estimate); every failure raises the
-// run-time error report. REQUIRES: run.popup is set.
-int RunAnalysis(Run& run);
+// Writes the title and an empty line, reads the parameters (ReadParameters)
+// and either shows the missing-data notice in the pop-up box or runs the
+// steps (RunSteps) on the files the typed name leads to. Returns the exit
+// status (kExitSuccess, or kExitNoEstimate when the data allow no
+// estimate); every failure raises the run-time error report, with
+// `listing` left for the caller to abandon. Files are reached through fs.
+int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
+                ListingFile& listing, FileSystem& fs);
 
 // The language code for the command line: 1 (English) when the first
 // argument, upper-cased, is "/E"; 0 (Italian) otherwise.

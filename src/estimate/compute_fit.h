@@ -2,9 +2,14 @@
 #ifndef PROX_ESTIMATE_COMPUTE_FIT_H_
 #define PROX_ESTIMATE_COMPUTE_FIT_H_
 
-namespace prox {
+#include <variant>
 
-struct Run;
+#include "estimate/fit_statistics.h"
+#include "estimate/no_estimate.h"
+#include "estimate/prox_estimates.h"
+#include "patterns/pattern_set.h"
+
+namespace prox {
 
 // Adds the squared standardized residual of every pattern's response to
 // every item in the analysis into ItemChi[j] and PatternChi[i] (i the list
@@ -13,11 +18,13 @@ struct Run;
 // answer is (1 - P) / P = exp(Delta[j] - Beta[a]) and of a wrong one
 // P / (1 - P) = exp(Beta[a] - Delta[j]); both exponentials are taken
 // directly. Each distinct pattern counts once, whatever its Frequency.
+// ItemChi sums by list position, PatternChi by item, each in ascending
+// order, with the arithmetic of base/real.h.
 //
-// Does nothing when run.NoEstimate is set. Sets it to kNotFinite when a
-// total does not fit a double (extreme estimates).
-// REQUIRES: EstimateProx has run; ItemChi and PatternChi are 0.
-void ComputeFit(Run& run);
+// kNotFinite instead when a total does not fit a double (extreme
+// estimates).
+std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
+                                                   const ProxEstimates& estimates);
 
 }  // namespace prox
 

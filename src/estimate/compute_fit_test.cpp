@@ -1,48 +1,51 @@
 #include "estimate/compute_fit.h"
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <variant>
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include <random>
-
 #include "estimate/estimate_prox.h"
-#include "support/fake_run.h"
+#include "support/hand_built.h"
+#include "support/pattern_key.h"
 #include "support/prox_reference.h"
-#include "report/number_format.h"
 
 namespace prox::testing {
 namespace {
 
-std::string Four(double x) { return FormatReal(x, 0, 4); }
+std::string Four(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", x);
+  return text;
+}
+
+using FitOutcome = std::variant<FitStatistics, NoEstimate>;
 
 TEST(ComputeFitTest, TwoItemExampleCountsEachPatternOnce) {
-  FakeRun f(2, 4);
-  f.Add("10", 3);
-  f.Add("01", 1);
-  EstimateProx(f.run);
-  ComputeFit(f.run);
+  const PatternSet set = PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}});
+  const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+  const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+  ASSERT_NE(fit, nullptr);
   // Position 1 (01) adds 3 to both items, position 2 (10) adds 1/3.
-  EXPECT_EQ(Four(f.run.PatternChi[1]), "6.0000");
-  EXPECT_EQ(Four(f.run.PatternChi[2]), "0.6667");
-  EXPECT_EQ(Four(f.run.ItemChi[1]), "3.3333");
-  EXPECT_EQ(Four(f.run.ItemChi[2]), "3.3333");
+  EXPECT_EQ(Four(fit->PatternChi[1]), "6.0000");
+  EXPECT_EQ(Four(fit->PatternChi[2]), "0.6667");
+  EXPECT_EQ(Four(fit->ItemChi[1]), "3.3333");
+  EXPECT_EQ(Four(fit->ItemChi[2]), "3.3333");
 }
 
 TEST(ComputeFitTest, ThreeItemExample) {
-  FakeRun f(3, 5);
-  f.Add("100", 2);
-  f.Add("010", 1);
-  f.Add("110", 1);
-  f.Add("011", 1);
-  EstimateProx(f.run);
-  ComputeFit(f.run);
+  const PatternSet set = PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}});
+  const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+  const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+  ASSERT_NE(fit, nullptr);
   const char* item_chi[] = {"6.8301", "2.4630", "2.4936"};
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(Four(f.run.ItemChi[j]), item_chi[j - 1]) << "item " << j;
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(Four(fit->ItemChi[j]), item_chi[j - 1]) << "item " << j;
   // The list in the order 010, 100, 011, 110.
   const char* pattern_chi[] = {"2.1373", "2.1373", "6.4791", "1.0329"};
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(Four(f.run.PatternChi[i]), pattern_chi[i - 1]) << "position " << i;
+    EXPECT_EQ(Four(fit->PatternChi[i]), pattern_chi[i - 1]) << "position " << i;
   }
 }
 
@@ -54,44 +57,45 @@ TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
     const std::uint32_t items = 2 + random() % 8;
     const std::uint32_t subjects = 2 + random() % 30;
     const std::vector<std::string> rows = RandomRows(random, items, subjects);
-    FakeRun f(items, subjects);
-    f.AddAll(rows);
-    EstimateProx(f.run);
-    ComputeFit(f.run);
     const ProxReference ref = EvaluateProx(rows, items);
     if (!ref.estimated) continue;
-    ASSERT_EQ(f.run.NoEstimate, 0u) << "trial " << trial;
+    const PatternSet set = PatternSetOf(items, rows);
+    const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+    ASSERT_NE(fit, nullptr) << "trial " << trial;
     for (std::uint32_t j = 1; j <= items; ++j) {
-      EXPECT_NEAR(f.run.ItemChi[j], ref.item_chi[j - 1], 1e-9 * (1 + ref.item_chi[j - 1]))
+      EXPECT_NEAR(fit->ItemChi[j], ref.item_chi[j - 1], 1e-9 * (1 + ref.item_chi[j - 1]))
           << "trial " << trial << " item " << j;
     }
     std::size_t i = 0;
-    for (const PatternNode& node : f.run.PatternList) {
+    for (const PatternNode& node : set.PatternList) {
       const double want = ref.pattern_chi.at(ResponseString(node.Responses, items));
       ++i;
-      EXPECT_NEAR(f.run.PatternChi[i], want, 1e-9 * (1 + want)) << "trial " << trial << " position " << i;
+      EXPECT_NEAR(fit->PatternChi[i], want, 1e-9 * (1 + want))
+          << "trial " << trial << " position " << i;
     }
   }
 }
 
 // The fit as plainly written: pattern by pattern in list order, item by item,
 // every term computed where it is used and added to both totals at once.
-void SerialFit(const Run& run, std::vector<double>& item_chi, std::vector<double>& pattern_chi) {
-  item_chi.assign(run.ItemCount + 1, 0.0);
-  pattern_chi.assign(run.PatternList.size() + 1, 0.0);
+FitStatistics SerialFit(const PatternSet& set, const ProxEstimates& e) {
+  FitStatistics fit{std::vector<double>(set.ItemCount + 1, 0.0),
+                    std::vector<double>(set.PatternList.size() + 1, 0.0)};
   std::size_t i = 0;
-  for (const PatternNode& node : run.PatternList) {
+  for (const PatternNode& node : set.PatternList) {
     ++i;
-    const long double beta = run.Beta[AnalysedScore(run, node)];
-    for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
-      if (run.ItemActive[j] == 0) continue;
-      const long double delta = run.Delta[j];
-      const double t = static_cast<double>(node.Responses.IsSet(j) ? std::exp(delta - beta)
-                                                                   : std::exp(beta - delta));
-      item_chi[j] = static_cast<double>(item_chi[j] + static_cast<long double>(t));
-      pattern_chi[i] = static_cast<double>(pattern_chi[i] + static_cast<long double>(t));
+    const long double beta = e.Beta[e.Screening.AnalysedScore(node)];
+    for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+      if (!e.Screening.IsActive(j)) continue;
+      const long double delta = e.Delta[j];
+      const double t = static_cast<double>(node.Responses.BitsIsSet(j) ? std::exp(delta - beta)
+                                                                       : std::exp(beta - delta));
+      fit.ItemChi[j] = static_cast<double>(fit.ItemChi[j] + static_cast<long double>(t));
+      fit.PatternChi[i] = static_cast<double>(fit.PatternChi[i] + static_cast<long double>(t));
     }
   }
+  return fit;
 }
 
 // The totals are summed in parallel pieces and from a table of terms, or,
@@ -104,53 +108,58 @@ TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
   } cases[] = {{60, 5000, false}, {300, 3000, false}, {2600, 2599, true}};
   for (const Case& c : cases) {
     std::mt19937 random(c.items);
-    FakeRun f(c.items, c.subjects);
+    std::vector<std::string> rows;
     if (c.distinct_scores) {
       for (std::uint32_t r = 1; r < c.items; ++r) {
         std::string row(c.items, '0');
         for (std::uint32_t k = 0; k < r; ++k) row[(k * 7919 + r) % c.items] = '1';
-        f.Add(row);
+        rows.push_back(row);
       }
     } else {
-      f.AddAll(RandomRows(random, c.items, c.subjects));
+      rows = RandomRows(random, c.items, c.subjects);
     }
-    EstimateProx(f.run);
-    ASSERT_EQ(f.run.NoEstimate, 0u) << c.items << " items";
-    ComputeFit(f.run);
-    std::vector<double> item_chi, pattern_chi;
-    SerialFit(f.run, item_chi, pattern_chi);
+    const PatternSet set = PatternSetOf(c.items, rows);
+    const ProxEstimates e = EstimatesOf(set);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << c.items << " items";
+    const FitOutcome outcome = ComputeFit(set, e);
+    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+    ASSERT_NE(fit, nullptr) << c.items << " items";
+    const FitStatistics serial = SerialFit(set, e);
     std::size_t differ = 0;
-    for (std::uint32_t j = 1; j <= c.items; ++j) differ += f.run.ItemChi[j] != item_chi[j];
-    for (std::size_t i = 1; i <= f.run.PatternList.size(); ++i) differ += f.run.PatternChi[i] != pattern_chi[i];
-    EXPECT_EQ(differ, 0u) << c.items << " items, " << f.run.PatternList.size() << " patterns";
+    for (std::uint32_t j = 1; j <= c.items; ++j) differ += fit->ItemChi[j] != serial.ItemChi[j];
+    for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
+      differ += fit->PatternChi[i] != serial.PatternChi[i];
+    }
+    EXPECT_EQ(differ, 0u) << c.items << " items, " << set.PatternList.size() << " patterns";
   }
 }
 
-TEST(ComputeFitTest, EmptyListOrNoEstimateLeavesTotalsAtZero) {
-  FakeRun empty(3, 5);
-  ComputeFit(empty.run);
-  EXPECT_EQ(empty.run.ItemChi, std::vector<double>(4, 0.0));
-  EXPECT_EQ(empty.run.NoEstimate, 0u);
-
-  FakeRun none(3, 5);
-  none.Add("110", 1);
-  none.Add("100", 1);
-  EstimateProx(none.run);
-  ASSERT_EQ(none.run.NoEstimate, kTooFewItems);
-  ComputeFit(none.run);
-  EXPECT_EQ(none.run.ItemChi, std::vector<double>(4, 0.0));
-  EXPECT_EQ(none.run.PatternChi, std::vector<double>(6, 0.0));
+// Estimates built by hand for a set without patterns: every total is 0.
+TEST(ComputeFitTest, EmptyListLeavesTotalsAtZero) {
+  const PatternSet empty = PatternSetOf(3, Patterns{});
+  ProxEstimates e;
+  e.Screening.ActiveItems = BitSet(3);
+  for (std::uint32_t j = 1; j <= 3; ++j) e.Screening.ActiveItems.BitsSet(j);
+  e.Screening.ActiveItemCount = 3;
+  e.Delta.assign(4, 0.0);
+  e.Beta.assign(4, 0.0);
+  const FitOutcome outcome = ComputeFit(empty, e);
+  const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(fit->ItemChi, std::vector<double>(4, 0.0));
+  EXPECT_EQ(fit->PatternChi, std::vector<double>(1, 0.0));
 }
 
 // A residual beyond the doubles (estimates of some hundreds of logits, from
 // expansion factors near their pole) turns into the no-estimate notice.
 TEST(ComputeFitTest, TotalBeyondTheDoublesIsNoEstimate) {
-  FakeRun f(2, 2);
-  f.Add("10", 1);
-  f.Add("01", 1);
-  f.run.Delta = {0, 800, -800};
-  ComputeFit(f.run);
-  EXPECT_EQ(f.run.NoEstimate, kNotFinite);
+  const PatternSet set = PatternSetOf(2, Patterns{{"10", 1}, {"01", 1}});
+  ProxEstimates e = EstimatesOf(set);
+  e.Delta = {0, 800, -800};
+  const FitOutcome outcome = ComputeFit(set, e);
+  const NoEstimate* reason = std::get_if<NoEstimate>(&outcome);
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(*reason, NoEstimate::kNotFinite);
 }
 
 }  // namespace

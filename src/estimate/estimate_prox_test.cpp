@@ -1,20 +1,25 @@
 #include "estimate/estimate_prox.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <variant>
 
-#include "support/fake_run.h"
+#include <gtest/gtest.h>
+
+#include "support/hand_built.h"
 #include "support/prox_reference.h"
-#include "report/number_format.h"
 
 namespace prox::testing {
 namespace {
 
-// A value as the worked examples give it: four decimals.
-std::string Four(double x) { return FormatReal(x, 0, 4); }
+// A value to four decimals, as the hand-checked examples give it.
+std::string Four(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", x);
+  return text;
+}
 
 struct Value {
   const char* name;
@@ -26,40 +31,15 @@ void ExpectValues(const std::vector<Value>& values) {
   for (const Value& v : values) EXPECT_EQ(Four(v.got), v.want) << v.name;
 }
 
-TEST(ComputeItemScoresTest, CountsSubjectsOfActiveItems) {
-  FakeRun f(3, 10);
-  ComputeItemScores(f.run);
-  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 0, 0, 0})) << "empty list";
-
-  f.Add("110", 2);
-  f.Add("001", 1);
-  f.Add("011", 4);
-  f.run.ItemActive[3] = 0;  // its bits are set in two patterns, yet it scores 0
-  ComputeItemScores(f.run);
-  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 2, 6, 0}));
-}
-
-TEST(EstimateProxTest, ScreensOutItemsRightForAllOrNone) {
-  FakeRun f(4, 5);
-  // Item 1 right for all five, item 2 for none, item 3 for four of them.
-  f.Add("1011", 1);
-  f.Add("1010", 3);
-  f.Add("1001", 1);
-  EstimateProx(f.run);
-  EXPECT_EQ(f.run.ItemActive, (std::vector<std::uint8_t>{0, 0, 0, 1, 1}));
-  EXPECT_EQ(f.run.ItemScore, (std::vector<std::uint32_t>{0, 0, 0, 4, 2}));
-  EXPECT_EQ(f.run.ActiveItemCount, 2u);
-}
+using Outcome = std::variant<ProxEstimates, NoEstimate>;
 
 TEST(EstimateProxTest, TwoItemExample) {
-  FakeRun f(2, 4);
-  f.Add("10", 3);
-  f.Add("01", 1);
-  EstimateProx(f.run);
-  const prox::Run& r = f.run;
-  ASSERT_EQ(r.NoEstimate, 0u);
-  EXPECT_EQ(r.ItemScore[1], 3u);
-  EXPECT_EQ(r.ItemScore[2], 1u);
+  const Outcome outcome = EstimateProx(PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}));
+  const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
+  ASSERT_NE(e, nullptr);
+  const ProxEstimates& r = *e;
+  EXPECT_EQ(r.Screening.ItemScore[1], 3u);
+  EXPECT_EQ(r.Screening.ItemScore[2], 1u);
   EXPECT_EQ(r.ScoreFreq[1], 4u);
   ExpectValues({
       {"ItemLogit[1]", r.ItemLogit[1], Four(std::log(1.0 / 3))},
@@ -80,15 +60,12 @@ TEST(EstimateProxTest, TwoItemExample) {
 }
 
 TEST(EstimateProxTest, ThreeItemExample) {
-  FakeRun f(3, 5);
-  f.Add("100", 2);
-  f.Add("010", 1);
-  f.Add("110", 1);
-  f.Add("011", 1);
-  EstimateProx(f.run);
-  const prox::Run& r = f.run;
-  ASSERT_EQ(r.NoEstimate, 0u);
-  EXPECT_EQ(r.ItemScore, (std::vector<std::uint32_t>{0, 3, 3, 1}));
+  const Outcome outcome =
+      EstimateProx(PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}}));
+  const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
+  ASSERT_NE(e, nullptr);
+  const ProxEstimates& r = *e;
+  EXPECT_EQ(r.Screening.ItemScore, (std::vector<std::uint32_t>{0, 3, 3, 1}));
   EXPECT_EQ(r.ScoreFreq[1], 3u);
   EXPECT_EQ(r.ScoreFreq[2], 2u);
   EXPECT_EQ(r.ScoredCount, 5u);
@@ -117,29 +94,23 @@ TEST(EstimateProxTest, ThreeItemExample) {
 // A score inside 1..ItemCount-1 that no one has gets its logit, adds
 // nothing to the mean and variance, and keeps Beta 0.
 TEST(EstimateProxTest, UnobservedScoreKeepsBetaZero) {
-  FakeRun f(4, 5);
-  f.Add("1000", 2);
-  f.Add("0100", 1);
-  f.Add("1110", 1);
-  f.Add("0011", 1);
-  f.Add("0111", 1);
-  EstimateProx(f.run);
-  ASSERT_EQ(f.run.NoEstimate, 0u);
-  EXPECT_EQ(f.run.ScoreFreq[2], 1u);
-  EXPECT_EQ(Four(f.run.ScoreLogit[2]), "0.0000");
-  FakeRun g(4, 5);  // the same but for the subject of score 2
-  g.Add("1000", 2);
-  g.Add("0100", 1);
-  g.Add("1110", 1);
-  g.Add("0111", 1);
-  EstimateProx(g.run);
-  ASSERT_EQ(g.run.NoEstimate, 0u);
-  EXPECT_EQ(g.run.ScoreFreq[2], 0u);
-  EXPECT_EQ(Four(g.run.ScoreLogit[2]), "0.0000");
-  EXPECT_EQ(g.run.Beta[2], 0.0);
+  const Outcome with = EstimateProx(
+      PatternSetOf(4, Patterns{{"1000", 2}, {"0100", 1}, {"1110", 1}, {"0011", 1}, {"0111", 1}}));
+  const ProxEstimates* f = std::get_if<ProxEstimates>(&with);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->ScoreFreq[2], 1u);
+  EXPECT_EQ(Four(f->ScoreLogit[2]), "0.0000");
+  // The same but for the subject of score 2.
+  const Outcome without =
+      EstimateProx(PatternSetOf(4, Patterns{{"1000", 2}, {"0100", 1}, {"1110", 1}, {"0111", 1}}));
+  const ProxEstimates* g = std::get_if<ProxEstimates>(&without);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->ScoreFreq[2], 0u);
+  EXPECT_EQ(Four(g->ScoreLogit[2]), "0.0000");
+  EXPECT_EQ(g->Beta[2], 0.0);
   const ProxReference ref = EvaluateProx({"1000", "1000", "0100", "1110", "0111"}, 4);
-  EXPECT_NEAR(g.run.Beta[1], ref.beta.at(1), 1e-12);
-  EXPECT_NEAR(g.run.Beta[3], ref.beta.at(3), 1e-12);
+  EXPECT_NEAR(g->Beta[1], ref.beta.at(1), 1e-12);
+  EXPECT_NEAR(g->Beta[3], ref.beta.at(3), 1e-12);
 }
 
 // Agreement with the direct evaluation of the formulas, on random data that
@@ -152,23 +123,24 @@ TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
     const std::uint32_t items = 2 + random() % 9;
     const std::uint32_t subjects = 2 + random() % 40;
     const std::vector<std::string> rows = RandomRows(random, items, subjects);
-    FakeRun f(items, subjects);
-    f.AddAll(rows);
-    EstimateProx(f.run);
+    const PatternSet set = PatternSetOf(items, rows);
+    const Outcome outcome = EstimateProx(set);
     const ProxReference ref = EvaluateProx(rows, items);
-    const prox::Run& r = f.run;
-    ASSERT_EQ(r.NoEstimate == 0, ref.estimated) << "trial " << trial;
-    ASSERT_EQ(r.ActiveItemCount, ref.k) << "trial " << trial;
+    const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
+    ASSERT_EQ(e != nullptr, ref.estimated) << "trial " << trial;
+    ASSERT_EQ(ScreenItems(set).ActiveItemCount, ref.k) << "trial " << trial;
     if (!ref.estimated) continue;
+    const ProxEstimates& r = *e;
+    ASSERT_EQ(r.Screening.ActiveItemCount, ref.k) << "trial " << trial;
     ++estimated;
     screened += ref.k < items;
     EXPECT_EQ(r.ScoredCount, ref.ns) << "trial " << trial;
     double mean = 0;
     for (std::uint32_t j = 1; j <= items; ++j) {
-      EXPECT_EQ(r.ItemActive[j] != 0, ref.active[j - 1]) << "trial " << trial << " item " << j;
+      EXPECT_EQ(r.Screening.IsActive(j), ref.active[j - 1]) << "trial " << trial << " item " << j;
       EXPECT_NEAR(r.Delta[j], ref.delta[j - 1], 1e-9) << "trial " << trial << " item " << j;
       EXPECT_NEAR(r.SeDelta[j], ref.se_delta[j - 1], 1e-9) << "trial " << trial << " item " << j;
-      if (r.ItemActive[j] != 0) mean += r.Delta[j] / r.ActiveItemCount;
+      if (r.Screening.IsActive(j)) mean += r.Delta[j] / r.Screening.ActiveItemCount;
     }
     EXPECT_NEAR(mean, 0.0, 1e-12) << "trial " << trial;
     for (const auto& [a, beta] : ref.beta) {
@@ -186,13 +158,12 @@ TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
 // Items screened out both ways, and patterns extreme on the items left at
 // both ends (kScreenedRows).
 TEST(EstimateProxTest, ExtremesOnTheItemsLeftGetTheAdjustedMeasure) {
-  FakeRun f(5, 7);
-  f.AddAll(kScreenedRows);
-  EstimateProx(f.run);
-  const prox::Run& r = f.run;
-  ASSERT_EQ(r.NoEstimate, 0u);
-  EXPECT_EQ(r.ActiveItemCount, 3u);
-  EXPECT_EQ(r.ItemScore, (std::vector<std::uint32_t>{0, 4, 3, 3, 0, 0}));
+  const Outcome outcome = EstimateProx(PatternSetOf(5, kScreenedRows));
+  const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
+  ASSERT_NE(e, nullptr);
+  const ProxEstimates& r = *e;
+  EXPECT_EQ(r.Screening.ActiveItemCount, 3u);
+  EXPECT_EQ(r.Screening.ItemScore, (std::vector<std::uint32_t>{0, 4, 3, 3, 0, 0}));
   EXPECT_EQ(r.ScoredCount, 5u);
   EXPECT_EQ(r.ScoreFreq, (std::vector<std::uint32_t>{0, 3, 2, 0, 0, 0}));
   const double pe = r.PersonExpansion, ie = r.ItemExpansion;
@@ -214,27 +185,27 @@ TEST(EstimateProxTest, NoEstimateSaysWhy) {
   struct Case {
     const char* name;
     std::uint32_t items;
-    std::vector<std::pair<std::string, std::uint32_t>> patterns;
-    std::size_t want;
+    Patterns patterns;
+    NoEstimate want;
   } cases[] = {
-      {"no valid subject", 3, {}, kTooFewItems},
-      {"one valid subject", 3, {{"110", 1}}, kTooFewItems},
-      {"all share one pattern", 3, {{"110", 4}}, kTooFewItems},
-      {"one item left", 3, {{"110", 1}, {"100", 1}}, kTooFewItems},
+      {"no valid subject", 3, {}, NoEstimate::kTooFewItems},
+      {"one valid subject", 3, {{"110", 1}}, NoEstimate::kTooFewItems},
+      {"all share one pattern", 3, {{"110", 4}}, NoEstimate::kTooFewItems},
+      {"one item left", 3, {{"110", 1}, {"100", 1}}, NoEstimate::kTooFewItems},
       // Items 3 and 4 are right for all and none; on items 1 and 2 only
       // the subject of 1010 has a score between the extremes.
-      {"one subject scored", 4, {{"1110", 1}, {"0010", 1}, {"1010", 1}}, kTooFewSubjects},
+      {"one scored", 4, {{"1110", 1}, {"0010", 1}, {"1010", 1}}, NoEstimate::kTooFewSubjects},
       // U = 3.14 and V = 2.66: U x V = 8.38.
       {"spread too wide",
        6,
        {{"100000", 16}, {"111110", 17}, {"000001", 1}, {"011111", 1}},
-       kSpreadTooWide},
+       NoEstimate::kSpreadTooWide},
   };
   for (const Case& c : cases) {
-    FakeRun f(c.items, 40);
-    for (const auto& [responses, frequency] : c.patterns) f.Add(responses, frequency);
-    EstimateProx(f.run);
-    EXPECT_EQ(f.run.NoEstimate, c.want) << c.name;
+    const Outcome outcome = EstimateProx(PatternSetOf(c.items, c.patterns));
+    const NoEstimate* reason = std::get_if<NoEstimate>(&outcome);
+    ASSERT_NE(reason, nullptr) << c.name;
+    EXPECT_EQ(*reason, c.want) << c.name;
   }
 }
 

@@ -1,13 +1,15 @@
 // One distinct response pattern: the response vector, the codes of the
-// subjects who gave it and how many they were; and the pattern's sort key.
+// subjects who gave it and how many they were; and its line in the pattern
+// table of the listing.
 //
 // Bit j of Responses, j = 1..ItemCount, is set when item j was answered
-// right; bit 0 is never set, so the count of set bits is the raw score.
-// The node owns its own copy of the bits. Subject codes are kept as read,
-// in decimal, separated by one blank, in reading order, never cut.
+// right; bit 0 is never set, so BitsCount is the raw score. The node owns
+// its own copy of the bits. Subject codes are kept as read, in decimal,
+// separated by one blank, in reading order, never cut.
 #ifndef PROX_PATTERNS_PATTERN_NODE_H_
 #define PROX_PATTERNS_PATTERN_NODE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,23 +28,20 @@ struct PatternNode {
   ResponseBits Responses;
   std::string SubjectCodes;
   std::uint32_t Frequency;
-  std::uint32_t RawScore;  // BitsCount(Responses), kept since it never changes
+  std::uint32_t RawScore;  // Responses.BitsCount(), kept since it never changes
 };
 
 // Records n more subjects with the given code on the node.
 void AddSubject(PatternNode& node, std::string_view code, std::uint32_t n);
 
-// The pattern key: the raw score right-justified in max(3, digits of
-// item_count) characters, then "1" or "0" for items 1..item_count. Within a
-// run every key has the same length, so byte-wise comparison orders keys by
-// raw score, then by the response string as a binary number, item 1 first.
-std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count);
-
-// The response string alone: "1" or "0" for items 1..item_count.
-std::string ResponseString(const ResponseBits& bits, std::size_t item_count);
+// The width of the response column of the pattern table, under its heading
+// "Pattern": max(7, item_count).
+inline std::size_t PatternColumnWidth(std::size_t item_count) {
+  return std::max<std::size_t>(7, item_count);
+}
 
 // The node's line of the pattern table, without its line end: position in 3
-// columns, two blanks, the response string padded to max(7, item_count),
+// columns, two blanks, the response string padded to PatternColumnWidth,
 // three blanks, raw score in 3, frequency in 5, " - ", the subject codes.
 std::string FormatPatternLine(const PatternNode& node, std::size_t position,
                               std::size_t item_count);

@@ -1,23 +1,27 @@
-// The data file reader, the screening of extreme subjects and the report of
-// both in the listing.
+// The data file reader and the screening of the extreme subjects.
 #ifndef PROX_PATTERNS_READ_RESPONSES_H_
 #define PROX_PATTERNS_READ_RESPONSES_H_
 
-#include <string_view>
+#include <cstdint>
+#include <string>
+
+#include "patterns/pattern_set.h"
+#include "system/file_system.h"
 
 namespace prox {
 
-struct Run;
+class TokenReader;
 
-// Reads SubjectCount records from the data file run.DataFilePath into
-// PatternList, sets ValidCount, and writes the screening and pattern report.
-// Raises 2, 3 or 5 when the file cannot be opened, 106 for a token that is
-// not a number; nothing reaches the listing then.
-void ReadResponses(Run& run);
+// Reads subject_count records of a code and item_count answers each from
+// the data file at the host path, and sorts the subjects into a pattern
+// set. Raises 2, 3, 4 or 5 when the file cannot be opened, 100 when it
+// cannot be read or closed, 106 for a token that is not a number.
+// REQUIRES: item_count >= 1.
+PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
+                         std::uint32_t subject_count, std::uint32_t item_count);
 
-// The screening and pattern report: the codes of the subjects set aside (each
-// with a blank in front), the pattern table and its totals line.
-void WriteScreeningReport(Run& run, std::string_view all_wrong, std::string_view all_right);
+// The same from a stream of tokens already open.
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count);
 
 }  // namespace prox
 

@@ -126,7 +126,7 @@ void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t la
       pos_ = p;
     }
     if (j > last) break;
-    if (Next() != 0) answers.Set(j);
+    if (Next() != 0) answers.BitsSet(j);
     ++j;
   }
 }

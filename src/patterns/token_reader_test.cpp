@@ -203,7 +203,7 @@ TEST(TokenReaderTest, ReadAnswersMatchesOneTokenAtATime) {
     BitSet got(items), want(items);
     fast.ReadAnswers(got, 1, items);
     for (std::size_t j = 1; j <= items; ++j) {
-      if (slow.Next() != 0) want.Set(j);
+      if (slow.Next() != 0) want.BitsSet(j);
     }
     ASSERT_TRUE(got == want) << "text: [" << text << "] items " << items;
     ASSERT_EQ(fast.Next(), slow.Next()) << "text: [" << text << "]";

@@ -159,6 +159,7 @@ TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
   PopUpMessaggi popup(console);
   watched = &screen;
   popup.ShowMessage("Missing data...");
+  ASSERT_TRUE(picture.has_value());
   std::string row12;
   for (int column = 33; column <= 47; ++column) row12 += static_cast<char>(picture->at(12, column).ch);
   EXPECT_EQ(row12, "Missing data...");
@@ -178,6 +179,7 @@ TEST_F(PopUpMessaggiTest, MonochromeAttributes) {
   PopUpMessaggi popup(console);
   watched = &screen;
   popup.ShowMessage("Missing data...");
+  ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(picture->at(10, 30), (Cell{0xC9, 0x07}));
   EXPECT_EQ(picture->at(12, 33), (Cell{'M', 0x07}));
   EXPECT_EQ(picture->at(11, 52), (Cell{' ', 0x0F}));

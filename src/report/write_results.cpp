@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/run.h"
-#include "estimate/estimate_prox.h"
+#include "base/parallel.h"
+#include "base/real.h"
+#include "base/text.h"
 #include "report/chi_square.h"
 #include "report/number_format.h"
-#include "base/parallel.h"
-#include "base/text.h"
+#include "system/listing_file.h"
 
 namespace prox {
 namespace {
@@ -24,35 +24,38 @@ std::string ProbabilityField(int df, double chi) {
   return FormatReal(ChiSquareP(df, chi), kProbabilityWidth, 3);
 }
 
-int DegreesOfFreedom(const Run& run, std::uint64_t divisor) {
+int DegreesOfFreedom(const PatternSet& set, const ProxEstimates& e, std::uint64_t divisor) {
   const std::uint64_t product =
-      std::uint64_t{run.ActiveItemCount - 1} * std::uint64_t{run.ValidCount - 1};
+      std::uint64_t{e.Screening.ActiveItemCount - 1} * std::uint64_t{set.ValidCount - 1};
   return static_cast<int>(product / divisor);
 }
 
-void ItemTable(const Run& run, std::vector<std::string>& lines) {
-  const int df = DegreesOfFreedom(run, run.ActiveItemCount);
-  for (std::uint32_t j = 1; j <= run.ItemCount; ++j) {
-    if (run.ItemActive[j] == 0) continue;
-    lines.push_back(FormatInteger(j, 3) + FormatInteger(run.ItemScore[j], 5) +
-                    FormatReal(run.Delta[j], 9, 3) + FormatReal(run.SeDelta[j], 11, 3) +
-                    FormatReal(run.ItemChi[j], 7, 3) + FormatInteger(df, 4) +
-                    ProbabilityField(df, run.ItemChi[j]));
+void ItemTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
+               std::vector<std::string>& lines) {
+  const int df = DegreesOfFreedom(set, e, e.Screening.ActiveItemCount);
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    if (!e.Screening.IsActive(j)) continue;
+    lines.push_back(FormatInteger(j, 3) + FormatInteger(e.Screening.ItemScore[j], 5) +
+                    FormatReal(e.Delta[j], 9, 3) + FormatReal(e.SeDelta[j], 11, 3) +
+                    FormatReal(fit.ItemChi[j], 7, 3) + FormatInteger(df, 4) +
+                    ProbabilityField(df, fit.ItemChi[j]));
   }
 }
 
-void ScoreTable(const Run& run, std::vector<std::string>& lines) {
-  const int df = DegreesOfFreedom(run, run.ValidCount);
+void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
+                std::vector<std::string>& lines) {
+  const int df = DegreesOfFreedom(set, e, set.ValidCount);
   const std::string df_field = FormatInteger(df, 4);
   // Score, Beta and SeBeta are the same on every line of one analysed
   // score: format them once per score.
-  const std::size_t n = run.PatternList.size();
+  const std::size_t n = set.PatternList.size();
   std::vector<std::uint32_t> scores(n + 1);
-  std::vector<std::string> by_score(std::size_t{run.ItemCount} + 1);
+  std::vector<std::string> by_score(std::size_t{set.ItemCount} + 1);
   for (std::size_t i = 1; i <= n; ++i) {
-    const std::uint32_t a = scores[i] = AnalysedScore(run, *run.PatternList.Nth(i));
+    const std::uint32_t a = scores[i] = e.Screening.AnalysedScore(*set.PatternList.Nth(i));
     if (by_score[a].empty()) {
-      by_score[a] = FormatInteger(a, 6) + FormatReal(run.Beta[a], 8, 3) + FormatReal(run.SeBeta[a], 10, 3);
+      by_score[a] =
+          FormatInteger(a, 6) + FormatReal(e.Beta[a], 8, 3) + FormatReal(e.SeBeta[a], 10, 3);
     }
   }
   const std::size_t first = lines.size();
@@ -62,9 +65,9 @@ void ScoreTable(const Run& run, std::vector<std::string>& lines) {
       std::string& line = lines[first + i - 1];
       line = FormatInteger(static_cast<std::int64_t>(i), 5);
       line += by_score[scores[i]];
-      line += FormatReal(run.PatternChi[i], 7, 3);
+      line += FormatReal(fit.PatternChi[i], 7, 3);
       line += df_field;
-      line += ProbabilityField(df, run.PatternChi[i]);
+      line += ProbabilityField(df, fit.PatternChi[i]);
     }
   });
 }
@@ -72,13 +75,14 @@ void ScoreTable(const Run& run, std::vector<std::string>& lines) {
 // The Rasch model's probability of a right answer, e / (e + 1) with
 // e = exp(beta - delta); 1 where e overflows, 0 where it underflows.
 double RightProbability(double beta, double delta) {
-  const double e = static_cast<double>(std::exp(static_cast<long double>(beta) - delta));
+  const double e = Stored(std::exp(Real(beta) - delta));
   if (std::isinf(e)) return 1.0;
-  return static_cast<double>(e / (static_cast<long double>(e) + 1));
+  return Stored(e / (Real(e) + 1));
 }
 
-void ProbabilityMatrix(const Run& run, std::vector<std::string>& lines) {
-  const std::uint32_t items = run.ItemCount;
+void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e,
+                       std::vector<std::string>& lines) {
+  const std::uint32_t items = set.ItemCount;
   lines.push_back(CenterText("Item", 6 * std::size_t{items} + 6));
   std::string numbers = "  r";
   for (std::uint32_t j = 1; j <= items; ++j) numbers += FormatInteger(j, 6);
@@ -90,38 +94,39 @@ void ProbabilityMatrix(const Run& run, std::vector<std::string>& lines) {
     for (std::uint32_t r = static_cast<std::uint32_t>(begin) + 1; r <= end; ++r) {
       std::string row = FormatInteger(r, 3) + "  ";
       for (std::uint32_t j = 1; j <= items; ++j) {
-        row += FormatReal(RightProbability(run.Beta[r], run.Delta[j]), 5, 2) + " ";
+        row += FormatReal(RightProbability(e.Beta[r], e.Delta[j]), 5, 2) + " ";
       }
-      lines[first + r - 1] = row + FormatReal(run.Beta[r], 6, 2);
+      lines[first + r - 1] = row + FormatReal(e.Beta[r], 6, 2);
     }
   });
   lines.emplace_back();
   std::string difficulties = kDifficultyLabel;
-  for (std::uint32_t j = 1; j <= items; ++j) difficulties += FormatReal(run.Delta[j], 5, 2) + " ";
+  for (std::uint32_t j = 1; j <= items; ++j) difficulties += FormatReal(e.Delta[j], 5, 2) + " ";
   lines.push_back(difficulties);
 }
 
 }  // namespace
 
-std::vector<std::string> ResultLines(const Run& run) {
-  if (run.NoEstimate != 0) return {std::string(run.RunMessages[run.NoEstimate])};
+std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,
+                                     const FitStatistics& fit, const ResultTexts& texts) {
   std::vector<std::string> lines;
-  lines.emplace_back(run.RunMessages[kItemHeading]);
+  lines.emplace_back(texts.ItemHeading);
   lines.emplace_back();
-  ItemTable(run, lines);
+  ItemTable(set, estimates, fit, lines);
   lines.emplace_back();
-  lines.emplace_back(run.RunMessages[kScoreHeading]);
+  lines.emplace_back(texts.ScoreHeading);
   lines.emplace_back();
-  ScoreTable(run, lines);
+  ScoreTable(set, estimates, fit, lines);
   lines.emplace_back();
-  lines.emplace_back(run.RunMessages[kMatrixTitle]);
+  lines.emplace_back(texts.MatrixTitle);
   lines.emplace_back();
-  ProbabilityMatrix(run, lines);
+  ProbabilityMatrix(set, estimates, lines);
   return lines;
 }
 
-void WriteResults(Run& run) {
-  for (const std::string& line : ResultLines(run)) run.Listing.WriteLine(line);
+void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
+                  const ResultTexts& texts, ListingFile& listing) {
+  for (const std::string& line : ResultLines(set, estimates, fit, texts)) listing.WriteLine(line);
 }
 
 }  // namespace prox

@@ -18,26 +18,36 @@
 // and div N for scores (k = ActiveItemCount, N = ValidCount); with df 0 the
 // p field is "-". A probability whose exponential overflows is 1.00, one
 // that underflows 0.00.
-//
-// When run.NoEstimate is set the section is that RunMessages entry alone,
-// on one line.
 #ifndef PROX_REPORT_WRITE_RESULTS_H_
 #define PROX_REPORT_WRITE_RESULTS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "estimate/fit_statistics.h"
+#include "estimate/prox_estimates.h"
+#include "patterns/pattern_set.h"
 
 namespace prox {
 
-struct Run;
+class ListingFile;
 
-// The lines of the section, without line ends. Reads the run only.
-// REQUIRES: EstimateProx and ComputeFit have run.
-std::vector<std::string> ResultLines(const Run& run);
+// The headings of the tables in the run's language.
+struct ResultTexts {
+  std::string_view ItemHeading;
+  std::string_view ScoreHeading;
+  std::string_view MatrixTitle;
+};
+
+// The lines of the section, without line ends.
+std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,
+                                     const FitStatistics& fit, const ResultTexts& texts);
 
 // Writes ResultLines to the listing, each with its line end; a failed write
 // raises run-time error 101.
-void WriteResults(Run& run);
+void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
+                  const ResultTexts& texts, ListingFile& listing);
 
 }  // namespace prox
 

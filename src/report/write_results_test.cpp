@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <regex>
+#include <variant>
 
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
-#include "support/fake_run.h"
-#include "support/prox_reference.h"
 #include "report/number_format.h"
+#include "support/hand_built.h"
+#include "support/prox_reference.h"
 
 namespace prox::testing {
 namespace {
@@ -24,24 +26,38 @@ void ExpectLines(const std::vector<std::string>& got, const std::vector<std::str
   EXPECT_EQ(Join(got), Join(want));
 }
 
-// The three-item example: five valid subjects, 100 twice, 010, 110, 011.
-void AddThreeItemExample(FakeRun& f) {
-  f.Add("100", 2);
-  f.Add("010", 1);
-  f.Add("110", 1);
-  f.Add("011", 1);
-}
+// The headings of the tables, as the run's two languages have them.
+const ResultTexts kEnglish = {
+    "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
+    "Pattern   r    Beta  SE(beta)     X\xFD  d.f.    p",
+    "Probability values P(+/v,i) below Rasch model",
+};
+const ResultTexts kItalian = {
+    "Item  si    Delta  SE(delta)     X\xFD  g.l.    p",
+    "Pattern   r    Beta  SE(beta)     X\xFD  g.l.    p",
+    "Valori di probabilit\x85 P(+/v,i) secondo il modello di Rasch",
+};
 
-void Analyse(FakeRun& f) {
-  EstimateProx(f.run);
-  ComputeFit(f.run);
+// The three-item example: five valid subjects, 100 twice, 010, 110, 011.
+const Patterns kThreeItemExample = {{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}};
+
+// The tables of the set, or nothing when there is no estimate or no fit.
+std::optional<std::vector<std::string>> Analyse(const PatternSet& set,
+                                                const ResultTexts& texts = kEnglish) {
+  const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(set);
+  const ProxEstimates* e = std::get_if<ProxEstimates>(&estimates);
+  if (e == nullptr) return std::nullopt;
+  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, *e);
+  const FitStatistics* f = std::get_if<FitStatistics>(&fit);
+  if (f == nullptr) return std::nullopt;
+  return ResultLines(set, *e, *f, texts);
 }
 
 TEST(ResultLinesTest, ThreeItemExample) {
-  FakeRun f(3, 5);
-  AddThreeItemExample(f);
-  Analyse(f);
-  ExpectLines(ResultLines(f.run), {
+  const std::optional<std::vector<std::string>> lines =
+      Analyse(PatternSetOf(3, kThreeItemExample));
+  ASSERT_TRUE(lines.has_value());
+  ExpectLines(*lines, {
       "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
       "",
       "  1    3   -0.680      1.039  6.830   2    0.032",
@@ -68,43 +84,43 @@ TEST(ResultLinesTest, ThreeItemExample) {
 }
 
 // Two items: the score df is (1 x 3) div 4 = 0, so the score table has no
-// probabilities. The item p of 3.333 on 1 df is 0.064.
-TEST(ResultLinesTest, TwoItemExampleInItalian) {
-  FakeRun f(2, 4, 0);
-  f.Add("10", 3);
-  f.Add("01", 1);
-  Analyse(f);
-  ExpectLines(ResultLines(f.run), {
-      "Item  si    Delta  SE(delta)     X\xFD  g.l.    p",
-      "",
-      "  1    3   -1.099      1.155  3.333   1    0.064",
-      "  2    1    1.099      1.155  3.333   1    0.064",
-      "",
-      "Pattern   r    Beta  SE(beta)     X\xFD  g.l.    p",
-      "",
-      "    1     1   0.000     1.916  6.000   0        -",
-      "    2     1   0.000     1.916  0.667   0        -",
-      "",
-      "Valori di probabilit\x85 P(+/v,i) secondo il modello di Rasch",
-      "",
-      "       Item       ",
-      "  r     1     2   Beta",
-      "",
-      "  1   0.75  0.25   0.00",
-      "",
-      "  \xEB  -1.10  1.10 ",
-  });
+// probabilities. The item p of 3.333 on 1 df is 0.064. The headings are the
+// language's; the rest is the same in both.
+TEST(ResultLinesTest, TwoItemExampleInBothLanguages) {
+  for (const ResultTexts* texts : {&kEnglish, &kItalian}) {
+    const std::optional<std::vector<std::string>> lines =
+        Analyse(PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}), *texts);
+    ASSERT_TRUE(lines.has_value()) << texts->MatrixTitle;
+    ExpectLines(*lines, {
+        std::string(texts->ItemHeading),
+        "",
+        "  1    3   -1.099      1.155  3.333   1    0.064",
+        "  2    1    1.099      1.155  3.333   1    0.064",
+        "",
+        std::string(texts->ScoreHeading),
+        "",
+        "    1     1   0.000     1.916  6.000   0        -",
+        "    2     1   0.000     1.916  0.667   0        -",
+        "",
+        std::string(texts->MatrixTitle),
+        "",
+        "       Item       ",
+        "  r     1     2   Beta",
+        "",
+        "  1   0.75  0.25   0.00",
+        "",
+        "  \xEB  -1.10  1.10 ",
+    });
+  }
 }
 
 // kScreenedRows: items 4 and 5 are screened out. They get no item line,
 // but their numbers, their columns and adjusted difficulties in the matrix;
 // the score column shows the analysed scores, 0 and 3 included.
 TEST(ResultLinesTest, ScreenedOutItemsKeepTheirColumns) {
-  FakeRun f(5, 7);
-  f.AddAll(kScreenedRows);
-  Analyse(f);
-  ASSERT_EQ(f.run.NoEstimate, 0u);
-  const std::vector<std::string> lines = ResultLines(f.run);
+  const std::optional<std::vector<std::string>> analysed = Analyse(PatternSetOf(5, kScreenedRows));
+  ASSERT_TRUE(analysed.has_value());
+  const std::vector<std::string>& lines = *analysed;
   ASSERT_EQ(lines.size(), 2 + 3 + 3 + 6 + 3 + 3 + 4 + 2u);
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(lines[1 + j].substr(0, 3), "  " + std::to_string(j));
   EXPECT_EQ(lines[5], "") << "no line for items 4 and 5";
@@ -124,41 +140,21 @@ TEST(ResultLinesTest, ScreenedOutItemsKeepTheirColumns) {
   EXPECT_EQ(lines.back(), difficulties);
 }
 
-prox::Run& WithEstimates(FakeRun& f) {
-  EstimateProx(f.run);
-  f.run.NoEstimate = 0;
-  return f.run;
-}
-
+// Estimates and a fit of 0 set by hand.
 TEST(ResultLinesTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
-  FakeRun f(3, 5);
-  AddThreeItemExample(f);
-  prox::Run& run = WithEstimates(f);
-  run.Delta = {0, -10.5, -20000, 20000};
-  run.Beta[1] = -0.0004;
-  const std::vector<std::string> lines = ResultLines(run);
+  const PatternSet set = PatternSetOf(3, kThreeItemExample);
+  ProxEstimates e = EstimatesOf(set);
+  ASSERT_FALSE(HasFailure());
+  e.Delta = {0, -10.5, -20000, 20000};
+  e.Beta[1] = -0.0004;
+  const FitStatistics fit{std::vector<double>(4, 0.0),
+                          std::vector<double>(set.PatternList.size() + 1, 0.0)};
+  const std::vector<std::string> lines = ResultLines(set, e, fit, kEnglish);
   // Row 1: exp(-0.0004 + 20000) overflows (1.00), exp(-0.0004 - 20000)
   // underflows (0.00); -10.5 takes six columns and pushes the rest right.
   EXPECT_EQ(lines[lines.size() - 4], "  1   1.00  1.00  0.00  -0.00");
   EXPECT_EQ(lines.back(), "  \xEB  -10.50 -20000.00 20000.00 ");
   EXPECT_EQ(lines[2], "  1    3  -10.500      1.039  0.000   2    1.000");
-}
-
-TEST(ResultLinesTest, NoEstimateIsOneNoticeLine) {
-  struct Case {
-    unsigned language;
-    std::vector<std::pair<std::string, std::uint32_t>> patterns;
-    const char* want;
-  } cases[] = {
-      {1, {{"110", 1}, {"100", 1}}, "No PROX estimate: fewer than two items left in the analysis."},
-      {0, {{"110", 1}, {"100", 1}}, "Stima PROX impossibile: meno di due item rimasti nell'analisi."},
-  };
-  for (const Case& c : cases) {
-    FakeRun f(3, 5, c.language);
-    for (const auto& [responses, frequency] : c.patterns) f.Add(responses, frequency);
-    Analyse(f);
-    EXPECT_EQ(ResultLines(f.run), std::vector<std::string>{c.want}) << c.want;
-  }
 }
 
 // Random data: every line of the tables has the fields of its kind, all of
@@ -177,17 +173,13 @@ TEST(ResultLinesTest, EveryPrintedFieldIsANumber) {
   for (int trial = 0; trial < 300; ++trial) {
     const std::uint32_t items = 2 + random() % 12;
     const std::uint32_t subjects = 2 + random() % 60;
-    FakeRun f(items, subjects);
-    f.AddAll(RandomRows(random, items, subjects));
-    Analyse(f);
-    const std::vector<std::string> lines = ResultLines(f.run);
-    if (f.run.NoEstimate != 0) {
-      EXPECT_EQ(lines.size(), 1u) << "trial " << trial;
-      continue;
-    }
+    const PatternSet set = PatternSetOf(items, RandomRows(random, items, subjects));
+    const std::optional<std::vector<std::string>> analysed = Analyse(set);
+    if (!analysed) continue;
+    const std::vector<std::string>& lines = *analysed;
     ++tables;
-    const std::size_t patterns = f.run.PatternList.size();
-    const std::size_t item_lines = f.run.ActiveItemCount;
+    const std::size_t patterns = set.PatternList.size();
+    const std::size_t item_lines = ScreenItems(set).ActiveItemCount;
     ASSERT_EQ(lines.size(), 2 + item_lines + 3 + patterns + 3 + 3 + (items - 1) + 2)
         << "trial " << trial;
     // Item and score lines have the same fields, matrix rows their own.

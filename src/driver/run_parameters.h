@@ -1,0 +1,27 @@
+// The run's parameters, as the dialogue gives them.
+#ifndef PROX_DRIVER_RUN_PARAMETERS_H_
+#define PROX_DRIVER_RUN_PARAMETERS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace prox {
+
+struct RunParameters {
+  std::uint32_t SubjectCount = 0;  // N as typed, 0..65535
+  std::uint32_t ItemCount = 0;     // L as typed, 0..65535
+  bool ReadCodes = true;           // every record begins with a subject code; always so
+  std::string DataFileName;        // code page 437, processed, at most 79
+  std::string ListingFileName;     // code page 437, processed, at most 79
+  std::string TypedFileName;       // the data file name exactly as typed (the host's bytes)
+};
+
+// The missing-data case: a count of 0 or an empty name, for which the run
+// ends with the notice and no listing.
+inline bool ParametersMissing(const RunParameters& p) {
+  return p.SubjectCount == 0 || p.ItemCount == 0 || p.DataFileName.empty();
+}
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_RUN_PARAMETERS_H_

@@ -1,0 +1,47 @@
+// The screening and pattern report of the listing: the codes of the
+// subjects set aside, the pattern table and its totals line.
+//
+// Lines, without line ends, w = PatternColumnWidth(ItemCount):
+//   DeletedSubjects
+//   AllWrong immediately followed by AllWrongCodes
+//   AllRight immediately followed by AllRightCodes
+//   (empty)
+//   five blanks, "Pattern" padded to w, "     r   Nr   ", Subjects
+//   (empty)
+//   one FormatPatternLine per pattern, in list order
+//   (empty)
+//   PatternTotal, the number of patterns, ValidCases, ValidCount in 5
+//   (empty)
+#ifndef PROX_PATTERNS_SCREENING_REPORT_H_
+#define PROX_PATTERNS_SCREENING_REPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patterns/pattern_set.h"
+
+namespace prox {
+
+class ListingFile;
+
+// The texts of the report in the run's language.
+struct ScreeningTexts {
+  std::string_view DeletedSubjects;  // heading of the codes set aside
+  std::string_view AllWrong;         // label before AllWrongCodes
+  std::string_view AllRight;         // label before AllRightCodes
+  std::string_view Subjects;         // heading of the codes column
+  std::string_view PatternTotal;     // label before the number of patterns
+  std::string_view ValidCases;       // label before ValidCount
+};
+
+// The lines before the pattern lines, and the lines after them.
+std::vector<std::string> ScreeningReportHead(const PatternSet& set, const ScreeningTexts& texts);
+std::vector<std::string> ScreeningReportTail(const PatternSet& set, const ScreeningTexts& texts);
+
+// Writes the whole report to the listing; a failed write raises 101.
+void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts, ListingFile& listing);
+
+}  // namespace prox
+
+#endif  // PROX_PATTERNS_SCREENING_REPORT_H_
