@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -124,6 +125,34 @@ TEST(FaultsTest, AFileThatTellsNoSizeIsReadToItsEnd) {
   EXPECT_NE(r.out.find("Listing => PROC.LIS"), std::string::npos) << r.out;
   EXPECT_NE(dir.Read("PROC.LIS").find("All 0 : " + value + "\r\n"), std::string::npos)
       << dir.Read("PROC.LIS");
+}
+
+// A name whose last part is empty, "." or ".." names no file: the run stops
+// before anything is created, saying so in its language.
+TEST(FaultsTest, ANameThatNamesNoFileStopsBeforeAnythingIsCreated) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> args;
+    std::string notice;
+  } cases[] = {
+      {"adir/", {"/E"}, "The name does not name a file: ADIR/\n"},
+      {"adir\\", {}, "Il nome non indica alcun file: ADIR\\\n"},
+      {".", {"/E"}, "The name does not name a file: .\n"},
+      {"..", {}, "Il nome non indica alcun file: ..\n"},
+      {"adir/..", {"/E"}, "The name does not name a file: ADIR/..\n"},
+      {"adir/.", {"/E"}, "The name does not name a file: ADIR/.\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    ::mkdir((dir / "adir").c_str(), 0700);
+    const ProgramResult r = RunProgram(dir, c.args, Answers("3", "2", c.typed));
+    EXPECT_EQ(r.exit_code, 5) << c.typed << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.notice + "Runtime error 005 at 0001:0030.\n"), std::string::npos)
+        << c.typed << "\n" << r.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"adir"}) << c.typed;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "adir"), {}), 0)
+        << c.typed;
+  }
 }
 
 // Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose

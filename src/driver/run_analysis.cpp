@@ -1,5 +1,7 @@
 #include "driver/run_analysis.h"
 
+#include <string>
+
 #include "base/text.h"
 #include "console/console.h"
 #include "driver/exit_status.h"
@@ -23,6 +25,11 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   if (ParametersMissing(parameters)) {
     popup.ShowMessage(messages.RunMessages[kMissingData]);
     return kExitSuccess;
+  }
+  if (!NamesAFile(parameters.TypedFileName)) {
+    RaiseRuntimeError(
+        kAccessDenied, ErrorSite::kDataFileName,
+        std::string(messages.RunMessages[kNameNamesNoFile]) + parameters.DataFileName);
   }
   const RunFiles files{ResolveDataFile(fs, parameters.TypedFileName),
                        ListingPathFor(parameters.TypedFileName, parameters.ListingFileName)};

@@ -14,7 +14,9 @@ class PopUpMessaggi;
 
 // Writes the title and an empty line, reads the parameters (ReadParameters)
 // and either shows the missing-data notice in the pop-up box or runs the
-// steps (RunSteps) on the files the typed name leads to. Returns the exit
+// steps (RunSteps) on the files the typed name leads to. A name that names
+// no file (NamesAFile) raises 5 with the kNameNamesNoFile notice before
+// anything is created. Returns the exit
 // status (kExitSuccess, or kExitNoEstimate when the data allow no
 // estimate); every failure raises the run-time error report, with
 // `listing` left for the caller to abandon. Files are reached through fs.

@@ -31,6 +31,12 @@ std::string HostPath(std::string_view typed) {
   return path;
 }
 
+bool NamesAFile(std::string_view typed) {
+  const std::size_t cut = typed.find_last_of("\\/");
+  const std::string_view last = cut == std::string_view::npos ? typed : typed.substr(cut + 1);
+  return !last.empty() && last != "." && last != "..";
+}
+
 std::string ResolveDataFile(FileSystem& fs, std::string_view typed) {
   const std::string path = HostPath(typed);
   FileStatus status;

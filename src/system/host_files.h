@@ -21,6 +21,10 @@ namespace prox {
 // The typed name with every "\" read as "/".
 std::string HostPath(std::string_view typed);
 
+// False when the name as typed cannot name a file: its last part (after the
+// last "/" or "\") is empty, "." or "..".
+bool NamesAFile(std::string_view typed);
+
 // The data file to open for the name as typed (see above). When nothing
 // matches, the host path of the name as typed.
 std::string ResolveDataFile(FileSystem& fs, std::string_view typed);

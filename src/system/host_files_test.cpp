@@ -99,6 +99,18 @@ TEST(SameFileTest, SameNodeOnly) {
   EXPECT_FALSE(SameFile(fs, "missing", "missing"));
 }
 
+TEST(HostFilesTest, NamesAFile) {
+  struct Case {
+    const char* typed;
+    bool names_a_file;
+  } cases[] = {
+      {"dati.txt", true}, {"a/dati", true},  {".dati", true},  {"...", true},
+      {"adir/", false},   {"adir\\", false}, {".", false},     {"..", false},
+      {"a/.", false},     {"a\\..", false},  {"../..", false}, {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamesAFile(c.typed), c.names_a_file) << c.typed;
+}
+
 TEST(HostFilesTest, ListingPathFor) {
   EXPECT_EQ(ListingPathFor("sub\\dir/dati.txt", "DATI.LIS"), "sub/dir/DATI.LIS");
   EXPECT_EQ(ListingPathFor("dati.txt", "C:\\X\\DATI.LIS"), "DATI.LIS");
