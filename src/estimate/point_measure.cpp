@@ -1,0 +1,71 @@
+#include "estimate/point_measure.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/parallel.h"
+
+namespace prox {
+namespace {
+
+struct MeasureSpread {
+  double n = 0;        // subjects
+  double mean = 0;     // mean measure
+  double squares = 0;  // sum (m - mean)^2
+};
+
+MeasureSpread Spread(std::span<const FitPattern> patterns) {
+  MeasureSpread spread;
+  double total = 0;
+  for (const FitPattern& p : patterns) {
+    spread.n += static_cast<double>(p.frequency);
+    total += static_cast<double>(p.frequency) * p.measure;
+  }
+  spread.mean = total / spread.n;
+  for (const FitPattern& p : patterns) {
+    const double d = p.measure - spread.mean;
+    spread.squares += static_cast<double>(p.frequency) * d * d;
+  }
+  return spread;
+}
+
+double Correlation(const MeasureSpread& spread, double right, double cross) {
+  const double answer_squares = right * (spread.n - right) / spread.n;
+  const double denominator = std::sqrt(spread.squares * answer_squares);
+  if (!(denominator > 0)) return std::numeric_limits<double>::quiet_NaN();
+  return cross / denominator;
+}
+
+// Items first..last-1, each summed over the patterns in order.
+void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread, std::size_t first,
+               std::size_t last, std::vector<double>& out) {
+  std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
+  for (const FitPattern& p : patterns) {
+    const double f = static_cast<double>(p.frequency);
+    const double fd = f * (p.measure - spread.mean);
+    for (std::size_t j = first; j < last; ++j) {
+      if (p.answers.Right(j)) {
+        right[j - first] += f;
+        cross[j - first] += fd;
+      }
+    }
+  }
+  for (std::size_t j = first; j < last; ++j) {
+    out[j] = Correlation(spread, right[j - first], cross[j - first]);
+  }
+}
+
+}  // namespace
+
+std::vector<double> PointMeasureCorrelations(std::span<const FitPattern> patterns,
+                                             std::size_t item_count) {
+  std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
+  if (patterns.empty()) return r;
+  const MeasureSpread spread = Spread(patterns);
+  ParallelFor(item_count, 8, [&](std::size_t begin, std::size_t end) {
+    ItemRange(patterns, spread, begin, end, r);
+  });
+  return r;
+}
+
+}  // namespace prox

@@ -1,0 +1,73 @@
+#include "estimate/reliability.h"
+
+#include <cmath>
+#include <limits>
+
+namespace prox {
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+double SeparationIndex(double reliability) {
+  if (std::isnan(reliability)) return kNoValue;
+  if (reliability <= 0) return 0;
+  if (reliability >= 1) return std::numeric_limits<double>::infinity();
+  return std::sqrt(reliability / (1 - reliability));
+}
+
+}  // namespace
+
+Separation SeparationReliability(std::span<const WeightedMeasure> measures) {
+  Separation s;
+  double total = 0, errors = 0;
+  for (const WeightedMeasure& m : measures) {
+    const double f = static_cast<double>(m.weight);
+    s.n += f;
+    total += f * m.measure;
+    errors += f * m.se * m.se;
+  }
+  if (!(s.n > 0)) {
+    s.mean = s.sd = s.error_variance = s.reliability = s.separation = kNoValue;
+    return s;
+  }
+  s.mean = total / s.n;
+  s.error_variance = errors / s.n;
+  double squares = 0;
+  for (const WeightedMeasure& m : measures) {
+    const double d = m.measure - s.mean;
+    squares += static_cast<double>(m.weight) * d * d;
+  }
+  const double variance = s.n > 1 ? squares / (s.n - 1) : kNoValue;
+  s.sd = std::sqrt(variance);
+  s.reliability = variance > 0 ? (variance - s.error_variance) / variance : kNoValue;
+  s.separation = SeparationIndex(s.reliability);
+  return s;
+}
+
+double KuderRichardson20(std::span<const std::uint64_t> right_by_item,
+                         std::span<const std::uint64_t> subjects_by_score) {
+  const double k = static_cast<double>(right_by_item.size());
+  if (right_by_item.size() < 2) return kNoValue;
+  double n = 0, total = 0;
+  for (std::size_t a = 0; a < subjects_by_score.size(); ++a) {
+    n += static_cast<double>(subjects_by_score[a]);
+    total += static_cast<double>(subjects_by_score[a]) * static_cast<double>(a);
+  }
+  if (!(n > 0)) return kNoValue;
+  const double mean = total / n;
+  double squares = 0;
+  for (std::size_t a = 0; a < subjects_by_score.size(); ++a) {
+    const double d = static_cast<double>(a) - mean;
+    squares += static_cast<double>(subjects_by_score[a]) * d * d;
+  }
+  const double score_variance = squares / n;
+  if (!(score_variance > 0)) return kNoValue;
+  double item_variance = 0;
+  for (std::uint64_t right : right_by_item) {
+    const double p = static_cast<double>(right) / n;
+    item_variance += p * (1 - p);
+  }
+  return k / (k - 1) * (1 - item_variance / score_variance);
+}
+
+}  // namespace prox

@@ -1,0 +1,123 @@
+// The standard Rasch fit of dichotomous answers: infit and outfit mean
+// squares of every item and every response pattern, and their standardized
+// forms, as Rasch software in general reports them.
+//
+// A subject of measure b answers item j of difficulty d right (x = 1) with
+// probability P = e / (1 + e), e = exp(b - d). With W = P(1 - P), the
+// standardized residual z = (x - P) / sqrt(W) and C = P(1 - P)(1 - 3P + 3P^2)
+// (the fourth central moment of x), over the n answers of an item or of a
+// subject:
+//   outfit = sum z^2 / n               q^2 = sum (C / W^2) / n^2 - 1 / n
+//   infit  = sum (x - P)^2 / sum W     q^2 = sum (C - W^2) / (sum W)^2
+//   zstd   = (msq^(1/3) - 1) (3 / q) + q / 3
+// (the Wilson-Hilferty cube-root transformation of the mean square to a unit
+// normal deviate). Each subject counts once: a pattern given by f subjects
+// adds f times its terms to every item's sums.
+//
+// The subjects come grouped by distinct response pattern; the subjects of a
+// pattern share one measure, so the fit of a pattern is the fit of each of
+// its subjects. A term depends only on (measure, item): patterns with the
+// measure of one of the last four met (a list sorted by score) share a row
+// of terms. The cost is O(patterns x items) additions and O(rows made x
+// items) exponentials; in the worst case, every pattern with a measure of
+// its own, a row per pattern.
+//
+// Every total is summed in a fixed order (an item's over the patterns in the
+// order given, a pattern's over the items in item order), whatever the
+// number of threads, so results are the same bit for bit from run to run.
+#ifndef PROX_ESTIMATE_STANDARD_FIT_H_
+#define PROX_ESTIMATE_STANDARD_FIT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/bit_set.h"
+
+namespace prox {
+
+// The answers of one pattern: item j (0-based) is right when bit
+// first_bit + j of the set is set. The set belongs to the caller.
+struct AnswerBits {
+  const BitSet* bits = nullptr;
+  std::size_t first_bit = 0;
+
+  bool Right(std::size_t j) const { return bits->Bit(first_bit + j) != 0; }
+};
+
+// One distinct pattern: its answers, the number of subjects who gave it and
+// their common measure (logits).
+struct FitPattern {
+  AnswerBits answers;
+  std::uint64_t frequency = 1;
+  double measure = 0;
+};
+
+// The items: difficulty (logits) and whether the item is in the analysis
+// (nonzero), both by item j = 0..count-1. Items out of the analysis add to
+// no sum. REQUIRES: equal lengths. The spans belong to the caller.
+struct FitItems {
+  std::span<const double> difficulty;
+  std::span<const std::uint8_t> in_analysis;
+};
+
+// The model's terms for one (measure, item) pair. `z2` and `r2` are indexed
+// by the answer x (0 wrong, 1 right).
+struct ModelTerm {
+  double w = 0;           // W = P(1 - P)
+  double z2[2] = {};      // z^2: P / (1 - P) = e for x = 0, (1 - P) / P = 1 / e for x = 1
+  double r2[2] = {};      // (x - P)^2: P^2 and (1 - P)^2
+  double outfit_var = 0;  // C / W^2 - 1 = e + 1/e - 2
+  double infit_var = 0;   // C - W^2 = W (1 - 2P)^2
+};
+
+// The terms of a subject of `measure` on an item of `difficulty`, each taken
+// in a form that loses no digits far from P = 1/2 or near it.
+ModelTerm MakeModelTerm(double measure, double difficulty);
+
+// The running sums of one item's or one subject's fit; `weight` is the
+// number of subjects the answer stands for.
+struct FitSums {
+  double n = 0;           // answers
+  double z2 = 0;          // sum z^2
+  double outfit_var = 0;  // sum (C / W^2 - 1)
+  double r2 = 0;          // sum (x - P)^2
+  double w = 0;           // sum W
+  double infit_var = 0;   // sum (C - W^2)
+
+  void Add(const ModelTerm& term, bool right, double weight = 1.0) {
+    const int x = right ? 1 : 0;
+    n += weight;
+    z2 += weight * term.z2[x];
+    outfit_var += weight * term.outfit_var;
+    r2 += weight * term.r2[x];
+    w += weight * term.w;
+    infit_var += weight * term.infit_var;
+  }
+};
+
+// Mean squares and standardized forms. A value that the sums leave undefined
+// is NaN (an empty field in a table): all four with no answers; a zstd whose
+// q is 0, which happens only when every P is exactly 1/2.
+struct MeanSquareFit {
+  double infit_msq, infit_zstd, outfit_msq, outfit_zstd;
+};
+
+MeanSquareFit FinishFit(const FitSums& sums);
+
+// The standard fit of every item (by item; all NaN for an item out of the
+// analysis) and of every pattern (in the order given; its subjects'
+// person fit) over the patterns given and the items in the analysis.
+// Extreme patterns are the caller's to leave out or keep.
+// REQUIRES: every pattern's answers hold a bit for every item.
+struct StandardFit {
+  std::vector<MeanSquareFit> items;
+  std::vector<MeanSquareFit> patterns;
+};
+
+StandardFit ComputeStandardFit(std::span<const FitPattern> patterns, const FitItems& items);
+
+}  // namespace prox
+
+#endif  // PROX_ESTIMATE_STANDARD_FIT_H_
