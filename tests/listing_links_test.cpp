@@ -1,10 +1,13 @@
 // The listing's name against links, pipes, races and a second run: the
 // listing is put in place by a rename, so whatever held its name before is
 // replaced and never written through, and the data file is never touched.
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -76,6 +79,29 @@ TEST(ListingLinksTest, WhatHeldTheNameIsReplacedNeverWrittenThrough) {
               c.data_present ? 1 : 0)
         << c.what << ": nothing created beside the notes";
   }
+}
+
+// A run killed outright while it writes its listing leaves the name as it
+// was, and no other file.
+TEST(ListingLinksTest, ARunKilledOutrightLeavesTheOldListing) {
+  ScratchDir dir;
+  dir.Write("LENTO.LIS", "the previous listing");
+  ASSERT_EQ(::mkfifo((dir / "lento.dat").c_str(), 0600), 0);
+  const int writer = ::open((dir / "lento.dat").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "1 0 1\n", 6), 6);
+  dir.Write("answers", Answers("5", "2", "lento.dat"));
+  RunningProgram program(dir, {"/E"}, "answers");
+  program.WaitFor("lento.dat\n");
+  for (int i = 0, unread = 1; i < 1000 && unread > 0; ++i) {  // reading the data now
+    ::usleep(10000);
+    if (::ioctl(writer, FIONREAD, &unread) != 0) break;
+  }
+  program.Signal(SIGKILL);
+  EXPECT_EQ(program.Finish().exit_code, 128 + SIGKILL);
+  ::close(writer);
+  EXPECT_EQ(dir.Read("LENTO.LIS"), "the previous listing");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LENTO.LIS", "answers", "lento.dat"}));
 }
 
 // A link flipping under the listing's name while runs repeat: whatever the
