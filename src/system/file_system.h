@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace prox {
@@ -72,10 +71,6 @@ class FileSystem {
   // ".." included, in no particular order.
   virtual int ListDirectory(const std::string& dir, std::vector<std::string>* names) = 0;
 };
-
-// Writes all of data, going on after short writes. Returns 0, or the
-// failure of the write that refused it.
-int WriteAll(FileSystem& fs, int fd, std::string_view data);
 
 }  // namespace prox
 

@@ -19,6 +19,16 @@
 namespace prox {
 namespace {
 
+// Writes all of data, going on after short writes: 0, or the failure.
+int WriteAll(FileSystem& fs, int fd, std::string_view data) {
+  while (!data.empty()) {
+    const long n = fs.Write(fd, data.data(), data.size());
+    if (n < 0) return static_cast<int>(n);
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 // One implementation, with a scratch directory to work in.
 struct Subject {
   const char* name;
