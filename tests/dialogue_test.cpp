@@ -100,7 +100,9 @@ TEST(DialogueTest, ValidCountForms) {
       RunProgram(dir, {"/E"}, "\n  \n+7 99\n\t$a\ndati.txt\n");
   // The empty data file leaves no valid subject, so PROX gives no estimate.
   EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_NE(r.out.find("Subject number: \n  \n+7 99\nItem number   : \t$a\n"), std::string::npos)
+  // The tab is echoed as the symbol the screen shows for it.
+  EXPECT_NE(r.out.find("Subject number: \n  \n+7 99\nItem number   : \u25CB$a\n"),
+            std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Listing => DATI.LIS"), std::string::npos) << r.out;
 }

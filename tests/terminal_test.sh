@@ -282,17 +282,47 @@ kill "$writer" 2>/dev/null
 wait "$writer" 2>/dev/null
 screen_text | grep -qF "^C" || fail "no ^C on the screen after Ctrl-C while reading"
 
-# --- A run-time error, and SIGTERM and SIGHUP at a prompt ---------------------
+# --- A run-time error ----------------------------------------------------------
 start runtime_error 25 "$PROX" /E
 wait_for "Subject number:" && keys abc Enter
 expect_end 106
 expect_text "$(screen_text)" 4 1 "Runtime error 106 at 0001:0010."
 
-for signal in TERM:143 HUP:129; do
-  start "signal_${signal%%:*}" 25 sh -c 'echo $$ >pid; exec "$0" /E' "$PROX"
-  wait_for "Subject number:" && kill -"${signal%%:*}" "$(cat "$DIR/pid")"
-  expect_end "${signal##*:}"
+# --- Every signal that ends the run, at a prompt with the keyboard raw ---------
+# The shell reports the end by signal N as status 128 + N. No core files.
+for signal in TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU SEGV BUS FPE ILL ABRT; do
+  start "signal_$signal" 25 sh -c 'ulimit -c 0; echo $$ >pid; exec "$0" /E' "$PROX"
+  wait_for "Subject number:" && keys 12 && wait_for "Subject number: 12" &&
+    kill -"$signal" "$(cat "$DIR/pid")"
+  expect_end $((128 + $(kill -l "$signal")))
+  [ "$(cursor | cut -d' ' -f1)" = 1 ] || fail "cursor not shown after SIG$signal"
 done
+
+# --- SIGTERM while the notice is up: the cursor, hidden for the box, comes back
+start signal_in_notice 25 sh -c 'echo $$ >pid; exec "$0" /E' "$PROX"
+answer_zero_zero_empty && wait_for "Missing data..." && kill -TERM "$(cat "$DIR/pid")"
+expect_end 143
+[ "$(cursor | cut -d' ' -f1)" = 1 ] || fail "cursor not shown after SIGTERM in the notice"
+
+# --- SIGXFSZ is ignored: the run goes on ----------------------------------------
+start signal_XFSZ 25 sh -c 'echo $$ >pid; exec "$0" /E' "$PROX"
+wait_for "Subject number:" && kill -XFSZ "$(cat "$DIR/pid")" && sleep 0.2 && keys 0 Enter &&
+  wait_for "Item number   :" && keys 0 Enter && wait_for "Input file    :" && keys Enter
+expect_end 0
+
+# --- Answers from /dev/zero, the screen drawn: no growth while the line goes on
+start endless_line 25 sh -c 'echo $$ >pid; exec "$0" /E </dev/zero' "$PROX"
+if wait_for "Subject number:"; then
+  pid=$(cat "$DIR/pid")
+  sleep 1
+  first=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  sleep 2
+  second=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  kill -TERM "$pid"
+  [ -n "$first" ] && [ -n "$second" ] && [ $((second - first)) -le 64 ] ||
+    fail "peak memory went from ${first:-?} kB to ${second:-?} kB in 2 s"
+fi
+expect_end 143
 
 # --- A complete run -----------------------------------------------------------
 start complete 25 "$PROX" /E

@@ -1,9 +1,11 @@
 #include "console/plain_console.h"
 
-#include <cerrno>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "base/cp437.h"
+#include "console/input_line.h"
 #include "system/write_all.h"
 
 namespace prox {
@@ -17,7 +19,7 @@ void PlainConsole::Write(std::string_view cp437) {
 std::optional<std::string> PlainConsole::ReadLine() {
   // Byte by byte, so that nothing after the line is taken from a shared
   // input (a script may go on reading it after the run).
-  std::string line;
+  InputLine line;
   bool any = false;
   char c;
   while (!at_end_) {
@@ -29,16 +31,15 @@ std::optional<std::string> PlainConsole::ReadLine() {
     }
     any = true;
     if (c == '\n') break;
-    line += c;
+    line.Add(c);
   }
   if (!any) {
     WriteAll(out_fd_, "\n");  // the end of the input answers like an empty line
     return std::nullopt;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  line.resize(Utf8PrefixBytes(line, kMaxLineChars));
-  WriteAll(out_fd_, line + "\n");
-  return line;
+  std::string answer = line.Finish();
+  WriteAll(out_fd_, ControlBytesAsSymbols(answer) + "\n");
+  return answer;
 }
 
 }  // namespace prox

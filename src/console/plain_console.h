@@ -1,6 +1,9 @@
 // The console on plain standard input and output: no screen, no escape
 // sequences. Each line read is echoed, so a transcript of a piped run reads
-// like the screen would. Output is translated from code page 437 to UTF-8.
+// like the screen would: its bytes as typed, but a control byte (below 20h,
+// and 7Fh) as the symbol the screen shows for it, so that an answer cannot
+// send a control sequence to whoever shows the transcript. Output is
+// translated from code page 437 to UTF-8.
 #ifndef PROX_CONSOLE_PLAIN_CONSOLE_H_
 #define PROX_CONSOLE_PLAIN_CONSOLE_H_
 

@@ -8,44 +8,19 @@
 namespace prox {
 namespace {
 
-// PC glyphs of the control bytes 00h-1Fh (00h is drawn as a blank).
-constexpr std::array<char32_t, 32> kControlGlyphs = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
-};
-constexpr char32_t kDeleteGlyph = 0x2302;
-
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown,
 // grey) as ANSI colour numbers (black, red, green, yellow, blue, ...).
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// DECSCUSR parameters: the terminal's default shape for the normal cursor,
-// a steady bar for the insert cursor, a steady block, a steady underline.
+// DECSCUSR parameters of the shapes a shown cursor has: the terminal's
+// default shape for the normal cursor, a steady bar for the insert cursor, a
+// steady block.
 int ShapeParameter(CursorShape shape) {
   switch (shape) {
-    case CursorShape::kNormal: return 0;
     case CursorShape::kInsert: return 6;
     case CursorShape::kBlock: return 2;
-    case CursorShape::kOther: return 4;
+    default: return 0;
   }
-  return 0;
-}
-
-std::string Utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 std::string CursorPosition(int row, int column) {
@@ -75,12 +50,6 @@ std::string AttributeSequence(unsigned char attr, bool colour) {
   return out + "m";
 }
 
-std::string GlyphUtf8(unsigned char ch) {
-  if (ch < 0x20) return Utf8(kControlGlyphs[ch]);
-  if (ch == 0x7F) return Utf8(kDeleteGlyph);
-  return Utf8(Cp437ToUnicode(ch));
-}
-
 Screen::Screen(int columns, int rows, bool colour)
     : columns_(columns),
       rows_(rows),
@@ -90,6 +59,12 @@ Screen::Screen(int columns, int rows, bool colour)
 
 void Screen::Put(int row, int column, Cell cell) {
   if (Contains(row, column)) cells_[Index(row, column)] = cell;
+}
+
+void Screen::SetCursorShape(CursorShape shape) {
+  const bool standard = shape == CursorShape::kNormal || shape == CursorShape::kInsert ||
+                        shape == CursorShape::kBlock;
+  cursor_shape_ = standard ? shape : CursorShape::kHidden;
 }
 
 void Screen::MoveCursor(int row, int column) {
@@ -104,16 +79,12 @@ void Screen::Write(std::string_view cp437) {
         cursor_column_ = 1;
         LineFeed();
         break;
-      case '\r':
-        cursor_column_ = 1;
-        break;
+      case '\r': cursor_column_ = 1; break;
       case '\b':
         if (cursor_column_ > 1) --cursor_column_;
         break;
-      case '\a':
-        break;
-      default:
-        PutCharacter(static_cast<unsigned char>(c));
+      case '\a': break;
+      default: PutCharacter(static_cast<unsigned char>(c));
     }
   }
 }
@@ -175,7 +146,7 @@ void Screen::RenderCell(std::string& out, int row, int column) {
   const Cell& cell = cells_[Index(row, column)];
   if (pen_row_ != row || pen_column_ != column) out += CursorPosition(row, column);
   if (sent_attribute_ != cell.attr) out += AttributeSequence(cell.attr, colour_);
-  out += GlyphUtf8(cell.ch);
+  AppendUtf8(out, Cp437Symbol(cell.ch));
   shown_[Index(row, column)] = cell;
   sent_attribute_ = cell.attr;
   // After the last column this matches no cell: whether the terminal wrapped
@@ -191,14 +162,15 @@ void Screen::RenderCursor(std::string& out, bool painted) {
   }
   pen_row_ = shown_cursor_row_ = cursor_row_;
   pen_column_ = shown_cursor_column_ = cursor_column_;
-  if (cursor_shape_ != shown_shape_) {
+  const bool visible = cursor_shape_ != CursorShape::kHidden;
+  if (visible && cursor_shape_ != shown_shape_) {
     out += "\x1b[" + std::to_string(ShapeParameter(cursor_shape_)) + " q";
     shown_shape_ = cursor_shape_;
   }
   const bool hidden_now = painted && shown_visible_;  // hidden for the painting
-  if (cursor_visible_ && (hidden_now || !shown_visible_)) out += "\x1b[?25h";
-  if (!cursor_visible_ && shown_visible_ && !hidden_now) out += "\x1b[?25l";
-  shown_visible_ = cursor_visible_;
+  if (visible && (hidden_now || !shown_visible_)) out += "\x1b[?25h";
+  if (!visible && shown_visible_ && !hidden_now) out += "\x1b[?25l";
+  shown_visible_ = visible;
 }
 
 void Screen::Present() {

@@ -2,9 +2,11 @@
 //
 // A grid of at most 80 columns by the terminal's rows. Each cell holds a code
 // page 437 character and a PC text attribute byte (bits 0-3 foreground,
-// bits 4-6 background, bit 7 blink). The screen also has a cursor (position,
-// shape, visible or not) and the current text attribute that writing and
-// clearing use. Rows and columns are counted from 1.
+// bits 4-6 background, bit 7 blink). The screen also has a cursor (position
+// and kind) and the current text attribute that writing and clearing use.
+// Rows and columns are counted from 1. A cell's character is drawn as its
+// code page 437 symbol (Cp437Symbol), so nothing in the model reaches the
+// terminal as a control character.
 //
 // Everything the console and the windows draw goes into the model; Render()
 // turns the difference between what the terminal was last sent and the model
@@ -38,14 +40,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// The cursor's shape. kNormal is the terminal's own default shape.
-enum class CursorShape { kNormal, kInsert, kBlock, kOther };
+// The cursor's kinds, numbered as GetCursorShape gives them: the terminal's
+// own default shape, the insert shape (a bar), the block, a hidden cursor,
+// and any other shape.
+enum class CursorShape { kNormal = 0, kInsert = 1, kBlock = 2, kHidden = 3, kOther = 4 };
 
 class Screen {
  public:
   static constexpr int kMaxColumns = 80;
 
-  // Blank cells in kNormalAttribute, cursor home, normal shape, visible.
+  // Blank cells in kNormalAttribute, cursor home in the normal shape.
   // colour: false when the terminal is to get monochrome attributes only
   // (attributes are then rendered as bold, underline, reverse and blink).
   // REQUIRES: 1 <= columns <= kMaxColumns, rows >= 1.
@@ -67,10 +71,13 @@ class Screen {
   int cursor_column() const { return cursor_column_; }
   // Clamped to the screen.
   void MoveCursor(int row, int column);
-  CursorShape cursor_shape() const { return cursor_shape_; }
-  bool cursor_visible() const { return cursor_visible_; }
-  void SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+  // The cursor's kind; never kOther, as no operation gives the cursor a shape
+  // outside the standard three.
+  CursorShape GetCursorShape() const { return cursor_shape_; }
+  // kNormal, kInsert and kBlock show the cursor in that shape; any other
+  // kind hides it.
+  void SetCursorShape(CursorShape shape);
+  void HideCursor() { cursor_shape_ = CursorShape::kHidden; }
 
   unsigned char attribute() const { return attribute_; }
   void SetAttribute(unsigned char attribute) { attribute_ = attribute; }
@@ -114,7 +121,6 @@ class Screen {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   CursorShape cursor_shape_ = CursorShape::kNormal;
-  bool cursor_visible_ = true;
   unsigned char attribute_ = kNormalAttribute;
 
   // What the terminal shows, as far as the frames sent so far tell.
@@ -125,7 +131,7 @@ class Screen {
   int sent_attribute_ = -1;
   int shown_cursor_row_ = 0;
   int shown_cursor_column_ = 0;
-  CursorShape shown_shape_ = CursorShape::kNormal;
+  CursorShape shown_shape_ = CursorShape::kNormal;  // the last shape sent
   bool shown_visible_ = true;
 
   std::function<void(std::string_view)> sink_;
@@ -133,11 +139,6 @@ class Screen {
 
 // The SGR sequence that selects attr on a colour or a monochrome terminal.
 std::string AttributeSequence(unsigned char attr, bool colour);
-
-// The UTF-8 form in which a cell's character is drawn: code page 437, with
-// the control bytes 00h-1Fh and 7Fh drawn as their PC glyphs (so nothing in
-// the model can reach the terminal as a control character).
-std::string GlyphUtf8(unsigned char ch);
 
 }  // namespace prox
 

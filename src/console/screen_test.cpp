@@ -1,11 +1,12 @@
 #include "console/screen.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "base/cp437.h"
 #include "support/screen_testing.h"
 
 namespace prox {
@@ -106,14 +107,19 @@ class FakeTerminal {
   std::string error_;
 };
 
+// The DECSCUSR parameter a shown cursor of this kind was sent.
 int ShapeNumber(CursorShape shape) {
   switch (shape) {
-    case CursorShape::kNormal: return 0;
     case CursorShape::kInsert: return 6;
     case CursorShape::kBlock: return 2;
-    case CursorShape::kOther: return 4;
+    default: return 0;
   }
-  return -1;
+}
+
+std::string SymbolUtf8(unsigned char ch) {
+  std::string utf8;
+  AppendUtf8(utf8, Cp437Symbol(ch));
+  return utf8;
 }
 
 // Compares what the fake terminal shows with the model.
@@ -121,7 +127,7 @@ void ExpectShows(const FakeTerminal& terminal, const Screen& screen, const std::
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.columns(); ++column) {
       const Cell& cell = screen.at(row, column);
-      const FakeTerminal::Glyph want{GlyphUtf8(cell.ch), AttributeSequence(cell.attr, true)};
+      const FakeTerminal::Glyph want{SymbolUtf8(cell.ch), AttributeSequence(cell.attr, true)};
       ASSERT_EQ(terminal.at(row, column), want)
           << step << ": cell " << row << "," << column << " char " << int(cell.ch) << " attr "
           << int(cell.attr);
@@ -129,8 +135,11 @@ void ExpectShows(const FakeTerminal& terminal, const Screen& screen, const std::
   }
   EXPECT_EQ(terminal.row(), screen.cursor_row()) << step;
   EXPECT_EQ(terminal.column(), screen.cursor_column()) << step;
-  EXPECT_EQ(terminal.visible(), screen.cursor_visible()) << step;
-  EXPECT_EQ(terminal.shape(), ShapeNumber(screen.cursor_shape())) << step;
+  const bool visible = screen.GetCursorShape() != CursorShape::kHidden;
+  EXPECT_EQ(terminal.visible(), visible) << step;
+  if (visible) {
+    EXPECT_EQ(terminal.shape(), ShapeNumber(screen.GetCursorShape())) << step;
+  }
 }
 
 TEST(ScreenTest, WritingWrapsAtTheLastColumnAndScrollsAtTheLastRow) {
@@ -194,31 +203,15 @@ TEST(ScreenTest, AttributeSequences) {
     bool colour;
     std::string sgr;
   } cases[] = {
-      {0x07, true, "\x1b[0m"},         {0x1E, true, "\x1b[0;93;44m"},
-      {0x13, true, "\x1b[0;36;44m"},   {0x08, true, "\x1b[0;90;40m"},
-      {0x4F, true, "\x1b[0;97;41m"},   {0x70, true, "\x1b[0;30;47m"},
-      {0x62, true, "\x1b[0;32;43m"},   {0x85, true, "\x1b[0;35;40;5m"},
-      {0x07, false, "\x1b[0m"},        {0x0F, false, "\x1b[0;1m"},
-      {0x70, false, "\x1b[0;7m"},      {0x01, false, "\x1b[0;4m"},
-      {0x00, false, "\x1b[0;8m"},      {0x87, false, "\x1b[0;5m"},
+      {0x07, true, "\x1b[0m"},       {0x1E, true, "\x1b[0;93;44m"},   {0x13, true, "\x1b[0;36;44m"},
+      {0x08, true, "\x1b[0;90;40m"}, {0x4F, true, "\x1b[0;97;41m"},   {0x70, true, "\x1b[0;30;47m"},
+      {0x62, true, "\x1b[0;32;43m"}, {0x85, true, "\x1b[0;35;40;5m"}, {0x07, false, "\x1b[0m"},
+      {0x0F, false, "\x1b[0;1m"},    {0x70, false, "\x1b[0;7m"},      {0x01, false, "\x1b[0;4m"},
+      {0x00, false, "\x1b[0;8m"},    {0x87, false, "\x1b[0;5m"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AttributeSequence(c.attr, c.colour), c.sgr)
         << "attribute " << std::hex << int(c.attr) << (c.colour ? " colour" : " mono");
-  }
-}
-
-TEST(ScreenTest, GlyphsAreCodePage437InUtf8) {
-  struct Case {
-    unsigned char ch;
-    std::string utf8;
-  } cases[] = {
-      {'A', "A"},       {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"},
-      {0xFD, "\u00B2"}, {0x85, "\u00E0"}, {0x00, " "},      {0x1B, "\u2190"},
-      {0x0A, "\u25D9"}, {0x07, "\u2022"}, {0x7F, "\u2302"}, {0xFF, "\u00A0"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GlyphUtf8(c.ch), c.utf8) << "byte " << std::hex << int(c.ch);
   }
 }
 
@@ -236,25 +229,43 @@ TEST(ScreenTest, FirstFrameErasesThenOnlyChangesAreSent) {
   EXPECT_EQ(screen.Render(), "\x1b[3;4H");
 }
 
-TEST(ScreenTest, CursorSequences) {
+TEST(ScreenTest, CursorKinds) {
   struct Case {
-    CursorShape shape;
-    bool visible;
+    CursorShape set;   // SetCursorShape with this kind
+    CursorShape kind;  // then GetCursorShape gives this
     std::string frame;
   } cases[] = {
-      {CursorShape::kNormal, false, "\x1b[?25l"},
-      {CursorShape::kInsert, true, "\x1b[6 q"},
-      {CursorShape::kBlock, true, "\x1b[2 q"},
-      {CursorShape::kBlock, false, "\x1b[2 q\x1b[?25l"},
+      {CursorShape::kNormal, CursorShape::kNormal, ""},
+      {CursorShape::kInsert, CursorShape::kInsert, "\x1b[6 q"},
+      {CursorShape::kBlock, CursorShape::kBlock, "\x1b[2 q"},
+      {CursorShape::kHidden, CursorShape::kHidden, "\x1b[?25l"},
+      {CursorShape::kOther, CursorShape::kHidden, "\x1b[?25l"},
   };
   for (const Case& c : cases) {
     Screen screen(80, 25, true);
     screen.Render();
-    screen.SetCursorShape(c.shape);
-    screen.SetCursorVisible(c.visible);
-    EXPECT_EQ(screen.Render(), c.frame) << "shape " << ShapeNumber(c.shape) << " visible "
-                                        << c.visible;
+    screen.SetCursorShape(c.set);
+    EXPECT_EQ(screen.GetCursorShape(), c.kind) << "kind " << int(c.set);
+    EXPECT_EQ(screen.Render(), c.frame) << "kind " << int(c.set);
   }
+}
+
+// Hidden and shown again: the shape is sent only when it differs from the
+// one the terminal last had.
+TEST(ScreenTest, HiddenCursorShownAgain) {
+  Screen screen(80, 25, true);
+  screen.Render();
+  screen.SetCursorShape(CursorShape::kBlock);
+  EXPECT_EQ(screen.Render(), "\x1b[2 q");
+  screen.HideCursor();
+  EXPECT_EQ(screen.GetCursorShape(), CursorShape::kHidden);
+  EXPECT_EQ(screen.Render(), "\x1b[?25l");
+  screen.SetCursorShape(CursorShape::kBlock);
+  EXPECT_EQ(screen.Render(), "\x1b[?25h");
+  screen.HideCursor();
+  screen.Render();
+  screen.SetCursorShape(CursorShape::kNormal);
+  EXPECT_EQ(screen.Render(), "\x1b[0 q\x1b[?25h");
 }
 
 // Random drawing, rendered now and then into the fake terminal, which must
@@ -274,19 +285,23 @@ TEST(ScreenTest, RenderedFramesReproduceTheModel) {
           break;
         }
         case 1:
-          screen.Put(1 + pick(rows), 1 + pick(80), Cell{static_cast<unsigned char>(pick(256)),
-                                                         static_cast<unsigned char>(pick(256))});
+          screen.Put(
+              1 + pick(rows), 1 + pick(80),
+              Cell{static_cast<unsigned char>(pick(256)), static_cast<unsigned char>(pick(256))});
           break;
         case 2: screen.MoveCursor(1 + pick(rows), 1 + pick(80)); break;
         case 3: screen.SetAttribute(static_cast<unsigned char>(pick(256))); break;
-        case 4: if (pick(10) == 0) screen.ClearScreen(); break;
-        case 5: screen.SetCursorVisible(pick(2) == 0); break;
-        case 6: screen.SetCursorShape(static_cast<CursorShape>(pick(4))); break;
+        case 4:
+          if (pick(10) == 0) screen.ClearScreen();
+          break;
+        case 5: screen.HideCursor(); break;
+        case 6: screen.SetCursorShape(static_cast<CursorShape>(pick(5))); break;
         case 7: screen.Write("\n"); break;
       }
       if (pick(3) == 0) {
         ASSERT_TRUE(terminal.Apply(screen.Render())) << "step " << step << ": " << terminal.error();
-        ExpectShows(terminal, screen, "rows " + std::to_string(rows) + " step " + std::to_string(step));
+        ExpectShows(terminal, screen,
+                    "rows " + std::to_string(rows) + " step " + std::to_string(step));
       }
     }
   }

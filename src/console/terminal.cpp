@@ -1,10 +1,11 @@
 #include "console/terminal.h"
 
-#include <csignal>
-#include <cstring>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include "system/signals.h"
 

@@ -4,7 +4,7 @@
 // A TerminalSession takes the terminal over for the run and gives it back on
 // every way out: its destructor, exit() (atexit, for error paths where locals
 // are not destroyed), and SIGINT, SIGTERM, SIGHUP and SIGQUIT (the restore
-// hook of toolkit/signals.h). Giving back means the keyboard's saved mode
+// hook of system/signals.h). Giving back means the keyboard's saved mode
 // restored with TCSADRAIN, so keys typed ahead are kept, and on the output
 // ESC[0m (default colours), ESC[0 q when the cursor shape was changed, and
 // ESC[?25h (cursor shown).

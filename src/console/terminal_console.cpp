@@ -1,14 +1,15 @@
 #include "console/terminal_console.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "base/cp437.h"
-#include "console/plain_console.h"
-#include "system/write_all.h"
+#include "console/input_line.h"
 #include "system/signals.h"
+#include "system/write_all.h"
 
 namespace prox {
 namespace {
@@ -23,14 +24,6 @@ constexpr unsigned char kDelete = 0x7F;
 // How long an Esc waits for the rest of a key's escape sequence; a lone Esc
 // press has nothing following it.
 constexpr int kEscapeWaitMs = 50;
-
-// Length of the UTF-8 sequence a byte starts; 0 when it starts none.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -66,7 +59,8 @@ void TerminalConsole::ClearScreen() {
   if (!drawn_) {
     drawn_ = true;
     screen_.SetSink([this](std::string_view frame) {
-      if (screen_.cursor_shape() != CursorShape::kNormal) {
+      const CursorShape shape = screen_.GetCursorShape();
+      if (shape == CursorShape::kInsert || shape == CursorShape::kBlock) {
         TerminalSession::NoteCursorShapeChanged();
       }
       WriteAll(out_fd_, frame);
@@ -115,19 +109,21 @@ std::optional<unsigned char> TerminalConsole::NextByte(int wait_ms) {
 }
 
 std::optional<std::string> TerminalConsole::ReadPlainLine() {
-  std::size_t eol;
-  while ((eol = pending_.find('\n')) == std::string::npos && !at_end_) Fill(-1);
-  if (eol == std::string::npos && pending_.empty()) {
+  InputLine line;
+  bool any = false;
+  while (const std::optional<unsigned char> byte = NextByte()) {
+    any = true;
+    if (*byte == '\n') break;
+    line.Add(static_cast<char>(*byte));
+  }
+  if (!any) {
     Write("\n");  // the end of the input answers like an empty line
     return std::nullopt;
   }
-  std::string line = pending_.substr(0, eol);
-  pending_.erase(0, eol == std::string::npos ? pending_.size() : eol + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  line.resize(Utf8PrefixBytes(line, kMaxLineChars));
-  screen_.WriteCharacters(Utf8ToCp437(line));
+  std::string answer = line.Finish();
+  screen_.WriteCharacters(Utf8ToCp437(answer));
   Write("\n");
-  return line;
+  return answer;
 }
 
 std::optional<std::string> TerminalConsole::EditLine() {
@@ -139,16 +135,11 @@ std::optional<std::string> TerminalConsole::EditLine() {
     } else {
       AddBytesOneByOne(line, partial);  // a UTF-8 character cut short
       switch (*byte) {
-        case kCtrlC:
-          BreakOut();
+        case kCtrlC: BreakOut();
         case kReturn:
-        case kLineFeed:
-          Write("\n");
-          return line.bytes;
+        case kLineFeed: Write("\n"); return line.bytes;
         case kBackspace:
-        case kDelete:
-          EraseCharacter(line);
-          break;
+        case kDelete: EraseCharacter(line); break;
         case kEscape:
           if (!SkipEscapeSequence()) {
             while (!line.lengths.empty()) EraseCharacter(line);

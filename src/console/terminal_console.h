@@ -1,5 +1,5 @@
 // The console on a terminal: the dialogue is drawn into a screen model and
-// the model is shown on the terminal (toolkit/screen.h).
+// the model is shown on the terminal (console/screen.h).
 //
 // Until the first ClearScreen the screen still belongs to whoever had it and
 // its contents cannot be read back: text written then goes out as plain lines

@@ -1,11 +1,11 @@
 #include "console/terminal_console.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -40,7 +40,8 @@ class ConsoleRig {
     std::string out;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(out_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(out_[0], buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
 
@@ -48,7 +49,8 @@ class ConsoleRig {
   std::string ScreenText(int rows) {
     std::string text;
     for (int row = 1; row <= rows; ++row) {
-      for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen().at(row, column).ch);
+      for (int column = 1; column <= 80; ++column)
+        text += static_cast<char>(screen().at(row, column).ch);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
@@ -70,19 +72,24 @@ TEST(TerminalConsoleTest, LineEditorKeys) {
       {"dati.txt\r", "dati.txt", "dati.txt"},
       {"dati.txt\n", "dati.txt", "dati.txt"},
       {"  a b  \r", "  a b  ", "  a b  "},
-      {"ab\x7f" "c\r", "ac", "ac"},
+      {"ab\x7f"
+       "c\r",
+       "ac", "ac"},
       {"ab\b\b\bc\r", "c", "c"},
       {"abc\x1bxy\r", "xy", "xy"},
       {"abc\x1b\r", "", ""},
       {"a\x1b[Ab\x1bOPc\x1b[1;5Dd\x1b[3~\r", "abcd", "abcd"},
-      {"a\x1a\x01\t\x04\x1c" "b\r", "ab", "ab"},
+      {"a\x1a\x01\t\x04\x1c"
+       "b\r",
+       "ab", "ab"},
       {"citt\xc3\xa0\r", "citt\xc3\xa0", "citt\x85"},
       {"x\xc3\xa0\x7f\r", "x", "x"},
       {"\xe2\x82\xac\r", "\xe2\x82\xac", "?"},
       {"\xff\xc3(\r", "\xff\xc3(", "\xff\xc3("},
       {std::string(130, 'a') + "\r", std::string(126, 'a'), std::string(126, 'a')},
-      {std::string(126, 'a') + "\x7f" "b\r", std::string(125, 'a') + "b",
-       std::string(125, 'a') + "b"},
+      {std::string(126, 'a') + "\x7f"
+                               "b\r",
+       std::string(125, 'a') + "b", std::string(125, 'a') + "b"},
   };
   for (const Case& c : cases) {
     ConsoleRig rig(true);

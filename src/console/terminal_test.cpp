@@ -1,7 +1,5 @@
 #include "console/terminal.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -9,6 +7,8 @@
 #include <unistd.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -19,8 +19,12 @@ TEST(TerminalTest, ColoursFromTheEnvironment) {
     const char* term;
     bool colours;
   } cases[] = {
-      {nullptr, "xterm-256color", true}, {"", "xterm", true},     {"1", "xterm", false},
-      {"0", "screen", false},            {nullptr, nullptr, false}, {nullptr, "", false},
+      {nullptr, "xterm-256color", true},
+      {"", "xterm", true},
+      {"1", "xterm", false},
+      {"0", "screen", false},
+      {nullptr, nullptr, false},
+      {nullptr, "", false},
       {nullptr, "dumb", false},
   };
   for (const Case& c : cases) {
@@ -80,7 +84,8 @@ std::string Drain(int fd) {
   std::string out;
   char buffer[256];
   ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
   return out;
 }
 

@@ -1,11 +1,13 @@
 #include "console/window.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "console/delay.h"
 #include "support/screen_testing.h"
 
 namespace prox {
@@ -41,64 +43,64 @@ std::string Show(const Rect& r) { return ::testing::PrintToString(r); }
 void Pattern(Screen& screen) {
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.columns(); ++column) {
-      screen.Put(row, column, Cell{static_cast<unsigned char>(0x21 + (row * 7 + column) % 90),
-                                   static_cast<unsigned char>((row * 13 + column * 3) % 256)});
+      screen.Put(row, column,
+                 Cell{static_cast<unsigned char>(0x21 + (row * 7 + column) % 90),
+                      static_cast<unsigned char>((row * 13 + column * 3) % 256)});
     }
   }
+}
+
+// The window made on a screen of columns by rows with kFrame, or nullopt
+// with the status in status.
+std::optional<Window> Make(Screen& screen, Rect rect, ToolkitStatus& status) {
+  std::optional<Window> window = Window::WindowInit(screen, rect, kColours, status);
+  if (window) window->FrameSetChars(kFrame);
+  return window;
 }
 
 TEST_F(WindowTest, ARectangleOffTheScreenIsRefused) {
   struct Case {
     int columns, rows;
     Rect rect;
-    unsigned status;
+    ToolkitStatus status;
   } cases[] = {
-      {80, 25, {1, 10, 80, 15}, kToolkitOk},
-      {80, 15, {1, 10, 80, 15}, kToolkitOk},
-      {80, 14, {1, 10, 80, 15}, kWindowOffScreen},
-      {79, 25, {1, 10, 80, 15}, kWindowOffScreen},
-      {80, 25, {0, 10, 80, 15}, kWindowOffScreen},
-      {80, 25, {20, 10, 19, 15}, kWindowOffScreen},
+      {80, 25, {1, 10, 80, 15}, kToolkitOk},       {80, 15, {1, 10, 80, 15}, kToolkitOk},
+      {80, 14, {1, 10, 80, 15}, kWindowOffScreen}, {79, 25, {1, 10, 80, 15}, kWindowOffScreen},
+      {80, 25, {0, 10, 80, 15}, kWindowOffScreen}, {80, 25, {20, 10, 19, 15}, kWindowOffScreen},
   };
   for (const Case& c : cases) {
     Screen screen(c.columns, c.rows, true);
-    EXPECT_EQ(Window(screen, c.rect, kColours).status(), c.status)
-        << c.columns << "x" << c.rows << ", " << Show(c.rect);
+    ToolkitStatus status = kToolkitOk;
+    const bool made = Make(screen, c.rect, status).has_value();
+    EXPECT_EQ(status, c.status) << c.columns << "x" << c.rows << ", " << Show(c.rect);
+    EXPECT_EQ(made, c.status == kToolkitOk) << c.columns << "x" << c.rows << ", " << Show(c.rect);
   }
-
-  Screen screen(80, 25, true);
-  Window window(screen, {1, 10, 80, 15}, kColours);
-  EXPECT_FALSE(window.Resize({1, 10, 81, 14}));
-  EXPECT_EQ(window.rect(), (Rect{1, 10, 80, 15})) << "kept after a refused resize";
-  EXPECT_TRUE(window.Resize({30, 10, 51, 14}));
-  EXPECT_EQ(window.rect(), (Rect{30, 10, 51, 14}));
 }
 
-TEST_F(WindowTest, CursorKinds) {
+// Where the box's upper-left corner is drawn tells which rectangle it has.
+TEST_F(WindowTest, ARefusedResizeKeepsTheRectangle) {
   struct Case {
-    CursorShape shape;
-    bool visible;
-    int kind;           // GetCursorShape
-    int set;            // then SetCursorShape with this kind
-    CursorShape after;  // gives this shape
-    bool after_visible;
+    Rect resize;
+    int left, top;  // the corner drawn afterwards
   } cases[] = {
-      {CursorShape::kNormal, true, kCursorNormal, kCursorBlock, CursorShape::kBlock, true},
-      {CursorShape::kInsert, true, kCursorInsert, kCursorNormal, CursorShape::kNormal, true},
-      {CursorShape::kBlock, true, kCursorBlock, kCursorInsert, CursorShape::kInsert, true},
-      {CursorShape::kBlock, false, kCursorHidden, kCursorHidden, CursorShape::kBlock, false},
-      {CursorShape::kOther, true, kCursorOther, kCursorOther, CursorShape::kOther, false},
-      {CursorShape::kNormal, false, kCursorHidden, kCursorNormal, CursorShape::kNormal, true},
+      {{1, 10, 81, 14}, 1, 10},  // off the screen
+      {{0, 10, 40, 14}, 1, 10},
+      {{30, 10, 51, 14}, 30, 10},
+      {{5, 3, 9, 6}, 5, 3},
   };
   for (const Case& c : cases) {
     Screen screen(80, 25, true);
-    screen.SetCursorShape(c.shape);
-    screen.SetCursorVisible(c.visible);
-    EXPECT_EQ(GetCursorShape(screen), c.kind) << "case kind " << c.kind;
-    SetCursorShape(screen, c.set);
-    EXPECT_EQ(screen.cursor_shape(), c.after) << "case kind " << c.kind << ", set " << c.set;
-    EXPECT_EQ(screen.cursor_visible(), c.after_visible) << "case kind " << c.kind << ", set "
-                                                        << c.set;
+    ToolkitStatus status;
+    std::optional<Window> window = Make(screen, {1, 10, 80, 15}, status);
+    ASSERT_TRUE(window.has_value());
+    window->WindowResize(c.resize);
+    window->WindowDraw();
+    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0]) << "after resizing to " << Show(c.resize);
+    window->WindowResize({40, 1, 50, 5});  // refused while displayed
+    window->WindowErase();
+    window->WindowDraw();
+    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0])
+        << "resized while displayed, " << Show(c.resize);
   }
 }
 
@@ -108,15 +110,11 @@ TEST_F(WindowTest, StagesGrowFromTheCentreToTheBox) {
     std::size_t stages;
   } cases[] = {
       {{30, 10, 51, 14}, 11},  // 22 columns: about ten stages
-      {{38, 10, 44, 14}, 4},
-      {{1, 10, 80, 14}, 40},
-      {{5, 5, 7, 16}, 6},      // taller than wide
+      {{38, 10, 44, 14}, 4},  {{1, 10, 80, 14}, 40}, {{5, 5, 7, 16}, 6},  // taller than wide
       {{9, 9, 9, 9}, 1},
   };
   for (const Case& c : cases) {
-    Screen screen(80, 25, true);
-    Window window(screen, c.box, kColours);
-    const std::vector<Rect> stages = window.Stages();
+    const std::vector<Rect> stages = OpenStages(c.box);
     ASSERT_EQ(stages.size(), c.stages) << Show(c.box);
     EXPECT_EQ(stages.back(), c.box) << Show(c.box);
     for (std::size_t k = 0; k < stages.size(); ++k) {
@@ -144,9 +142,7 @@ TEST_F(WindowTest, ShadowStripsAreCutAtTheScreenEdge) {
       {{1, 21, 80, 25}, {}},
   };
   for (const Case& c : cases) {
-    Screen screen(80, 25, true);
-    Window window(screen, c.box, kColours);
-    EXPECT_EQ(window.ShadowStrips(), c.strips) << Show(c.box);
+    EXPECT_EQ(ShadowStrips(c.box, 80, 25), c.strips) << Show(c.box);
   }
 }
 
@@ -162,24 +158,26 @@ TEST_F(WindowTest, EraseGivesTheScreenBack) {
       screen.SetAttribute(0x5A);
       screen.SetCursorShape(CursorShape::kInsert);
       const Screen before = screen;
-      Window window(screen, box, kColours);
-      window.SetOpenEffect(10);
-      window.SetFrameChars(kFrame);
-      window.AddShadow(ShadowPosition::kBottomRight, ShadowKind::kRecolour);
-      window.Draw();
-      EXPECT_FALSE(screen.cursor_visible()) << Show(box);
+      ToolkitStatus status;
+      std::optional<Window> window = Make(screen, box, status);
+      ASSERT_TRUE(window.has_value()) << Show(box);
+      window->WindowSetOpenEffect(10);
+      window->FrameAddShadow();
+      window->WindowDraw();
+      EXPECT_EQ(screen.GetCursorShape(), CursorShape::kHidden) << Show(box);
       EXPECT_EQ(screen.attribute(), colour ? 0x1E : 0x07) << Show(box);
-      for (const Rect& strip : window.ShadowStrips()) {
+      for (const Rect& strip : ShadowStrips(box, 80, 25)) {
         for (int row = strip.top; row <= strip.bottom; ++row) {
           for (int column = strip.left; column <= strip.right; ++column) {
-            EXPECT_EQ(screen.at(row, column),
-                      (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
+            EXPECT_EQ(
+                screen.at(row, column),
+                (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
                 << Show(box) << " shadow cell " << row << "," << column;
           }
         }
       }
-      window.Clear();
-      window.Erase();
+      window->WindowClear();
+      window->WindowErase();
       for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
           ASSERT_EQ(screen.at(row, column), before.at(row, column))
@@ -189,39 +187,41 @@ TEST_F(WindowTest, EraseGivesTheScreenBack) {
       EXPECT_EQ(screen.cursor_row(), 4);
       EXPECT_EQ(screen.cursor_column(), 17);
       EXPECT_EQ(screen.attribute(), 0x5A);
-      EXPECT_EQ(screen.cursor_shape(), CursorShape::kInsert);
-      EXPECT_TRUE(screen.cursor_visible());
+      EXPECT_EQ(screen.GetCursorShape(), CursorShape::kInsert);
     }
   }
 }
 
 TEST_F(WindowTest, EachStageOfTheEffectWaits) {
   Screen screen(80, 25, true);
-  Window window(screen, {30, 10, 51, 14}, kColours);
-  window.Draw();
-  window.Erase();
+  ToolkitStatus status;
+  std::optional<Window> window = Make(screen, {30, 10, 51, 14}, status);
+  ASSERT_TRUE(window.has_value());
+  window->WindowDraw();
+  window->WindowErase();
   EXPECT_TRUE(delays.empty()) << "no effect set, no wait";
 
-  window.SetOpenEffect(10);
-  window.Draw();
+  window->WindowSetOpenEffect(10);
+  window->WindowDraw();
   EXPECT_EQ(delays, std::vector<unsigned>(11, 10)) << "one wait per opening stage";
   delays.clear();
-  window.Erase();
+  window->WindowErase();
   EXPECT_EQ(delays, std::vector<unsigned>(10, 10)) << "one wait per closing stage";
 }
 
 TEST_F(WindowTest, WriteAtKeepsAttributesAndIsCutAtTheRightColumn) {
   Screen screen(80, 25, true);
-  Window window(screen, {30, 10, 51, 14}, kColours);
-  window.SetFrameChars(kFrame);
-  window.Draw();
-  window.WriteAt(3, 2, std::string(30, 'x'));
+  ToolkitStatus status;
+  std::optional<Window> window = Make(screen, {30, 10, 51, 14}, status);
+  ASSERT_TRUE(window.has_value());
+  window->WindowDraw();
+  window->WindowWriteAt(3, 2, std::string(30, 'x'));
   for (int column = 30; column <= 53; ++column) {
     const Cell cell = screen.at(12, column);
-    const Cell want = column == 30  ? Cell{0xBA, 0x13}
-                      : column < 51 ? Cell{'x', 0x1E}
+    const Cell want = column == 30   ? Cell{0xBA, 0x13}
+                      : column < 51  ? Cell{'x', 0x1E}
                       : column == 51 ? Cell{'x', 0x13}  // the right column itself is written
-                                    : Cell{' ', kNormalAttribute};
+                                     : Cell{' ', kNormalAttribute};
     EXPECT_EQ(cell, want) << "column " << column;
   }
 }

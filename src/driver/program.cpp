@@ -20,6 +20,7 @@
 #include "system/listing_file.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
+#include "system/standard_streams.h"
 
 namespace prox {
 namespace {
@@ -50,6 +51,7 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
+  OpenClosedStandardStreams();
   InstallSignalHandlers();
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/delay.h"
 #include "console/screen.h"
 
 namespace prox {
@@ -16,7 +17,7 @@ constexpr std::size_t kCutText = 71;    // characters kept of a longer text
 constexpr unsigned kStageMs = 10;
 constexpr unsigned kShowMs = 2000;
 
-constexpr WindowColours kPopUpColours = {
+constexpr WindowColours kPopUpColors = {
     {0x1E, 0x07},  // text: yellow on blue
     {0x13, 0x07},  // frame: cyan on blue
     {0x08, 0x0F},  // shadow: dark grey on black
@@ -45,30 +46,29 @@ Notice NoticeFor(std::string_view cp437) {
 PopUpMessaggi::PopUpMessaggi(Console& console) : console_(console) {
   Screen* screen = console.screen();
   if (screen == nullptr) return;
-  window_.emplace(*screen, kStartRect, kPopUpColours);
-  if (window_->status() != kToolkitOk) return;
-  window_->SetOpenEffect(kStageMs);
-  window_->SetFrameChars(kDoubleFrame);
-  window_->AddShadow(ShadowPosition::kBottomRight, ShadowKind::kRecolour);
-  window_->SetSound(true);
+  PopUpWindow_ = Window::WindowInit(*screen, kStartRect, kPopUpColors, status_);
+  if (!PopUpWindow_) return;
+  PopUpWindow_->WindowSetOpenEffect(kStageMs);
+  PopUpWindow_->FrameSetChars(kDoubleFrame);
+  PopUpWindow_->FrameAddShadow();
 }
 
 void PopUpMessaggi::ShowMessage(std::string_view text) {
-  if (!window_) {
+  if (!PopUpWindow_) {
     console_.WriteLine(text);
     return;
   }
   Screen& screen = *console_.screen();
   const Notice notice = NoticeFor(text);
-  const int kind = GetCursorShape(screen);
-  window_->Resize(Rect{notice.left, kTopRow, notice.right, kBottomRow});
-  window_->Draw();
-  window_->WriteAt(3, 2, notice.line);
-  HideCursor(screen);
+  const CursorShape kind = screen.GetCursorShape();
+  PopUpWindow_->WindowResize(Rect{notice.left, kTopRow, notice.right, kBottomRow});
+  PopUpWindow_->WindowDraw();
+  PopUpWindow_->WindowWriteAt(3, 2, notice.line);
+  screen.HideCursor();
   Delay(kShowMs);
-  window_->Clear();
-  window_->Erase();
-  SetCursorShape(screen, kind);
+  PopUpWindow_->WindowClear();
+  PopUpWindow_->WindowErase();
+  screen.SetCursorShape(kind);
   screen.Present();
 }
 

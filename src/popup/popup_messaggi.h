@@ -6,8 +6,8 @@
 // The box (PopUpWindow) spans rows 10 to 14 and the columns NoticeFor gives,
 // double-framed, unbordered (the frame on the box's own outermost cells),
 // with a recolouring shadow at the bottom right, opening from its centre and
-// closing into it at 10 ms a stage. Colours, as colour and monochrome
-// attributes: text 1Eh / 07h, frame 13h / 07h, shadow 08h / 0Fh.
+// closing into it at 10 ms a stage. Colours (PopUpColors), as colour and
+// monochrome attributes: text 1Eh / 07h, frame 13h / 07h, shadow 08h / 0Fh.
 #ifndef PROX_POPUP_POPUP_MESSAGGI_H_
 #define PROX_POPUP_POPUP_MESSAGGI_H_
 
@@ -21,18 +21,20 @@ namespace prox {
 
 class Console;
 
-// The line a notice shows and the box's columns.
+// The line a notice shows on the box's middle row, from the box's first
+// interior column, and the box's first and last columns.
 struct Notice {
-  std::string line;  // S: the text between blanks, at most 78 characters
-  int left;          // X1
-  int right;         // X2
+  std::string line;  // the text between blanks, at most 78 characters
+  int left;
+  int right;
 };
 
-// Up to 73 characters: S is two blanks, the text and two blanks, of length L;
-// the box runs from X1 = (80 - L) / 2 to X2 = X1 + L + 2, so one blank column
-// stays between S and the right frame line. 74 characters: the same S, in a
-// box of columns 1 to 80, which it fills exactly. 75 or more: S is two
-// blanks, the first 71 characters, "..." and two blanks, columns 1 to 80.
+// Up to 73 characters: the line is two blanks, the text and two blanks, and
+// the box is three columns wider than the line and centred as (80 - line
+// length) / 2, so one blank column stays between the line and the right
+// frame line. 74 characters: the same line, in a box of columns 1 to 80,
+// which it fills exactly. 75 or more: two blanks, the first 71 characters,
+// "..." and two blanks, in a box of columns 1 to 80.
 Notice NoticeFor(std::string_view cp437);
 
 class PopUpMessaggi {
@@ -41,17 +43,18 @@ class PopUpMessaggi {
   // status() tells whether that worked.
   explicit PopUpMessaggi(Console& console);
 
-  // ToolkitStatus of the window's creation: 0, or 8100 when the screen has
-  // fewer than 80 columns or 15 rows.
-  unsigned status() const { return window_ ? window_->status() : kToolkitOk; }
+  // ToolkitStatus of the window's creation: kToolkitOk, or kWindowOffScreen
+  // when the screen has fewer than 80 columns or 15 rows.
+  ToolkitStatus status() const { return status_; }
 
   // Shows text (code page 437) and returns once the box is gone.
-  // REQUIRES: status() is 0.
+  // REQUIRES: status() is kToolkitOk.
   void ShowMessage(std::string_view text);
 
  private:
   Console& console_;
-  std::optional<Window> window_;  // only on a drawn screen
+  ToolkitStatus status_ = kToolkitOk;
+  std::optional<Window> PopUpWindow_;  // only on a drawn screen
 };
 
 }  // namespace prox

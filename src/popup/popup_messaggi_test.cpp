@@ -1,15 +1,16 @@
 #include "popup/popup_messaggi.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "console/console.h"
+#include "console/delay.h"
 #include "console/screen.h"
-#include "support/screen_testing.h"
 #include "console/window.h"
+#include "support/screen_testing.h"
 
 namespace prox {
 namespace {
@@ -68,8 +69,9 @@ void Fill(Screen& screen) {
   screen.Write("prox\n\nSubject number: 0\nItem number   : 0\nInput file    : \n");
   for (int row = 9; row <= 16; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      screen.Put(row, column, Cell{static_cast<unsigned char>('a' + (row + column) % 26),
-                                   static_cast<unsigned char>(row * 16 + column % 16)});
+      screen.Put(row, column,
+                 Cell{static_cast<unsigned char>('a' + (row + column) % 26),
+                      static_cast<unsigned char>(row * 16 + column % 16)});
     }
   }
 }
@@ -82,8 +84,8 @@ std::string Text(int length) {
 
 struct GeometryCase {
   std::string text;
-  std::string line;  // S
-  int left, right;   // X1, X2
+  std::string line;  // the line on the middle row
+  int left, right;   // the box's columns
 };
 
 std::vector<GeometryCase> GeometryCases() {
@@ -108,7 +110,8 @@ TEST_F(PopUpMessaggiTest, LineAndColumnsOfTheBox) {
 }
 
 // What a cell of rows 9 to 16 holds while the notice is up, for a box of
-// columns x1 to x2 and rows 10 to 14 with S on row 12 from column x1 + 1.
+// columns x1 to x2 and rows 10 to 14 with the line on row 12 from column
+// x1 + 1.
 Cell Expected(const Screen& before, const GeometryCase& c, int row, int column) {
   const int x1 = c.left, x2 = c.right;
   const bool in_box = row >= 10 && row <= 14 && column >= x1 && column <= x2;
@@ -143,7 +146,7 @@ TEST_F(PopUpMessaggiTest, TheBoxWhileItIsUp) {
     watched = &screen;
     popup.ShowMessage(c.text);
     ASSERT_TRUE(picture.has_value()) << "text of " << c.text.size();
-    EXPECT_FALSE(picture->cursor_visible()) << "text of " << c.text.size();
+    EXPECT_EQ(picture->GetCursorShape(), CursorShape::kHidden) << "text of " << c.text.size();
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         ASSERT_EQ(picture->at(row, column), Expected(before, c, row, column))
@@ -161,7 +164,8 @@ TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
   popup.ShowMessage("Missing data...");
   ASSERT_TRUE(picture.has_value());
   std::string row12;
-  for (int column = 33; column <= 47; ++column) row12 += static_cast<char>(picture->at(12, column).ch);
+  for (int column = 33; column <= 47; ++column)
+    row12 += static_cast<char>(picture->at(12, column).ch);
   EXPECT_EQ(row12, "Missing data...");
   EXPECT_EQ(picture->at(12, 32).ch, ' ');
   EXPECT_EQ(picture->at(12, 48).ch, ' ');
@@ -190,13 +194,12 @@ TEST_F(PopUpMessaggiTest, MonochromeAttributes) {
 // hidden).
 TEST_F(PopUpMessaggiTest, TheScreenAndTheCursorComeBack) {
   struct Case {
-    CursorShape shape;
-    bool visible;
-    int kind_after;
+    CursorShape kind;
+    CursorShape kind_after;
   } cases[] = {
-      {CursorShape::kNormal, true, kCursorNormal}, {CursorShape::kInsert, true, kCursorInsert},
-      {CursorShape::kBlock, true, kCursorBlock},   {CursorShape::kNormal, false, kCursorHidden},
-      {CursorShape::kOther, true, kCursorHidden},
+      {CursorShape::kNormal, CursorShape::kNormal}, {CursorShape::kInsert, CursorShape::kInsert},
+      {CursorShape::kBlock, CursorShape::kBlock},   {CursorShape::kHidden, CursorShape::kHidden},
+      {CursorShape::kOther, CursorShape::kHidden},
   };
   for (const GeometryCase& g : GeometryCases()) {
     for (const Case& c : cases) {
@@ -204,13 +207,12 @@ TEST_F(PopUpMessaggiTest, TheScreenAndTheCursorComeBack) {
       Screen& screen = *console.screen();
       Fill(screen);
       screen.MoveCursor(6, 9);
-      screen.SetCursorShape(c.shape);
-      screen.SetCursorVisible(c.visible);
+      screen.SetCursorShape(c.kind);
       const Screen before = screen;
       PopUpMessaggi popup(console);
       popup.ShowMessage(g.text);
       const std::string what = "text of " + std::to_string(g.text.size()) + ", cursor kind " +
-                               std::to_string(GetCursorShape(before));
+                               std::to_string(int(c.kind));
       for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
           ASSERT_EQ(screen.at(row, column), before.at(row, column))
@@ -220,7 +222,7 @@ TEST_F(PopUpMessaggiTest, TheScreenAndTheCursorComeBack) {
       EXPECT_EQ(screen.cursor_row(), 6) << what;
       EXPECT_EQ(screen.cursor_column(), 9) << what;
       EXPECT_EQ(screen.attribute(), kNormalAttribute) << what;
-      EXPECT_EQ(GetCursorShape(screen), c.kind_after) << what;
+      EXPECT_EQ(screen.GetCursorShape(), c.kind_after) << what;
     }
   }
 }

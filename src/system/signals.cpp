@@ -1,34 +1,56 @@
 #include "system/signals.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstring>
 
 #include "base/runtime_error.h"
 
 namespace prox {
 namespace {
 
-volatile std::sig_atomic_t hook_set = 0;
-RestoreHook restore_hook = nullptr;
-volatile std::sig_atomic_t listing_hook_set = 0;
-RestoreHook listing_hook = nullptr;
+// Signals sent from outside that end the run by themselves.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// Faults of the program itself; SIGBUS is handled apart, for the mapped window.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+
+std::atomic<ExitHook> restore_hook{nullptr};
+std::atomic<ExitHook> listing_hook{nullptr};
+static_assert(std::atomic<ExitHook>::is_always_lock_free, "hooks are read in signal handlers");
+
+// Set once the hooks have run on the way out, so that a second signal does
+// not run them again.
+volatile std::sig_atomic_t leaving = 0;
 
 void RunRestoreHook() {
-  if (listing_hook_set && listing_hook != nullptr) listing_hook();
-  if (hook_set && restore_hook != nullptr) restore_hook();
+  if (const ExitHook hook = restore_hook.load()) hook();
+}
+
+// The restore hook, then the listing hook, once.
+void RunExitHooks() {
+  if (leaving) return;
+  leaving = 1;
+  RunRestoreHook();
+  if (const ExitHook hook = listing_hook.load()) hook();
+}
+
+// Ends the program by sig, with its default action: the signal stays
+// blocked while the handler runs and is delivered as it returns.
+void EndBySignal(int sig) {
+  RunExitHooks();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+  ::raise(sig);
 }
 
 void OnInterrupt(int) { BreakOut(); }
-
-void OnTermination(int sig) {
-  RunRestoreHook();
-  std::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
 
 // The mapped window of the data file, and the report of a read error,
 // prepared beforehand since a handler cannot format it.
@@ -36,55 +58,78 @@ std::atomic<const char*> window_begin{nullptr};
 std::atomic<const char*> window_end{nullptr};
 char read_error_report[64];
 
+// A bus error inside the mapped window is the data file's read error; the
+// address means nothing when the signal was sent (si_code <= 0).
 void OnBusError(int sig, siginfo_t* info, void*) {
-  const char* at = static_cast<const char*>(info->si_addr);
-  if (at >= window_begin.load() && at < window_end.load()) {
-    RunRestoreHook();
+  const char* at = info->si_code > 0 ? static_cast<const char*>(info->si_addr) : nullptr;
+  const char* begin = window_begin.load();
+  if (at != nullptr && begin != nullptr && at >= begin && at < window_end.load()) {
+    RunExitHooks();
     [[maybe_unused]] const ssize_t n =
         ::write(STDOUT_FILENO, read_error_report, std::strlen(read_error_report));
     ::_exit(kDiskReadError);
   }
-  std::signal(sig, SIG_DFL);  // any other bus error: the usual end
-  ::raise(sig);
+  EndBySignal(sig);
 }
 
-void Handle(int sig, void (*handler)(int)) {
+// While one handler runs, every other signal that ends the run waits.
+sigset_t EndingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGBUS);
+  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+  for (const int sig : kFaultSignals) sigaddset(&set, sig);
+  return set;
+}
+
+bool StartedIgnored(int sig) {
+  struct sigaction old {};
+  return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void Handle(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = EndingSet();
+  action.sa_flags = flags;
   ::sigaction(sig, &action, nullptr);
+}
+
+// A stack for the fault handlers, which must run after a stack overflow too.
+alignas(16) char fault_stack[64 * 1024];
+
+void HandleFaults() {
+  stack_t stack{};
+  stack.ss_sp = fault_stack;
+  stack.ss_size = sizeof fault_stack;
+  const int on_stack = ::sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
+  for (const int sig : kFaultSignals) Handle(sig, EndBySignal, on_stack);
+  struct sigaction bus {};
+  bus.sa_sigaction = OnBusError;
+  bus.sa_flags = SA_SIGINFO | on_stack;
+  bus.sa_mask = EndingSet();
+  ::sigaction(SIGBUS, &bus, nullptr);
 }
 
 }  // namespace
 
 void InstallSignalHandlers() {
-  Handle(SIGINT, OnInterrupt);
-  Handle(SIGTERM, OnTermination);
-  Handle(SIGHUP, OnTermination);
-  Handle(SIGQUIT, OnTermination);
-  Handle(SIGXFSZ, SIG_IGN);
-  Handle(SIGPIPE, SIG_IGN);  // a closed console loses its text, the run goes on
   std::snprintf(read_error_report, sizeof read_error_report, "%s\n",
                 FormatRuntimeError(kDiskReadError, ErrorSite::kDataFileRead).c_str());
-  struct sigaction bus {};
-  bus.sa_sigaction = OnBusError;
-  bus.sa_flags = SA_SIGINFO;
-  sigemptyset(&bus.sa_mask);
-  ::sigaction(SIGBUS, &bus, nullptr);
+  if (!StartedIgnored(SIGINT)) Handle(SIGINT, OnInterrupt);
+  for (const int sig : kEndingSignals) {
+    if (!StartedIgnored(sig)) Handle(sig, EndBySignal);
+  }
+  HandleFaults();
+  Handle(SIGXFSZ, SIG_IGN);
+  Handle(SIGPIPE, SIG_IGN);  // a closed console loses its text, the run goes on
   std::atexit(RunRestoreHook);
 }
 
-void SetRestoreHook(RestoreHook hook) {
-  hook_set = 0;
-  restore_hook = hook;
-  hook_set = hook != nullptr;
-}
+void SetRestoreHook(ExitHook hook) { restore_hook = hook; }
 
-void SetListingHook(RestoreHook hook) {
-  listing_hook_set = 0;
-  listing_hook = hook;
-  listing_hook_set = hook != nullptr;
-}
+void SetListingHook(ExitHook hook) { listing_hook = hook; }
 
 void SetMappedWindow(const void* begin, std::size_t size) {
   window_begin = nullptr;
@@ -93,7 +138,7 @@ void SetMappedWindow(const void* begin, std::size_t size) {
 }
 
 void BreakOut() {
-  RunRestoreHook();
+  RunExitHooks();
   static const char kCaret[] = "^C\n";
   [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kCaret, sizeof kCaret - 1);
   ::_exit(255);

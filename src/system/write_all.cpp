@@ -1,7 +1,8 @@
 #include "system/write_all.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace prox {
 

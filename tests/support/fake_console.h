@@ -14,8 +14,7 @@ namespace prox {
 
 class FakeConsole : public Console {
  public:
-  explicit FakeConsole(std::vector<std::string> lines = {})
-      : lines_(lines.begin(), lines.end()) {}
+  explicit FakeConsole(std::vector<std::string> lines = {}) : lines_(lines.begin(), lines.end()) {}
 
   void Write(std::string_view cp437) override { written_ += cp437; }
   std::optional<std::string> ReadLine() override {

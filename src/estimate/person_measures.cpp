@@ -1,0 +1,125 @@
+#include "estimate/person_measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace prox {
+namespace {
+
+constexpr double kStepTolerance = 1e-12;
+constexpr int kMaxIterations = 200;
+constexpr double kMaxStep = 2;  // logits, towards an open side
+
+// The sums over the items at ability t. With u = exp(t) and e_i =
+// exp(-d_i), P_i = u e_i / (1 + u e_i): one exponential per ability.
+struct Sums {
+  double expected = 0;     // sum P
+  double information = 0;  // sum P Q
+  double skew = 0;         // sum P Q (Q - P), the derivative of the information
+  double skew_slope = 0;   // sum P Q (1 - 6 P Q), the derivative of skew
+};
+
+Sums SumsAt(double t, std::span<const double> epsilon) {
+  const double u = std::exp(t);
+  Sums s;
+  for (double e : epsilon) {
+    const double odds = u * e;
+    const double q = 1.0 / (1.0 + odds);
+    const double p = std::isinf(odds) ? 1.0 : odds * q;
+    const double pq = p * q;
+    s.expected += p;
+    s.information += pq;
+    s.skew += pq * (q - p);
+    s.skew_slope += pq * (1.0 - 6.0 * pq);
+  }
+  return s;
+}
+
+// A root of a function that is positive below it and negative above it,
+// within (low, high) (either may be infinite), by Newton steps from start.
+// Each value narrows the bracket; a step that would leave it or is longer
+// than kMaxStep is replaced by halving the bracket, or by a step of kMaxStep
+// towards an open side. value_and_slope(t) gives f(t) and f'(t).
+template <typename F>
+double SafeNewton(const F& value_and_slope, double low, double high, double start) {
+  double t = start;
+  for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+    const auto [f, slope] = value_and_slope(t);
+    if (f == 0) return t;
+    (f > 0 ? low : high) = t;
+    double next = t - f / slope;
+    // A Newton step this small has converged, even one that rounds onto the
+    // end of the bracket that t just became.
+    if (std::abs(next - t) < kStepTolerance * (1 + std::abs(t))) return next;
+    if (!(next > low && next < high && std::abs(next - t) <= kMaxStep)) {
+      // t is now one end of the bracket; the root lies towards the other.
+      const double far = f > 0 ? high : low;
+      next = std::isinf(far) ? t + (f > 0 ? kMaxStep : -kMaxStep) : 0.5 * (t + far);
+    }
+    t = next;
+    if (high - low < kStepTolerance * (1 + std::abs(t))) return t;
+  }
+  return t;
+}
+
+// The ML ability of score r: sum P = r. At low = min d + log(r / (k - r))
+// every P_i <= r / k, at high = max d + log(r / (k - r)) every P_i >= r / k.
+double MaximumLikelihood(std::size_t r, std::span<const double> difficulty,
+                         std::span<const double> epsilon, double start) {
+  const double k = static_cast<double>(difficulty.size());
+  const double logit = std::log(r / (k - r));
+  const auto [min_d, max_d] = std::minmax_element(difficulty.begin(), difficulty.end());
+  auto value_and_slope = [&](double t) {
+    const Sums s = SumsAt(t, epsilon);
+    return std::pair(r - s.expected, -s.information);
+  };
+  const double low = *min_d + logit, high = *max_d + logit;
+  return SafeNewton(value_and_slope, low, high, std::clamp(start, low, high));
+}
+
+// Warm's estimate of score r: r - sum P + J / (2 I) = 0. The function tends
+// to r + 1/2 far below the items and to r - k - 1/2 far above them, so a
+// root lies between; the bracket starts open on both sides.
+double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double start) {
+  auto value_and_slope = [&](double t) {
+    const Sums s = SumsAt(t, epsilon);
+    const double i = s.information;
+    const double value = r - s.expected + s.skew / (2 * i);
+    const double slope = -i + (s.skew_slope * i - s.skew * s.skew) / (2 * i * i);
+    return std::pair(value, slope);
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  return SafeNewton(value_and_slope, -infinity, infinity, start);
+}
+
+double StandardError(double t, std::span<const double> epsilon) {
+  return 1.0 / std::sqrt(SumsAt(t, epsilon).information);
+}
+
+}  // namespace
+
+std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty) {
+  const std::size_t k = difficulty.size();
+  std::vector<double> epsilon(k);
+  double mean = 0;
+  for (std::size_t i = 0; i < k; ++i) epsilon[i] = std::exp(-difficulty[i]), mean += difficulty[i];
+  mean /= static_cast<double>(k);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<ScoreMeasure> measures(k + 1, ScoreMeasure{nan, nan, 0, 0});
+  for (std::size_t r = 0; r <= k; ++r) {
+    ScoreMeasure& m = measures[r];
+    // Starts: the log-odds of the score, shifted by the items' mean; the WLE
+    // of a score within 1 .. k-1 lies near its ML estimate.
+    const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
+    if (r > 0 && r < k) {
+      m.ml = MaximumLikelihood(r, difficulty, epsilon, logit);
+      m.ml_se = StandardError(m.ml, epsilon);
+    }
+    m.wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.ml : logit);
+    m.wle_se = StandardError(m.wle, epsilon);
+  }
+  return measures;
+}
+
+}  // namespace prox

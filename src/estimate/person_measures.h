@@ -1,0 +1,33 @@
+// Person measures for every raw score, from item difficulties.
+//
+// For a score r on k items with difficulties d_i, P_i(t) = 1 / (1 +
+// exp(d_i - t)), the test information I(t) = sum P_i (1 - P_i) and
+// J(t) = sum P_i (1 - P_i) (1 - 2 P_i):
+// - the maximum-likelihood ability (scores 1 .. k-1) solves sum P_i(t) = r;
+//   its standard error is 1 / sqrt(I) there;
+// - Warm's (1989) weighted likelihood estimate (every score 0 .. k)
+//   maximises L sqrt(I), solving r - sum P_i(t) + J / (2 I) = 0; it is finite
+//   for the extreme scores too. Its standard error is reported as 1 / sqrt(I)
+//   at the estimate, the usual choice.
+// Both roots by Newton's method inside a bracket that bisection keeps when a
+// step would leave it; converged to a step below 1e-12 logits.
+#ifndef PROX_ESTIMATE_PERSON_MEASURES_H_
+#define PROX_ESTIMATE_PERSON_MEASURES_H_
+
+#include <span>
+#include <vector>
+
+namespace prox {
+
+struct ScoreMeasure {
+  double ml = 0, ml_se = 0;    // scores 1 .. k-1; quiet NaN for 0 and k
+  double wle = 0, wle_se = 0;  // every score
+};
+
+// The measures of the scores 0 .. k (k = difficulty.size()), indexed by score.
+// REQUIRES: k >= 1, every difficulty finite.
+std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty);
+
+}  // namespace prox
+
+#endif  // PROX_ESTIMATE_PERSON_MEASURES_H_

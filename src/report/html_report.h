@@ -1,0 +1,115 @@
+// The HTML report: one self-contained HTML5 page that pictures a run's
+// results, built from a plain ReportInput by a pure function.
+//
+// The page holds, in the run's language: a header (data file, date and time,
+// method, the counts, reliability and separation, alpha); the item-person map
+// (one vertical logit axis, the persons' histogram on the left with the
+// extreme scores hatched at their own places, one marker per item on the
+// right, items set aside drawn hollow, the mean and one standard deviation of
+// each side marked); item fit (infit and outfit mean squares against the
+// difficulty, the band 0.7-1.3 shaded, items outside it labelled); the test
+// information and its standard error of measurement, over the persons'
+// histogram; the item table and the table of score groups.
+//
+// The page needs no script and fetches nothing (its content security policy
+// forbids both), and prints in black and white: series differ in lightness,
+// shape and hatching, not in hue alone. Every element is sized by the number
+// of items, score groups and histogram bins, never by the number of subjects.
+// Text is escaped for HTML and XML (invalid UTF-8 and control characters are
+// replaced), numbers are written with "." in any locale, and a value that is
+// missing or not finite is written as a dash: the page never says "nan" or
+// "inf". Every element of the page is also well-formed XML.
+//
+// Stable hooks for tests and scripts: each item's marker on the map is an
+// element of class "item-marker" with data-item (its number) and data-status
+// (estimated, all-right, all-wrong); each bar of the persons' histogram on the
+// map is an element of class "person-bin" with data-count, and data-extreme
+// (low, high) on the bars of the extreme scores; the bars add up to the
+// subjects of the score groups that have a measure.
+#ifndef PROX_REPORT_HTML_REPORT_H_
+#define PROX_REPORT_HTML_REPORT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prox {
+
+// How the run dealt with an item.
+enum class ReportItemStatus {
+  kEstimated,  // an item left in the analysis, with its estimate
+  kAllRight,   // set aside: every valid subject answered it right
+  kAllWrong,   // set aside: no valid subject answered it right
+};
+
+// Whether a score group's score is extreme on the items left.
+enum class ReportExtreme {
+  kNone,
+  kLow,   // a score of 0
+  kHigh,  // all items left right
+};
+
+// One item of the data file.
+struct ReportItem {
+  int number = 0;                     // position in the data file, from 1
+  std::int64_t right = 0;             // right answers among the valid subjects
+  std::int64_t valid = 0;             // valid subjects who answered it
+  std::optional<double> measure;      // difficulty in logits; for an item set
+                                      // aside its extrapolated measure, if any
+  std::optional<double> se;           // standard error of the measure
+  std::optional<double> infit_msq;    // infit mean square
+  std::optional<double> outfit_msq;   // outfit mean square
+  std::optional<double> infit_zstd;   // infit, standardized
+  std::optional<double> outfit_zstd;  // outfit, standardized
+  ReportItemStatus status = ReportItemStatus::kEstimated;
+};
+
+// The persons who share one raw score on the items left, and so one measure.
+struct ReportScoreGroup {
+  int score = 0;                  // raw score on the items left
+  std::optional<double> measure;  // ability in logits (the adjusted measure
+                                  // of an extreme score); a group without
+                                  // one is counted but not drawn
+  std::optional<double> se;       // standard error of the measure
+  std::int64_t count = 0;         // subjects with this score
+  ReportExtreme extreme = ReportExtreme::kNone;
+};
+
+// Everything the page shows; every number comes from the chosen method.
+struct ReportInput {
+  unsigned language = 0;  // 0 Italian, 1 English: headings and labels
+  std::string data_file;  // the data file's name as given (UTF-8)
+  std::string date_time;  // when the run was made, as text (UTF-8)
+  std::string method;     // "PROX" or "CML": whose estimates these are
+
+  std::int64_t subjects_read = 0;       // records read from the data file
+  std::int64_t valid_subjects = 0;      // subjects left in the analysis
+  std::int64_t all_wrong_subjects = 0;  // set aside: every item wrong
+  std::int64_t all_right_subjects = 0;  // set aside: every item right
+  std::int64_t missing_records = 0;     // records the file did not hold
+  std::int64_t item_count = 0;          // items in the data file
+  std::int64_t items_set_aside = 0;     // all right or all wrong
+  std::int64_t items_left = 0;          // items in the analysis
+
+  std::optional<double> person_reliability;
+  std::optional<double> person_separation;
+  std::optional<double> item_reliability;
+  std::optional<double> item_separation;
+  std::optional<double> alpha;  // Cronbach's alpha (KR-20)
+
+  // Why there are no estimates (UTF-8). When set, the page says so, shows the
+  // counts and the items' right answers, and draws no picture.
+  std::optional<std::string> no_estimate_reason;
+
+  std::vector<ReportItem> items;               // in item order
+  std::vector<ReportScoreGroup> score_groups;  // in score order
+};
+
+// The whole page, UTF-8, "\n" line ends. Never fails: a value out of range
+// is drawn at the edge of its picture and written as it is in the tables.
+std::string HtmlReport(const ReportInput& input);
+
+}  // namespace prox
+
+#endif  // PROX_REPORT_HTML_REPORT_H_

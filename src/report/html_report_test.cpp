@@ -1,0 +1,305 @@
+#include "report/html_report.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/report_samples.h"
+#include "support/xml_check.h"
+
+namespace prox {
+namespace {
+
+using testing::MakeSample;
+using testing::SampleSpec;
+
+std::size_t Count(const std::string& page, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = page.find(needle); at != std::string::npos;
+       at = page.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
+// The value of `attribute` in every start tag that holds `marker`.
+std::vector<std::string> AttributeValues(const std::string& page, const std::string& marker,
+                                         const std::string& attribute) {
+  std::vector<std::string> values;
+  for (std::size_t at = page.find(marker); at != std::string::npos;
+       at = page.find(marker, at + 1)) {
+    const std::size_t start = page.rfind('<', at);
+    const std::size_t end = page.find('>', at);
+    const std::string tag = page.substr(start, end - start);
+    const std::size_t key = tag.find(" " + attribute + "=\"");
+    if (key == std::string::npos) continue;
+    const std::size_t from = key + attribute.size() + 3;
+    values.push_back(tag.substr(from, tag.find('"', from) - from));
+  }
+  return values;
+}
+
+std::int64_t HistogramTotal(const std::string& page) {
+  std::int64_t total = 0;
+  for (const std::string& v : AttributeValues(page, "class=\"person-bin\"", "data-count")) {
+    total += std::stoll(v);
+  }
+  return total;
+}
+
+// A word "nan", "inf" or "infinity" in any case: what a stray non-finite
+// value would print as.
+std::string NonFiniteWord(const std::string& page) {
+  std::string word;
+  for (const char c : page + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (word == "nan" || word == "inf" || word == "infinity") return word;
+    word.clear();
+  }
+  return "";
+}
+
+void ExpectWellFormed(const std::string& page, const std::string& name) {
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u) << name;
+  EXPECT_EQ(testing::XmlError(page), "") << name << ": the page as XML";
+  for (const std::string& svg : testing::SvgFragments(page)) {
+    EXPECT_EQ(testing::XmlError(svg), "") << name << ": an SVG as XML";
+  }
+  EXPECT_EQ(NonFiniteWord(page), "") << name;
+  // Nothing to fetch: the only address is the SVG namespace's name.
+  EXPECT_EQ(Count(page, "http:"), Count(page, "xmlns=\"http://www.w3.org/2000/svg\"")) << name;
+  EXPECT_EQ(Count(page, "url("), Count(page, "url(#")) << name;
+  EXPECT_EQ(Count(page, " src="), 0u) << name;
+  EXPECT_EQ(Count(page, " href="), 0u) << name;
+  EXPECT_EQ(page.find("<script"), std::string::npos) << name;
+}
+
+struct XmlCase {
+  std::string doc;
+  bool well_formed;
+};
+
+// The checker the tests rely on, checked itself.
+TEST(XmlCheckTest, TellsWellFormedFromNot) {
+  const std::vector<XmlCase> cases = {
+      {"<!DOCTYPE html>\n<a><b x=\"1\" y='2'/>t&amp;&#39;&#x3C;</a>\n", true},
+      {"<?xml version=\"1.0\"?><!-- c --><svg><g></g></svg>", true},
+      {"<a><b></a></b>", false},
+      {"<a>", false},
+      {"<a></a><b></b>", false},
+      {"<a x=1></a>", false},
+      {"<a x=\"1\" x=\"2\"></a>", false},
+      {"<a x=\"<\"></a>", false},
+      {"<a>&nbsp;</a>", false},
+      {"<a>& b</a>", false},
+      {"<a>1 < 2</a>", false},
+      {"<a x=\"1\"y=\"2\"></a>", false},
+      {"<a><!-- -- --></a>", false},
+      {"text", false},
+  };
+  for (const XmlCase& c : cases) {
+    EXPECT_EQ(testing::XmlError(c.doc).empty(), c.well_formed)
+        << c.doc << ": " << testing::XmlError(c.doc);
+  }
+}
+
+TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
+  for (const SampleSpec& spec : testing::StandardSamples()) {
+    const ReportInput input = MakeSample(spec);
+    const std::string page = HtmlReport(input);
+    ExpectWellFormed(page, spec.name);
+    const std::size_t svgs = testing::SvgFragments(page).size();
+    if (spec.no_estimate) {
+      EXPECT_EQ(svgs, 0u) << spec.name;
+      EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u) << spec.name;
+      continue;
+    }
+    EXPECT_EQ(svgs, 3u) << spec.name;
+    EXPECT_EQ(Count(page, "class=\"item-marker\""), input.items.size()) << spec.name;
+    EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << spec.name;
+    std::vector<std::string> numbers = AttributeValues(page, "class=\"item-marker\"", "data-item");
+    ASSERT_EQ(numbers.size(), input.items.size()) << spec.name;
+    std::sort(numbers.begin(), numbers.end(),
+              [](const auto& a, const auto& b) { return std::stoi(a) < std::stoi(b); });
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      EXPECT_EQ(numbers[i], std::to_string(i + 1)) << spec.name << ": one marker per item";
+    }
+  }
+}
+
+struct ItemsCase {
+  int items;
+  std::int64_t subjects;
+};
+
+TEST(HtmlReportTest, OneMarkerPerItemAtEverySize) {
+  for (const ItemsCase& c : std::vector<ItemsCase>{{2, 10}, {5, 30}, {200, 3000}, {1000, 65535}}) {
+    SampleSpec spec{.name = "size", .items = c.items, .subjects = c.subjects, .extremes = true};
+    const ReportInput input = MakeSample(spec);
+    const std::string page = HtmlReport(input);
+    const std::string name = std::to_string(c.items) + " items";
+    ExpectWellFormed(page, name);
+    EXPECT_EQ(Count(page, "class=\"item-marker\""), std::size_t(c.items)) << name;
+    EXPECT_EQ(Count(page, "class=\"fit-infit\" data-item="), std::size_t(c.items)) << name;
+    EXPECT_EQ(Count(page, "class=\"fit-outfit\" data-item="), std::size_t(c.items)) << name;
+    EXPECT_EQ(HistogramTotal(page), c.subjects) << name;
+    EXPECT_LE(Count(page, "class=\"person-bin\""), 42u) << name << ": bins, not subjects";
+  }
+}
+
+TEST(HtmlReportTest, SizeDoesNotGrowWithSubjects) {
+  SampleSpec few{.name = "few", .items = 1000, .subjects = 1100, .extremes = true};
+  SampleSpec many = few;
+  many.subjects = 65535;
+  const std::size_t small = HtmlReport(MakeSample(few)).size();
+  const std::size_t large = HtmlReport(MakeSample(many)).size();
+  EXPECT_LT(large, 1'500'000u);
+  EXPECT_LT(double(large), 1.05 * double(small)) << small << " vs " << large << " bytes";
+}
+
+TEST(HtmlReportTest, ExtremesAreMarkedAtTheEnds) {
+  const ReportInput input =
+      MakeSample({.name = "extremes", .items = 10, .subjects = 300, .extremes = true});
+  const std::string page = HtmlReport(input);
+  const auto extremes = AttributeValues(page, "data-extreme=", "data-count");
+  ASSERT_EQ(extremes.size(), 2u);
+  EXPECT_EQ(std::stoll(extremes[0]) + std::stoll(extremes[1]),
+            input.score_groups.front().count + input.score_groups.back().count);
+  EXPECT_EQ(Count(page, "data-extreme=\"low\""), 1u);
+  EXPECT_EQ(Count(page, "data-extreme=\"high\""), 1u);
+}
+
+TEST(HtmlReportTest, SetAsideItemsAreMarkedWithOrWithoutMeasure) {
+  for (const bool measured : {true, false}) {
+    const ReportInput input = MakeSample({.name = "aside",
+                                          .items = 12,
+                                          .subjects = 100,
+                                          .all_right_items = 2,
+                                          .all_wrong_items = 3,
+                                          .measure_set_aside = measured});
+    const std::string page = HtmlReport(input);
+    const std::string name = measured ? "measured" : "not measured";
+    ExpectWellFormed(page, name);
+    EXPECT_EQ(Count(page, "data-status=\"all-right\""), 2u) << name;
+    EXPECT_EQ(Count(page, "data-status=\"all-wrong\""), 3u) << name;
+    EXPECT_EQ(Count(page, "data-status=\"estimated\""), 7u) << name;
+    EXPECT_EQ(Count(page, "class=\"fit-infit\" data-item="), 7u)
+        << name << ": no fit for items set aside";
+  }
+}
+
+TEST(HtmlReportTest, MisfitsAreLabelledAndBold) {
+  ReportInput input = MakeSample({.name = "misfits", .items = 20, .subjects = 400});
+  for (ReportItem& item : input.items) item.infit_msq = item.outfit_msq = 1.0;
+  input.items[2].infit_msq = 1.45;   // above the band
+  input.items[9].outfit_msq = 0.55;  // below it
+  input.items[15].outfit_msq = 1.3;  // on its edge: fits
+  const std::string page = HtmlReport(input);
+  const auto labels = AttributeValues(page, "class=\"misfit-label\"", "class");
+  EXPECT_EQ(labels.size(), 2u);
+  EXPECT_NE(page.find("class=\"misfit-label\">3</text>"), std::string::npos);
+  EXPECT_NE(page.find("class=\"misfit-label\">10</text>"), std::string::npos);
+  EXPECT_EQ(Count(page, "<tr class=\"misfit\">"), 2u);
+}
+
+TEST(HtmlReportTest, TextIsEscaped) {
+  ReportInput input = MakeSample({.name = "escape", .items = 5, .subjects = 30});
+  input.data_file = "a<b>&\"c\" 'd' \xC3\xA8\xFF.dat";
+  input.date_time = "<now>";
+  input.method = "PROX&";
+  const std::string page = HtmlReport(input);
+  ExpectWellFormed(page, "escape");
+  EXPECT_NE(page.find("a&lt;b&gt;&amp;&quot;c&quot; &#39;d&#39; \xC3\xA8\xEF\xBF\xBD.dat"),
+            std::string::npos);
+  EXPECT_EQ(page.find("a<b>"), std::string::npos);
+  EXPECT_EQ(page.find("\xFF"), std::string::npos);
+  EXPECT_NE(page.find("&lt;now&gt;"), std::string::npos);
+  EXPECT_NE(page.find("PROX&amp;"), std::string::npos);
+}
+
+struct LanguageCase {
+  unsigned language;
+  std::vector<std::string> present, absent;
+};
+
+TEST(HtmlReportTest, HeadingsInTheRunsLanguage) {
+  const std::vector<LanguageCase> cases = {
+      {0,
+       {"lang=\"it\"", "Mappa item-persone", "Adattamento degli item", "Informazione del test",
+        "Soggetti letti", "Attendibilit\xC3\xA0 delle persone"},
+       {"Item-person map", "Subjects read", "Test information"}},
+      {1,
+       {"lang=\"en\"", "Item-person map", "Item fit", "Test information", "Subjects read",
+        "Person reliability"},
+       {"Mappa item-persone", "Soggetti letti", "Informazione del test"}},
+  };
+  for (const LanguageCase& c : cases) {
+    const std::string page =
+        HtmlReport(MakeSample({.name = "lang", .language = c.language, .items = 5}));
+    for (const std::string& s : c.present) {
+      EXPECT_NE(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+    }
+    for (const std::string& s : c.absent) {
+      EXPECT_EQ(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+    }
+  }
+}
+
+TEST(HtmlReportTest, NoEstimatePageSaysSoAndShowsTheCounts) {
+  for (const unsigned language : {0u, 1u}) {
+    ReportInput input = MakeSample({.name = "none",
+                                    .language = language,
+                                    .items = 8,
+                                    .subjects = 30,
+                                    .all_right_items = 4,
+                                    .all_wrong_items = 3,
+                                    .no_estimate = true});
+    input.no_estimate_reason = "No <finite> estimate & more";
+    input.subjects_read = 31;
+    input.missing_records = 1;
+    const std::string page = HtmlReport(input);
+    ExpectWellFormed(page, "no estimate");
+    EXPECT_NE(page.find("id=\"no-estimate\""), std::string::npos);
+    EXPECT_NE(page.find("No &lt;finite&gt; estimate &amp; more"), std::string::npos);
+    EXPECT_EQ(page.find("<svg"), std::string::npos) << "no pictures";
+    EXPECT_NE(page.find("<td class=\"num\">31</td>"), std::string::npos) << "subjects read";
+    EXPECT_EQ(Count(page, "<tr class=\"aside\">"), 7u) << "the items, set aside";
+  }
+}
+
+TEST(HtmlReportTest, ValuesThatAreNotFiniteNeverShow) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  ReportInput input = MakeSample({.name = "guards", .items = 6, .subjects = 50, .extremes = true});
+  input.items[0].measure = nan;
+  input.items[1].infit_msq = inf;
+  input.items[2].outfit_zstd = -inf;
+  input.items[3].se = nan;
+  input.items[4].measure = 1e300;
+  input.score_groups[1].measure = nan;
+  input.score_groups[2].se = inf;
+  input.score_groups.back().measure = -1e300;
+  input.person_reliability = nan;
+  input.alpha = inf;
+  const std::string page = HtmlReport(input);
+  ExpectWellFormed(page, "guards");
+  EXPECT_EQ(Count(page, "class=\"item-marker\""), 6u);
+  EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input));
+}
+
+TEST(HtmlReportTest, EmptyInputStillMakesAPage) {
+  const std::string page = HtmlReport(ReportInput{});
+  ExpectWellFormed(page, "empty");
+  EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u);
+  EXPECT_EQ(HistogramTotal(page), 0);
+}
+
+}  // namespace
+}  // namespace prox

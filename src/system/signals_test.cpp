@@ -1,0 +1,127 @@
+#include "system/signals.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace prox {
+namespace {
+
+// The hooks write a letter each into this pipe, so the parent sees which ran
+// and in which order.
+int hook_pipe = -1;
+void RestoreMark() { [[maybe_unused]] ssize_t n = ::write(hook_pipe, "R", 1); }
+void ListingMark() { [[maybe_unused]] ssize_t n = ::write(hook_pipe, "L", 1); }
+
+struct Ending {
+  std::string hooks;  // the letters the hooks wrote
+  int status;         // as waitpid gives it
+};
+
+// Runs body in a child process with the handlers and both hooks installed,
+// after `before` (which may change a disposition first); the child's end
+// when body returns is exit code 0.
+template <typename Before, typename Body>
+Ending RunChild(Before before, Body body) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    hook_pipe = fds[1];
+    const struct rlimit no_core = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);  // where "^C" goes
+    before();
+    InstallSignalHandlers();
+    SetRestoreHook(RestoreMark);
+    SetListingHook(ListingMark);
+    body();
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  Ending ending{"", 0};
+  char c;
+  while (::read(fds[0], &c, 1) == 1) ending.hooks += c;
+  ::close(fds[0]);
+  ::waitpid(pid, &ending.status, 0);
+  return ending;
+}
+
+std::string Describe(int status) {
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  return "status " + std::to_string(status);
+}
+
+TEST(SignalsTest, EachSignalThatEndsTheRunRestoresThenEndsByItself) {
+  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                         SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+  for (const int sig : signals) {
+    const Ending ending = RunChild([] {}, [sig] { ::raise(sig); });
+    EXPECT_EQ(ending.hooks, "RL") << strsignal(sig);
+    EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == sig)
+        << strsignal(sig) << ": " << Describe(ending.status);
+  }
+}
+
+TEST(SignalsTest, ARealFaultIsHandledToo) {
+  const Ending ending = RunChild([] {},
+                                 [] {
+                                   volatile int* nowhere = nullptr;
+                                   *nowhere = 1;
+                                 });
+  EXPECT_EQ(ending.hooks, "RL");
+  EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGSEGV)
+      << Describe(ending.status);
+}
+
+TEST(SignalsTest, InterruptRunsTheHooksAndEndsWith255) {
+  const Ending ending = RunChild([] {}, [] { ::raise(SIGINT); });
+  EXPECT_EQ(ending.hooks, "RL");
+  EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 255)
+      << Describe(ending.status);
+}
+
+TEST(SignalsTest, AFileSizeLimitAndAClosedPipeDoNotEndTheRun) {
+  for (const int sig : {SIGXFSZ, SIGPIPE}) {
+    const Ending ending = RunChild([] {}, [sig] { ::raise(sig); });
+    EXPECT_EQ(ending.hooks, "") << strsignal(sig);
+    EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0)
+        << strsignal(sig) << ": " << Describe(ending.status);
+  }
+}
+
+TEST(SignalsTest, ASignalStartedIgnoredStaysIgnored) {
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGUSR1}) {
+    const Ending ending = RunChild([sig] { std::signal(sig, SIG_IGN); }, [sig] { ::raise(sig); });
+    EXPECT_EQ(ending.hooks, "") << strsignal(sig);
+    EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0)
+        << strsignal(sig) << ": " << Describe(ending.status);
+  }
+}
+
+// A bus error sent from outside is not a read error of the mapped window,
+// whatever its sender's numbers look like as an address.
+TEST(SignalsTest, ASentBusErrorIsNotAReadError) {
+  static char window[64];
+  const Ending ending = RunChild([] {},
+                                 [] {
+                                   SetMappedWindow(window, sizeof window);
+                                   ::kill(::getpid(), SIGBUS);
+                                 });
+  EXPECT_EQ(ending.hooks, "RL");
+  EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGBUS)
+      << Describe(ending.status);
+}
+
+}  // namespace
+}  // namespace prox
