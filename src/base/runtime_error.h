@@ -43,6 +43,10 @@ enum class ErrorSite : std::uint32_t {
   kDataFileRead = 0x0002'0030,
   kDataFileClose = 0x0002'0040,
   kOutOfMemory = 0x0003'0010,
+  kItemTableWrite = 0x0004'0010,
+  kPersonTableWrite = 0x0004'0020,
+  kSummaryWrite = 0x0004'0030,
+  kOutputsClash = 0x0004'0040,
 };
 
 class RuntimeError : public std::runtime_error {

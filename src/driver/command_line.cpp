@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "base/text.h"
+
 namespace prox {
 namespace {
 
@@ -50,9 +52,7 @@ const OptionSpec* FindOption(std::string_view name) {
 
 bool IsOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
-bool IsEnglishArgument(std::string_view arg) {
-  return arg.size() == 2 && arg[0] == '/' && (arg[1] == 'E' || arg[1] == 'e');
-}
+bool IsEnglishArgument(std::string_view arg) { return UpCase(std::string(arg)) == "/E"; }
 
 // Takes one option starting at args[i]; moves i past its value. Returns the
 // usage error it makes, if any.
@@ -63,17 +63,18 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   const std::string option(arg.substr(0, equals));
   const OptionSpec* spec = FindOption(std::string_view(option).substr(2));
   if (spec == nullptr) return UsageError{UsageProblem::kUnknownOption, option};
-  for (const OptionSpec* earlier : seen) {
-    if (earlier == spec) return UsageError{UsageProblem::kGivenTwice, option};
-  }
+  const bool twice = std::find(seen.begin(), seen.end(), spec) != seen.end();
   seen.push_back(spec);
   if (spec->kind == Kind::kFlag) {
+    if (twice) return UsageError{UsageProblem::kGivenTwice, option};
     if (equals != std::string_view::npos) {
       return UsageError{UsageProblem::kUnexpectedValue, option};
     }
     line.*(spec->flag) = true;
     return std::nullopt;
   }
+  // The value is taken even when the option is wrong, so that it is not
+  // mistaken for the language argument.
   std::string_view value;
   if (equals != std::string_view::npos) {
     value = arg.substr(equals + 1);
@@ -82,6 +83,7 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   } else {
     return UsageError{UsageProblem::kMissingValue, option};
   }
+  if (twice) return UsageError{UsageProblem::kGivenTwice, option};
   if (spec->kind == Kind::kFile && value.empty()) {
     return UsageError{UsageProblem::kMissingValue, option};
   }

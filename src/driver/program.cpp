@@ -13,6 +13,7 @@
 #include "console/plain_console.h"
 #include "console/terminal.h"
 #include "console/terminal_console.h"
+#include "driver/command_line.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run_analysis.h"
@@ -21,6 +22,7 @@
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
+#include "system/write_all.h"
 
 namespace prox {
 namespace {
@@ -52,6 +54,20 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
 
 int ProgramMain(int argc, const char* const* argv) {
   OpenClosedStandardStreams();
+  // The command line is settled before anything is shown, read or created.
+  const CommandLine options = ParseCommandLine(argc, argv);
+  if (options.Error) {
+    WriteAll(STDERR_FILENO, UsageErrorText(*options.Error, options.Language));
+    return kExitUsage;
+  }
+  if (options.Help) {
+    WriteAll(STDOUT_FILENO, HelpText(options.Language));
+    return kExitSuccess;
+  }
+  if (options.Version) {
+    WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
+    return kExitSuccess;
+  }
   InstallSignalHandlers();
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
@@ -65,8 +81,8 @@ int ProgramMain(int argc, const char* const* argv) {
   ListingFile listing;
   try {
     console->ClearScreen();
-    SetLanguage(messages, LanguageFor(argc, argv));
-    return RunAnalysis(*console, popup, messages, listing, fs);
+    SetLanguage(messages, options.Language);
+    return RunAnalysis(*console, popup, messages, listing, fs, options);
   } catch (const RuntimeError& error) {
     return Report(*console, listing, error);
   } catch (const std::bad_alloc&) {

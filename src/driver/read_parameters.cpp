@@ -10,9 +10,33 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-std::uint32_t ReadCount(Console& console, std::string_view prompt, ErrorSite site) {
+// The first number of a line (code page 437); nullopt for a line of blanks.
+std::optional<std::int32_t> CountInLine(const std::string& line, ErrorSite site) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  if (start == line.size()) return std::nullopt;
+  std::size_t end = start;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  const auto value =
+      ParseInteger(std::string_view(line).substr(start, end - start), IntegerRange::kSigned32);
+  if (!value) RaiseRuntimeError(kInvalidNumericFormat, site);
+  return *value;
+}
+
+// A given answer, shown as if typed: cut like a typed line, then echoed.
+std::string EchoGiven(Console& console, const std::string& given, std::size_t max_chars) {
+  std::string line = given.substr(0, Utf8PrefixBytes(given, max_chars));
+  console.WriteLine(Utf8ToCp437(line));
+  return line;
+}
+
+std::uint32_t ReadCount(Console& console, std::string_view prompt,
+                        const std::optional<std::string>& given, ErrorSite site) {
   console.Write(prompt);
-  const std::int32_t value = ReadConsoleInteger(console, site);
+  const std::int32_t value =
+      given ? CountInLine(Utf8ToCp437(EchoGiven(console, *given, Console::kMaxLineChars)), site)
+                  .value_or(0)
+            : ReadConsoleInteger(console, site);
   if (value < 0 || value > 65535) RaiseRuntimeError(kRangeCheckError, site);
   return static_cast<std::uint32_t>(value);
 }
@@ -21,16 +45,10 @@ std::uint32_t ReadCount(Console& console, std::string_view prompt, ErrorSite sit
 
 std::int32_t ReadConsoleInteger(Console& console, ErrorSite site) {
   while (std::optional<std::string> raw = console.ReadLine()) {
-    const std::string line = Utf8ToCp437(*raw);
-    std::size_t start = 0;
-    while (start < line.size() && IsBlank(line[start])) ++start;
-    if (start == line.size()) continue;  // an empty line gives no value
-    std::size_t end = start;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    const auto value =
-        ParseInteger(std::string_view(line).substr(start, end - start), IntegerRange::kSigned32);
-    if (!value) RaiseRuntimeError(kInvalidNumericFormat, site);
-    return *value;
+    // An empty line gives no value: the number is on a later line.
+    if (const std::optional<std::int32_t> value = CountInLine(Utf8ToCp437(*raw), site)) {
+      return *value;
+    }
   }
   return 0;
 }
@@ -48,12 +66,16 @@ std::string ListingNameFor(const std::string& data_file_name) {
   return name.substr(0, kMaxFileNameChars - kExtension.size()) + std::string(kExtension);
 }
 
-RunParameters ReadParameters(Console& console, const RunMessageTable& messages) {
+RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
+                             const DialogueAnswers& given) {
   RunParameters p;
-  p.SubjectCount = ReadCount(console, messages[kPromptSubjects], ErrorSite::kSubjectCountRead);
-  p.ItemCount = ReadCount(console, messages[kPromptItems], ErrorSite::kItemCountRead);
+  p.SubjectCount = ReadCount(console, messages[kPromptSubjects], given.Subjects,
+                             ErrorSite::kSubjectCountRead);
+  p.ItemCount =
+      ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
   console.Write(messages[kPromptFile]);
-  std::string raw = console.ReadLine().value_or("");
+  std::string raw = given.Data ? EchoGiven(console, *given.Data, Console::kMaxLineChars)
+                               : console.ReadLine().value_or("");
   raw.resize(Utf8PrefixBytes(raw, kMaxFileNameChars));
   p.TypedFileName = raw;
   p.DataFileName = ProcessDataFileName(Utf8ToCp437(raw));

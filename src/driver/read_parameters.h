@@ -18,7 +18,12 @@ class Console;
 // DataFileName, ListingFileName and TypedFileName. A count that is not a
 // number raises 106; one below 0 or above 65535 raises 201. The end of the
 // input reads as an empty answer: a count of 0, an empty name.
-RunParameters ReadParameters(Console& console, const RunMessageTable& messages);
+//
+// An answer given beforehand is not read: its prompt is written and the
+// answer after it as if typed, with its line end, and it goes through the
+// same checks; a count answer with no number in it counts as 0.
+RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
+                             const DialogueAnswers& given = {});
 
 // Reads one integer: characters up to 20h are skipped across lines, the run
 // of characters above 20h that follows is the number, and the rest of its

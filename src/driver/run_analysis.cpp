@@ -1,8 +1,6 @@
 #include "driver/run_analysis.h"
 
-#include <string>
-
-#include "base/text.h"
+#include "base/cp437.h"
 #include "console/console.h"
 #include "driver/exit_status.h"
 #include "driver/read_parameters.h"
@@ -12,15 +10,22 @@
 
 namespace prox {
 
-unsigned LanguageFor(int argc, const char* const* argv) {
-  return argc > 1 && UpCase(argv[1]) == "/E" ? 1 : 0;
+namespace {
+
+// Whether the command line holds an option that changes what a run does.
+bool Extended(const CommandLine& options) {
+  return options.Subjects || options.Items || options.Data || options.Listing ||
+         options.ItemTable || options.PersonTable || options.Summary;
 }
 
+}  // namespace
+
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, FileSystem& fs) {
+                ListingFile& listing, FileSystem& fs, const CommandLine& options) {
   console.WriteLine(TitleLine);
   console.WriteLine("");
-  const RunParameters parameters = ReadParameters(console, messages.RunMessages);
+  RunParameters parameters = ReadParameters(console, messages.RunMessages,
+                                            {options.Subjects, options.Items, options.Data});
   console.DialogueOver();
   if (ParametersMissing(parameters)) {
     popup.ShowMessage(messages.RunMessages[kMissingData]);
@@ -31,9 +36,20 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
         kAccessDenied, ErrorSite::kDataFileName,
         std::string(messages.RunMessages[kNameNamesNoFile]) + parameters.DataFileName);
   }
-  const RunFiles files{ResolveDataFile(fs, parameters.TypedFileName),
-                       ListingPathFor(parameters.TypedFileName, parameters.ListingFileName)};
-  return RunSteps(parameters, files, messages, console, listing, fs);
+  RunFiles files;
+  files.DataFilePath = ResolveDataFile(fs, parameters.TypedFileName);
+  if (options.Listing) {
+    // A listing named on the command line is taken as given, and shown so.
+    files.ListingPath = *options.Listing;
+    parameters.ListingFileName = Utf8ToCp437(*options.Listing);
+  } else {
+    files.ListingPath = ListingPathFor(parameters.TypedFileName, parameters.ListingFileName);
+  }
+  files.ItemTablePath = options.ItemTable;
+  files.PersonTablePath = options.PersonTable;
+  files.SummaryPath = options.Summary;
+  return RunSteps(parameters, files, messages, console, listing, fs,
+                  {.Extended = Extended(options), .Language = options.Language});
 }
 
 }  // namespace prox

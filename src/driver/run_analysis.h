@@ -3,6 +3,7 @@
 #ifndef PROX_DRIVER_RUN_ANALYSIS_H_
 #define PROX_DRIVER_RUN_ANALYSIS_H_
 
+#include "driver/command_line.h"
 #include "driver/messages.h"
 
 namespace prox {
@@ -14,18 +15,17 @@ class PopUpMessaggi;
 
 // Writes the title and an empty line, reads the parameters (ReadParameters)
 // and either shows the missing-data notice in the pop-up box or runs the
-// steps (RunSteps) on the files the typed name leads to. A name that names
-// no file (NamesAFile) raises 5 with the kNameNamesNoFile notice before
-// anything is created. Returns the exit
+// steps (RunSteps) on the files the typed name leads to. Returns the exit
 // status (kExitSuccess, or kExitNoEstimate when the data allow no
 // estimate); every failure raises the run-time error report, with
-// `listing` left for the caller to abandon. Files are reached through fs.
+// `listing` left for the caller to abandon. A name that names no file
+// (NamesAFile) raises 5 with the kNameNamesNoFile notice before anything is
+// created. Files are reached through fs.
+//
+// The options answer questions of the dialogue, name the listing and ask
+// for results files (see driver/command_line.h).
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, FileSystem& fs);
-
-// The language code for the command line: 1 (English) when the first
-// argument, upper-cased, is "/E"; 0 (Italian) otherwise.
-unsigned LanguageFor(int argc, const char* const* argv);
+                ListingFile& listing, FileSystem& fs, const CommandLine& options = {});
 
 }  // namespace prox
 

@@ -3,6 +3,7 @@
 #define PROX_DRIVER_RUN_PARAMETERS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace prox {
@@ -14,6 +15,14 @@ struct RunParameters {
   std::string DataFileName;        // code page 437, processed, at most 79
   std::string ListingFileName;     // code page 437, processed, at most 79
   std::string TypedFileName;       // the data file name exactly as typed (the host's bytes)
+};
+
+// Answers to the dialogue given beforehand (on the command line), as text
+// in the host's bytes; a question with an answer here is not asked.
+struct DialogueAnswers {
+  std::optional<std::string> Subjects;
+  std::optional<std::string> Items;
+  std::optional<std::string> Data;
 };
 
 // The missing-data case: a count of 0 or an empty name, for which the run

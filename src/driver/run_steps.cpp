@@ -1,31 +1,127 @@
 #include "driver/run_steps.h"
 
+#include <filesystem>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "base/cp437.h"
 #include "console/console.h"
 #include "driver/exit_status.h"
+#include "driver/extension_texts.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
+#include "estimate/run_measures.h"
 #include "patterns/read_responses.h"
 #include "patterns/screening_report.h"
+#include "report/results_tables.h"
+#include "report/summary_json.h"
 #include "report/write_results.h"
 #include "system/host_files.h"
 #include "system/listing_file.h"
+#include "system/whole_file.h"
 
 namespace prox {
 namespace {
 
-// Estimation, fit and result tables; the reason when there is no estimate.
-std::optional<NoEstimate> Analyse(const PatternSet& patterns, const Messages& messages,
-                                  ListingFile& listing) {
-  const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(patterns);
-  if (const NoEstimate* reason = std::get_if<NoEstimate>(&estimates)) return *reason;
-  const ProxEstimates& prox = std::get<ProxEstimates>(estimates);
-  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(patterns, prox);
-  if (const NoEstimate* reason = std::get_if<NoEstimate>(&fit)) return *reason;
-  WriteResults(patterns, prox, std::get<FitStatistics>(fit), ResultTextsOf(messages), listing);
-  return std::nullopt;
+// The run's estimates: PROX's and the fit, or the reason there are none.
+struct Analysis {
+  std::optional<ProxEstimates> Prox;
+  std::optional<FitStatistics> Fit;
+  std::optional<NoEstimate> Reason;
+};
+
+Analysis Analyse(const PatternSet& patterns) {
+  Analysis analysis;
+  std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(patterns);
+  if (const NoEstimate* reason = std::get_if<NoEstimate>(&estimates)) {
+    analysis.Reason = *reason;
+    return analysis;
+  }
+  std::variant<FitStatistics, NoEstimate> fit =
+      ComputeFit(patterns, std::get<ProxEstimates>(estimates));
+  if (const NoEstimate* reason = std::get_if<NoEstimate>(&fit)) {
+    analysis.Reason = *reason;
+    return analysis;
+  }
+  analysis.Prox = std::move(std::get<ProxEstimates>(estimates));
+  analysis.Fit = std::move(std::get<FitStatistics>(fit));
+  return analysis;
+}
+
+// The run's files by kind, those not asked for left out.
+std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
+  std::vector<std::pair<RunFile, std::string>> named = {{RunFile::kDataFile, files.DataFilePath},
+                                                        {RunFile::kListing, files.ListingPath}};
+  if (files.ItemTablePath) named.emplace_back(RunFile::kItemTable, *files.ItemTablePath);
+  if (files.PersonTablePath) named.emplace_back(RunFile::kPersonTable, *files.PersonTablePath);
+  if (files.SummaryPath) named.emplace_back(RunFile::kSummary, *files.SummaryPath);
+  return named;
+}
+
+// The path with "." and ".." and the links of its existing part resolved,
+// so that two spellings of one name compare equal before the file exists.
+std::string Resolved(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  return error ? path : resolved.string();
+}
+
+void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
+  const auto named = NamedFiles(files);
+  for (std::size_t b = 2; b < named.size(); ++b) {
+    for (std::size_t a = 0; a < b; ++a) {
+      if (Resolved(named[a].second) == Resolved(named[b].second) ||
+          SameFile(fs, named[a].second, named[b].second)) {
+        RaiseRuntimeError(kAccessDenied, ErrorSite::kOutputsClash,
+                          ClashNotice(named[a].first, named[b].first,
+                                      Utf8ToCp437(named[b].second), language));
+      }
+    }
+  }
+}
+
+bool ResultsAsked(const RunFiles& files) {
+  return files.ItemTablePath || files.PersonTablePath || files.SummaryPath;
+}
+
+void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
+                       const PatternSet& patterns, const Analysis& analysis,
+                       const std::vector<Warning>& warnings, unsigned language,
+                       const Messages& messages) {
+  const ItemScreening screening = analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns);
+  std::optional<MethodEstimates> estimates;
+  std::optional<RunMeasures> measures;
+  if (analysis.Prox) {
+    estimates = ProxMethodEstimates(*analysis.Prox);
+    measures = ComputeRunMeasures(patterns, screening, *estimates);
+  }
+  const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
+                           measures ? &*measures : nullptr, analysis.Fit ? &*analysis.Fit : nullptr};
+  if (files.ItemTablePath) {
+    WriteWholeFile(*files.ItemTablePath, ItemTableCsv(input), ErrorSite::kItemTableWrite);
+  }
+  if (files.PersonTablePath) {
+    WriteWholeFile(*files.PersonTablePath, PersonTableCsv(input), ErrorSite::kPersonTableWrite);
+  }
+  if (files.SummaryPath) {
+    SummaryInput summary{.Language = language == 1 ? "en" : "it",
+                         .Method = "prox",
+                         .DataFile = parameters.TypedFileName,
+                         .Listing = files.ListingPath,
+                         .Set = &patterns,
+                         .ItemsLeft = screening.ActiveItemCount,
+                         .Measures = measures ? &*measures : nullptr,
+                         .Warnings = warnings,
+                         .NoEstimateKind = std::nullopt,
+                         .NoEstimateText = std::nullopt};
+    if (analysis.Reason) {
+      summary.NoEstimateKind = NoEstimateKind(*analysis.Reason);
+      summary.NoEstimateText = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
+    }
+    WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
+  }
 }
 
 // The listing must never be the data file: checked before it is created and
@@ -42,24 +138,38 @@ void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& 
 }  // namespace
 
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, FileSystem& fs) {
+             Console& console, ListingFile& listing, FileSystem& fs, const RunOptions& options) {
   CheckListingIsNotDataFile(parameters, files, messages, fs);
+  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
   listing.Create(fs, files.ListingPath, files.DataFilePath);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
   const PatternSet patterns =
-      ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount);
+      ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
+                    files.PersonTablePath.has_value());
   console.WriteLine("");
   WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing);
-  const std::optional<NoEstimate> reason = Analyse(patterns, messages, listing);
-  const std::string_view notice = reason ? messages.RunMessages[MessageFor(*reason)] : "";
-  if (reason) listing.WriteLine(notice);
+  const Analysis analysis = Analyse(patterns);
+  const std::string_view notice =
+      analysis.Reason ? messages.RunMessages[MessageFor(*analysis.Reason)] : "";
+  if (analysis.Reason) {
+    listing.WriteLine(notice);
+  } else {
+    WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
+  }
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 
-  if (reason) console.WriteLine(notice);
+  const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, options.Language);
+  if (ResultsAsked(files)) {
+    WriteResultsFiles(parameters, files, patterns, analysis, warnings, options.Language, messages);
+  }
+  if (analysis.Reason) console.WriteLine(notice);
+  if (options.Extended) {
+    for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
+  }
   console.WriteLine("Listing => " + parameters.ListingFileName);
-  return reason ? kExitNoEstimate : kExitSuccess;
+  return analysis.Reason ? kExitNoEstimate : kExitSuccess;
 }
 
 }  // namespace prox

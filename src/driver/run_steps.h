@@ -8,6 +8,7 @@
 #ifndef PROX_DRIVER_RUN_STEPS_H_
 #define PROX_DRIVER_RUN_STEPS_H_
 
+#include <optional>
 #include <string>
 
 #include "driver/messages.h"
@@ -19,10 +20,21 @@ class Console;
 class FileSystem;
 class ListingFile;
 
-// The host paths of the run's two files.
+// The host paths of the run's files.
 struct RunFiles {
   std::string DataFilePath;  // the data file to open
   std::string ListingPath;   // where the listing is created
+  // The results files asked for, as given.
+  std::optional<std::string> ItemTablePath;
+  std::optional<std::string> PersonTablePath;
+  std::optional<std::string> SummaryPath;
+};
+
+// What the options ask of the run besides the listing. A run without
+// options (Extended false) writes and shows exactly what it always has.
+struct RunOptions {
+  bool Extended = false;  // some option was given: the warnings go to the console too
+  unsigned Language = 0;  // 0 Italian, 1 English
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate
@@ -31,10 +43,18 @@ struct RunFiles {
 // report, with `listing` left open for the caller to abandon. The listing
 // is never the data file: when both paths name one file, raises 5 with the
 // kListingIsDataFile notice before anything is created, and again before
-// the listing is put in place. Both files are reached through fs.
+// the listing is put in place. The data file and the listing are reached
+// through fs.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
+//
+// With results files asked for, none of the run's files may be another
+// (the same path, or the same existing file): raises 5 with a notice naming
+// the two before anything is created. The results files are written, whole
+// or not at all, after the listing is closed; the warnings on the data go to
+// the console (when options were given) before the "Listing => " line.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, FileSystem& fs);
+             Console& console, ListingFile& listing, FileSystem& fs,
+             const RunOptions& options = {});
 
 }  // namespace prox
 

@@ -153,14 +153,16 @@ void ScoreAbilities(const Extremes& extremes, ProxEstimates& e) {
   // high / low.
   const Real low = kExtremeAdjustment;
   const Real high = Real(k) - kExtremeAdjustment;
-  const Real se = std::sqrt(Real(k) / (high * low)) * expansion;
+  e.LowExtremeBeta = Stored(expansion * std::log(low / high));
+  e.HighExtremeBeta = Stored(expansion * std::log(high / low));
+  e.ExtremeSeBeta = Stored(std::sqrt(Real(k) / (high * low)) * expansion);
   if (extremes.none_right) {
-    e.Beta[0] = Stored(expansion * std::log(low / high));
-    e.SeBeta[0] = Stored(se);
+    e.Beta[0] = e.LowExtremeBeta;
+    e.SeBeta[0] = e.ExtremeSeBeta;
   }
   if (extremes.all_right) {
-    e.Beta[k] = Stored(expansion * std::log(high / low));
-    e.SeBeta[k] = Stored(se);
+    e.Beta[k] = e.HighExtremeBeta;
+    e.SeBeta[k] = e.ExtremeSeBeta;
   }
 }
 

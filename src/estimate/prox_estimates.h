@@ -34,6 +34,12 @@ struct ProxEstimates {
   // Ns: the valid subjects whose analysed score lies between 1 and k - 1;
   // ValidCount when no item was screened out.
   std::uint32_t ScoredCount = 0;
+  // The adjusted measure of a score of 0 and of k on the items left, and
+  // their standard error, whether or not a pattern has such a score (the
+  // subjects set aside while reading have one of them).
+  double LowExtremeBeta = 0;
+  double HighExtremeBeta = 0;
+  double ExtremeSeBeta = 0;
   double ItemLogitMean = 0;
   double ItemLogitVar = 0;  // U
   double ScoreLogitMean = 0;

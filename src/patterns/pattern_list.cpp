@@ -13,7 +13,8 @@ PatternListBuilder::PatternListBuilder(std::size_t subjects) {
   slots_.assign(slots, kEmpty);
 }
 
-void PatternListBuilder::Add(const ResponseBits& bits, std::string_view code, std::uint32_t n) {
+std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::string_view code,
+                                      std::uint32_t n) {
   const std::size_t mask = slots_.size() - 1;
   const std::uint64_t hash = bits.Hash();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -23,7 +24,7 @@ void PatternListBuilder::Add(const ResponseBits& bits, std::string_view code, st
       PatternNode& node = nodes_[slot & 0xFFFFFFFF];
       if (node.Responses == bits) {
         AddSubject(node, code, n);
-        return;
+        return static_cast<std::uint32_t>(slot & 0xFFFFFFFF);
       }
     }
   }
@@ -33,6 +34,7 @@ void PatternListBuilder::Add(const ResponseBits& bits, std::string_view code, st
   } else {
     Index(static_cast<std::uint32_t>(nodes_.size() - 1));
   }
+  return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
 void PatternListBuilder::Index(std::uint32_t position) {
@@ -48,7 +50,7 @@ void PatternListBuilder::Rehash(std::size_t slot_count) {
   for (std::size_t k = 0; k < nodes_.size(); ++k) Index(static_cast<std::uint32_t>(k));
 }
 
-PatternList PatternListBuilder::Finish() {
+PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   // The raw score comes first in the order: count the patterns of each
   // score and lay them out score by score (a counting sort), then sort each
   // score's patterns by their bits, the scores in parallel, on compact keys
@@ -82,6 +84,12 @@ PatternList PatternListBuilder::Finish() {
   std::vector<PatternNode> sorted;
   sorted.reserve(nodes_.size());
   for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
+  if (positions != nullptr) {
+    positions->assign(entries.size(), 0);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      (*positions)[entries[k].position] = static_cast<std::uint32_t>(k + 1);
+    }
+  }
   nodes_ = {};
   slots_.assign(64, kEmpty);
   return PatternList(std::move(sorted));

@@ -59,13 +59,16 @@ class PatternListBuilder {
   // Records `n` subjects who gave the vector `bits`, the first of them with
   // the code text: on the pattern with this vector when there is one
   // (AddSubject), as a new pattern otherwise. All vectors of one builder
-  // have the same max.
-  void Add(const ResponseBits& bits, std::string_view code, std::uint32_t n = 1);
+  // have the same max. Returns the pattern's number in the order first seen
+  // (0 for the first pattern added).
+  std::uint32_t Add(const ResponseBits& bits, std::string_view code, std::uint32_t n = 1);
 
   std::size_t size() const { return nodes_.size(); }
 
-  // The patterns in key order; the builder is left empty.
-  PatternList Finish();
+  // The patterns in key order; the builder is left empty. With `positions`,
+  // also the key-order position (1-based) of every pattern, by its number in
+  // the order first seen.
+  PatternList Finish(std::vector<std::uint32_t>* positions = nullptr);
 
  private:
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};

@@ -10,10 +10,28 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "patterns/pattern_list.h"
 
 namespace prox {
+
+// One subject as read, for the tables that list every subject.
+struct SubjectRecord {
+  std::int32_t Code = 0;
+  std::uint32_t RawScore = 0;  // right answers on all items
+  std::uint32_t Pattern = 0;   // its pattern's position in PatternList; 0 when set aside
+  bool Missing = false;        // the data ended before its code: read as code 0, all wrong
+};
+
+// What the reading noticed about the data against the counts typed. None of
+// it changes the analysis.
+struct ReadingNotes {
+  std::uint32_t MissingRecords = 0;   // records that began after the data ended
+  bool ValuesRemain = false;          // a token follows the last record
+  std::uint64_t OtherAnswers = 0;     // answers other than 0 and 1 (read as right)
+  std::int32_t FirstOtherAnswer = 0;  // the first of them, in file order
+};
 
 struct PatternSet {
   std::uint32_t SubjectCount = 0;  // records read, valid or not
@@ -24,6 +42,10 @@ struct PatternSet {
   std::string AllWrongCodes;
   std::string AllRightCodes;
   prox::PatternList PatternList;  // in key order
+  ReadingNotes Notes;
+  // Every subject in file order, when the reading was asked to keep them;
+  // empty otherwise.
+  std::vector<SubjectRecord> Subjects;
 };
 
 }  // namespace prox

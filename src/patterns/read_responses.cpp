@@ -7,36 +7,51 @@
 
 namespace prox {
 
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count) {
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
+                       bool keep_subjects) {
   PatternSet set;
   set.SubjectCount = subject_count;
   set.ItemCount = item_count;
   set.ValidCount = subject_count;
   PatternListBuilder patterns(subject_count);
   ResponseBits SubjectResponses(item_count);
+  if (keep_subjects) set.Subjects.resize(subject_count);
   for (std::uint32_t i = 1; i <= subject_count; ++i) {
-    const std::string code = NumToStr(tokens.Next());
+    const bool missing = tokens.DataEnded();
+    if (missing) ++set.Notes.MissingRecords;
+    const std::int32_t value = tokens.Next();
+    const std::string code = NumToStr(value);
     SubjectResponses.BitsClearAll();
     tokens.ReadAnswers(SubjectResponses, 1, item_count);
     const std::uint32_t score = SubjectResponses.BitsCount();
+    std::uint32_t pattern = 0;  // in the order first seen, 1-based; 0 when set aside
     if (score == 0 || score == item_count) {
       --set.ValidCount;
       (score == 0 ? set.AllWrongCodes : set.AllRightCodes) += " " + code;
-      continue;
+    } else {
+      pattern = patterns.Add(SubjectResponses, code) + 1;
     }
-    patterns.Add(SubjectResponses, code);
+    if (keep_subjects) set.Subjects[i - 1] = {value, score, pattern, missing};
   }
-  set.PatternList = patterns.Finish();
+  set.Notes.ValuesRemain = !tokens.DataEnded();
+  set.Notes.OtherAnswers = tokens.other_answers();
+  set.Notes.FirstOtherAnswer = tokens.first_other_answer();
+  std::vector<std::uint32_t> positions;
+  set.PatternList = patterns.Finish(keep_subjects ? &positions : nullptr);
+  for (SubjectRecord& subject : set.Subjects) {
+    if (subject.Pattern != 0) subject.Pattern = positions[subject.Pattern - 1];
+  }
   return set;
 }
 
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
-                         std::uint32_t subject_count, std::uint32_t item_count) {
+                         std::uint32_t subject_count, std::uint32_t item_count,
+                         bool keep_subjects) {
   const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
     TokenReader tokens(fs, fd);
-    set = ReadRecords(tokens, subject_count, item_count);
+    set = ReadRecords(tokens, subject_count, item_count, keep_subjects);
   } catch (...) {
     fs.Close(fd);
     throw;

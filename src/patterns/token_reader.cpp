@@ -126,9 +126,28 @@ void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t la
       pos_ = p;
     }
     if (j > last) break;
-    if (Next() != 0) answers.BitsSet(j);
+    const std::int32_t value = Next();
+    if (value != 0) {
+      answers.BitsSet(j);
+      if (value != 1 && other_answers_++ == 0) first_other_answer_ = value;
+    }
     ++j;
   }
+}
+
+bool TokenReader::DataEnded() {
+  while (!ended_) {
+    if (pos_ == end_ && !Refill()) {
+      ended_ = true;
+    } else if (static_cast<unsigned char>(*pos_) == kEndOfData) {
+      ended_ = true;
+    } else if (IsSeparator(*pos_)) {
+      ++pos_;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace prox

@@ -48,7 +48,16 @@ class TokenReader {
   // Reads the tokens of answers first..last in turn, setting bit j of
   // `answers` when the value of answer j is not 0. The same as calling
   // Next() for each, only faster on the usual "0 1 1 0 ..." layout.
+  // Answers other than 0 and 1 are counted, and the first of them kept.
   void ReadAnswers(BitSet& answers, std::size_t first, std::size_t last);
+
+  // Whether the data have ended: only separators are left before the end
+  // of the file or the byte 1Ah. Looks at the bytes without converting a
+  // token, so a bad token after this point raises nothing.
+  bool DataEnded();
+
+  std::uint64_t other_answers() const { return other_answers_; }
+  std::int32_t first_other_answer() const { return first_other_answer_; }
 
  private:
   static constexpr std::size_t kMaxConverted = 32;
@@ -83,6 +92,8 @@ class TokenReader {
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;  // 1Ah or the end of the file was reached
+  std::uint64_t other_answers_ = 0;
+  std::int32_t first_other_answer_ = 0;
 };
 
 }  // namespace prox

@@ -25,9 +25,7 @@ std::string ProbabilityField(int df, double chi) {
 }
 
 int DegreesOfFreedom(const PatternSet& set, const ProxEstimates& e, std::uint64_t divisor) {
-  const std::uint64_t product =
-      std::uint64_t{e.Screening.ActiveItemCount - 1} * std::uint64_t{set.ValidCount - 1};
-  return static_cast<int>(product / divisor);
+  return ChiSquareDegreesOfFreedom(e.Screening.ActiveItemCount, set.ValidCount, divisor);
 }
 
 void ItemTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
@@ -106,6 +104,12 @@ void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e,
 }
 
 }  // namespace
+
+int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
+                              std::uint64_t divisor) {
+  const std::uint64_t product = std::uint64_t{active_items - 1} * std::uint64_t{valid - 1};
+  return static_cast<int>(product / divisor);
+}
 
 std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,
                                      const FitStatistics& fit, const ResultTexts& texts) {

@@ -21,6 +21,7 @@
 #ifndef PROX_REPORT_WRITE_RESULTS_H_
 #define PROX_REPORT_WRITE_RESULTS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ struct ResultTexts {
   std::string_view ScoreHeading;
   std::string_view MatrixTitle;
 };
+
+// The degrees of freedom of a chi-square of the tables: ((k - 1) x (N - 1))
+// div divisor, with k the items left and N the valid subjects; the divisor
+// is k for an item, N for a pattern. REQUIRES: k, N >= 1.
+int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
+                              std::uint64_t divisor);
 
 // The lines of the section, without line ends.
 std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,

@@ -1,0 +1,68 @@
+#include "driver/extension_texts.h"
+
+#include <array>
+
+namespace prox {
+
+std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, unsigned language) {
+  const bool english = language == 1;
+  std::vector<Warning> warnings;
+  if (notes.MissingRecords != 0) {
+    const std::string n = std::to_string(notes.MissingRecords);
+    warnings.push_back(
+        {"missing-records",
+         english ? "Warning: the data file ended before the last record: " + n +
+                       " record(s) missing, read as all wrong."
+                 : "Attenzione: il file dei dati finisce prima dell'ultimo record: " + n +
+                       " record mancanti, letti come tutti errati."});
+  }
+  if (notes.ValuesRemain) {
+    warnings.push_back(
+        {"values-after-last-record",
+         english ? "Warning: values remain in the data file after the last record."
+                 : "Attenzione: nel file dei dati restano valori dopo l'ultimo record."});
+  }
+  if (notes.OtherAnswers != 0) {
+    const std::string n = std::to_string(notes.OtherAnswers);
+    const std::string first = std::to_string(notes.FirstOtherAnswer);
+    warnings.push_back(
+        {"other-answers",
+         english ? "Warning: " + n + " answer(s) other than 0 and 1 read as right (the first: " +
+                       first + ")."
+                 : "Attenzione: " + n + " risposte diverse da 0 e 1 lette come esatte (la prima: " +
+                       first + ")."});
+  }
+  return warnings;
+}
+
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name,
+                        unsigned language) {
+  static constexpr std::array<const char*, 5> kEnglish = {
+      "the data file", "the listing", "the item table", "the person table", "the summary"};
+  static constexpr std::array<const char*, 5> kItalian = {
+      "il file dei dati", "il listato", "la tabella degli item", "la tabella dei soggetti",
+      "il riepilogo"};
+  const auto& names = language == 1 ? kEnglish : kItalian;
+  std::string text = names[static_cast<std::size_t>(first)];
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  text += language == 1 ? " and " : " e ";
+  text += names[static_cast<std::size_t>(second)];
+  text += language == 1 ? " would be the same file: " : " sarebbero lo stesso file: ";
+  return text + name;
+}
+
+const char* NoEstimateKind(NoEstimate reason) {
+  switch (reason) {
+    case NoEstimate::kTooFewItems:
+      return "too-few-items";
+    case NoEstimate::kTooFewSubjects:
+      return "too-few-subjects";
+    case NoEstimate::kSpreadTooWide:
+      return "spread-too-wide";
+    case NoEstimate::kNotFinite:
+      return "not-finite";
+  }
+  return "not-finite";
+}
+
+}  // namespace prox

@@ -1,0 +1,33 @@
+// The texts of what the options add to a run (the results files, the
+// warnings on the data), in the run's language. They are not part of the
+// message catalogue, which holds the texts of a run without options.
+#ifndef PROX_DRIVER_EXTENSION_TEXTS_H_
+#define PROX_DRIVER_EXTENSION_TEXTS_H_
+
+#include <string>
+#include <vector>
+
+#include "estimate/no_estimate.h"
+#include "patterns/pattern_set.h"
+#include "report/summary_json.h"
+
+namespace prox {
+
+// One warning for each thing the reading noticed (ReadingNotes), in the
+// language (0 Italian, 1 English); ASCII text.
+std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, unsigned language);
+
+// The files of a run, as named in a clash message.
+enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary };
+
+// "<first> and <second> would be the same file: <name>" in the language;
+// `name` is code page 437.
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language);
+
+// A stable word for scripts: "too-few-items", "too-few-subjects",
+// "spread-too-wide", "not-finite".
+const char* NoEstimateKind(NoEstimate reason);
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_EXTENSION_TEXTS_H_

@@ -1,0 +1,39 @@
+// The results tables for scripts, as CSV (report/csv.h): one row per item
+// of the data file and one row per subject read. The columns are listed in
+// doc/results.md; the header row names them.
+#ifndef PROX_REPORT_RESULTS_TABLES_H_
+#define PROX_REPORT_RESULTS_TABLES_H_
+
+#include <string>
+
+#include "estimate/fit_statistics.h"
+#include "estimate/item_screening.h"
+#include "estimate/run_measures.h"
+#include "patterns/pattern_set.h"
+
+namespace prox {
+
+// What the tables are made of; the values belong to the caller. Without
+// estimates (the data allow none) the measures and the fit are empty fields
+// and the items left have the status "not-estimated". The chi-square, its
+// degrees of freedom and p are the listing's, when there is one.
+struct ResultsInput {
+  const PatternSet& Set;
+  const ItemScreening& Screening;
+  const MethodEstimates* Estimates = nullptr;
+  const RunMeasures* Measures = nullptr;
+  const FitStatistics* ChiSquare = nullptr;
+};
+
+// item,right,valid,measure,se,infit_msq,infit_zstd,outfit_msq,outfit_zstd,
+// ptmeasure,chi2,df,p,status
+std::string ItemTableCsv(const ResultsInput& in);
+
+// subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,
+// outfit_msq,outfit_zstd,status
+// REQUIRES: in.Set.Subjects holds every subject read.
+std::string PersonTableCsv(const ResultsInput& in);
+
+}  // namespace prox
+
+#endif  // PROX_REPORT_RESULTS_TABLES_H_
