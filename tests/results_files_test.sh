@@ -149,6 +149,11 @@ for lang, texts in [(["/E"], ["2 record(s) missing", "1 answer(s) other than 0 a
         check(t in out and out.index(t) < out.index("Listing => "), "warning %r in %s" % (t, out))
     kinds = [w["kind"] for w in json.load(open(os.path.join(WORK, "w.json")))["warnings"]]
     check(kinds == ["missing-records", "other-answers"], "summary warnings %s" % kinds)
+with open(os.path.join(WORK, "lines.dat"), "w") as f:
+    f.write("1 1 0 1\n2 0 1 1 0\n3 1 1\n0 1 0\n4 0 0 1\n")
+code, out, err = run(["/E", "--subjects=3", "--items=3", "--data=lines.dat"])
+check("Warning: 2 line(s) of the data file do not hold a code and one answer per item (the first: line 2)."
+      in out, "lines of the wrong length: %s" % out)
 with open(os.path.join(WORK, "long.dat"), "w") as f:
     f.write("1 1 0 1\n2 0 1 1\n3 1 1 0\n4 0 0 1\n")
 code, out, err = run(["/E", "--subjects=3", "--items=3", "--data=long.dat"])

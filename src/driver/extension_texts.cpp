@@ -4,7 +4,8 @@
 
 namespace prox {
 
-std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, unsigned language) {
+std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,
+                                     unsigned language) {
   const bool english = language == 1;
   std::vector<Warning> warnings;
   if (notes.MissingRecords != 0) {
@@ -31,6 +32,16 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, unsigned languag
                        first + ")."
                  : "Attenzione: " + n + " risposte diverse da 0 e 1 lette come esatte (la prima: " +
                        first + ")."});
+  }
+  if (lines.WrongLines != 0) {
+    const std::string n = std::to_string(lines.WrongLines);
+    const std::string first = std::to_string(lines.FirstWrongLine);
+    warnings.push_back(
+        {"record-lines",
+         english ? "Warning: " + n + " line(s) of the data file do not hold a code and one "
+                       "answer per item (the first: line " + first + ")."
+                 : "Attenzione: " + n + " righe del file dei dati non hanno un codice e una "
+                       "risposta per item (la prima: riga " + first + ")."});
   }
   return warnings;
 }

@@ -9,6 +9,7 @@
 
 #include "estimate/no_estimate.h"
 #include "patterns/bad_token.h"
+#include "patterns/record_lines.h"
 #include "patterns/pattern_set.h"
 #include "report/summary_json.h"
 
@@ -16,7 +17,10 @@ namespace prox {
 
 // One warning for each thing the reading noticed (ReadingNotes), in the
 // language (0 Italian, 1 English); ASCII text.
-std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, unsigned language);
+// With `lines`, also the lines of the wrong length of a file written one
+// record per line.
+std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,
+                                     unsigned language);
 
 // The files of a run, as named in a clash message.
 enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary, kReport };

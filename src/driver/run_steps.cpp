@@ -17,6 +17,7 @@
 #include "estimate/run_measures.h"
 #include "patterns/bad_token.h"
 #include "patterns/read_responses.h"
+#include "patterns/record_lines.h"
 #include "patterns/screening_report.h"
 #include "report/html_report.h"
 #include "report/results_tables.h"
@@ -191,7 +192,12 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 
-  const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, options.Language);
+  // The lines are looked at again only when the run can say something of them.
+  const RecordLines lines =
+      options.Extended ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount,
+                                          parameters.ItemCount)
+                       : RecordLines{};
+  const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
   if (ResultsAsked(files)) {
     WriteResultsFiles(parameters, files, patterns, analysis, warnings, options.Language, messages);
   }

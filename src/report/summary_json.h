@@ -16,7 +16,7 @@ namespace prox {
 // A remark on the data, with a stable kind for scripts and its text in the
 // run's language.
 struct Warning {
-  std::string Kind;  // "missing-records", "values-after-last-record", "other-answers"
+  std::string Kind;  // "missing-records", "values-after-last-record", "other-answers", "record-lines"
   std::string Text;  // UTF-8
 };
 
