@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/estimate_cml.h"
 #include "estimate/no_estimate.h"
 #include "patterns/pattern_set.h"
 #include "report/summary_json.h"
@@ -27,6 +28,14 @@ std::string ClashNotice(RunFile first, RunFile second, const std::string& name, 
 // A stable word for scripts: "too-few-items", "too-few-subjects",
 // "spread-too-wide", "not-finite".
 const char* NoEstimateKind(NoEstimate reason);
+
+// The same for the CML method: "too-few-items", "item-none-right",
+// "item-all-right", "no-finite-maximum", "not-converged", "not-positive-definite".
+const char* CmlNoEstimateKind(CmlNoEstimate reason);
+
+// Why CML gives no estimate, one line in the language; ASCII text. `item`
+// is the run's number of the item meant by kItemNoneRight / kItemAllRight.
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language);
 
 }  // namespace prox
 
