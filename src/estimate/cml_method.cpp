@@ -187,7 +187,9 @@ CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screenin
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   m.Whole = Fit(set, screening, items, [](std::uint32_t) { return true; }, true);
   if (m.Whole.no_estimate != CmlNoEstimate::kNone) {
-    for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    const bool names_item = m.Whole.no_estimate == CmlNoEstimate::kItemNoneRight ||
+                            m.Whole.no_estimate == CmlNoEstimate::kItemAllRight;
+    for (std::uint32_t j = 1; names_item && j <= set.ItemCount; ++j) {
       if (screening.IsActive(j) && items.position[j] == m.Whole.item) m.NoEstimateItem = j;
     }
     return m;

@@ -42,7 +42,7 @@ struct AndersenTest {
 
 struct CmlMethod {
   CmlEstimate Whole;  // over the items left, in item order
-  std::uint32_t NoEstimateItem = 0;  // the run's number of the item Whole.item means
+  std::uint32_t NoEstimateItem = 0;  // the run's number of the item Whole.item names; else 0
   // When Whole has estimates: difficulties and SEs by item (NaN for an item
   // set aside); by score, the ML measure and SE for 1 .. k-1 and the WLE
   // and its SE for 0 and k; the WLE of every score.
