@@ -116,7 +116,7 @@ std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned
       break;
     case CmlNoEstimate::kNotPositive:
       text += english ? "the information matrix is not positive definite."
-                      : "la matrice d'informazione non e' definita positiva.";
+                      : "la matrice d'informazione non è definita positiva.";
       break;
   }
   return text;

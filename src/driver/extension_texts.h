@@ -33,7 +33,7 @@ const char* NoEstimateKind(NoEstimate reason);
 // "item-all-right", "no-finite-maximum", "not-converged", "not-positive-definite".
 const char* CmlNoEstimateKind(CmlNoEstimate reason);
 
-// Why CML gives no estimate, one line in the language; ASCII text. `item`
+// Why CML gives no estimate, one line in the language; UTF-8 text. `item`
 // is the run's number of the item meant by kItemNoneRight / kItemAllRight.
 std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language);
 

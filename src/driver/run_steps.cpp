@@ -182,8 +182,8 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   }
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) {
-    console.WriteLine(
-        CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, options.Language));
+    console.WriteLine(Utf8ToCp437(
+        CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, options.Language)));
   }
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
