@@ -10,7 +10,7 @@ FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure setup-build setup-test test check check-sanitize check-thread demo bench fuzz format format-check \
+.PHONY: all install configure setup-build setup-test test check check-sanitize check-thread demo bench fuzz format format-check \
   compare clean
 
 # $(call cmake_configure,DIR,OPTIONS): every use configures the build again, so a
@@ -46,6 +46,11 @@ check-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Installs the program and its manual page under PREFIX (DESTDIR honoured).
+PREFIX ?= /usr/local
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Runs the program on the shipped example with English texts, answers piped in,
 # then shows the listing (code page 437, CR LF) as UTF-8 text.
