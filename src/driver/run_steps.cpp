@@ -69,12 +69,12 @@ std::string Resolved(const std::string& path) {
   return error ? path : resolved.string();
 }
 
-void CheckResultsFilesApart(const RunFiles& files, unsigned language) {
+void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
   const auto named = NamedFiles(files);
   for (std::size_t b = 2; b < named.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
       if (Resolved(named[a].second) == Resolved(named[b].second) ||
-          SameFile(named[a].second, named[b].second)) {
+          SameFile(fs, named[a].second, named[b].second)) {
         RaiseRuntimeError(kAccessDenied, ErrorSite::kOutputsClash,
                           ClashNotice(named[a].first, named[b].first,
                                       Utf8ToCp437(named[b].second), language));
@@ -147,21 +147,29 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
   }
 }
 
-}  // namespace
-
-int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, const RunOptions& options) {
-  if (SameFile(files.ListingPath, files.DataFilePath)) {
+// The listing must never be the data file: checked before it is created and
+// again, on its final name, before it is put in place.
+void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& files,
+                               const Messages& messages, FileSystem& fs) {
+  if (SameFile(fs, files.ListingPath, files.DataFilePath)) {
     RaiseRuntimeError(
         kAccessDenied, ErrorSite::kListingIsDataFile,
         std::string(messages.RunMessages[kListingIsDataFile]) + parameters.ListingFileName);
   }
-  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language);
-  listing.Create(files.ListingPath);
+}
+
+}  // namespace
+
+int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
+             Console& console, ListingFile& listing, FileSystem& fs, const RunOptions& options) {
+  CheckListingIsNotDataFile(parameters, files, messages, fs);
+  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
+  listing.Create(fs, files.ListingPath, files.DataFilePath);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadResponses(files.DataFilePath, parameters.SubjectCount,
-                                            parameters.ItemCount, files.PersonTablePath.has_value());
+  const PatternSet patterns =
+      ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
+                    files.PersonTablePath.has_value());
   console.WriteLine("");
   WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing);
   const Analysis analysis = Analyse(patterns);
@@ -172,6 +180,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   } else {
     WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
   }
+  CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, options.Language);
