@@ -14,6 +14,7 @@
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
 #include "estimate/run_measures.h"
+#include "patterns/bad_token.h"
 #include "patterns/read_responses.h"
 #include "patterns/screening_report.h"
 #include "report/results_tables.h"
@@ -158,6 +159,22 @@ void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& 
   }
 }
 
+// ReadResponses; with options given, a token that is not a number is
+// reported with a line before the report that says where it stands.
+PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, FileSystem& fs,
+                    const RunOptions& options) {
+  try {
+    return ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
+                         files.PersonTablePath.has_value());
+  } catch (const RuntimeError& error) {
+    if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
+    const std::optional<BadToken> token =
+        FindBadToken(fs, files.DataFilePath, parameters.ItemCount);
+    if (!token) throw;
+    RaiseRuntimeError(error.number(), error.site(), BadTokenNotice(*token, options.Language));
+  }
+}
+
 }  // namespace
 
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
@@ -167,9 +184,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   listing.Create(fs, files.ListingPath, files.DataFilePath);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns =
-      ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
-                    files.PersonTablePath.has_value());
+  const PatternSet patterns = ReadData(parameters, files, fs, options);
   console.WriteLine("");
   WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing);
   const Analysis analysis = Analyse(patterns);
