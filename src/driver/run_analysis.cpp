@@ -15,7 +15,7 @@ namespace {
 // Whether the command line holds an option that changes what a run does.
 bool Extended(const CommandLine& options) {
   return options.Subjects || options.Items || options.Data || options.Listing ||
-         options.ItemTable || options.PersonTable || options.Summary;
+         options.ItemTable || options.PersonTable || options.Summary || options.Method;
 }
 
 }  // namespace
@@ -49,7 +49,9 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.PersonTablePath = options.PersonTable;
   files.SummaryPath = options.Summary;
   return RunSteps(parameters, files, messages, console, listing, fs,
-                  {.Extended = Extended(options), .Language = options.Language});
+                  {.Extended = Extended(options),
+                   .Language = options.Language,
+                   .Cml = options.Method == "cml"});
 }
 
 }  // namespace prox
