@@ -2,7 +2,7 @@
 # The HTML report of real runs, in headless Chromium: the shipped example in
 # both languages (and with records missing at the end of the file), a run
 # with screened items and extreme subjects, no-estimate runs in both
-# languages, 5 and 200 items generated. Each report is checked by
+# languages, 5 and 200 items generated, and the screened run by CML. Each report is checked by
 # report_page_checks.sh: no console message, one item marker per item of the
 # data file, histogram bars that add up to every subject read (the subjects
 # set aside are the extreme scores), HTML and XML that parse, a screenshot
@@ -92,6 +92,7 @@ run none_en 1 /E --subjects 5 --items 3 --data none.dat
 run none_it 1 --subjects 5 --items 3 --data none.dat
 run items5_it 0 --subjects 120 --items 5 --data items5.dat
 run items200_en 0 /E --subjects 1500 --items 200 --data items200.dat
+run cml_screened_it 0 --subjects 300 --items 12 --data screened.dat --method cml
 
 page esempio_en 8 30 en
 page esempio_it 8 30 it
@@ -101,10 +102,13 @@ page none_en 3 0 en
 page none_it 3 0 it
 page items5_it 5 120 it
 page items200_en 200 1500 en
+page cml_screened_it 12 300 it
 
 CASE=contents
 grep -q 'esempio.dat' esempio_en.html || fail "the data file's name is not on the page"
 grep -q 'No PROX estimate' none_en.html || fail "the no-estimate reason is not on the page"
+grep -q '<b>CML</b>' cml_screened_it.html || fail "the CML run's page does not say CML"
+grep -q '<b>PROX</b>' screened_en.html || fail "the PROX run's page does not say PROX"
 grep -q 'data-status="all-right"' screened_en.html || fail "no item set aside as all right"
 grep -q 'data-status="all-wrong"' screened_en.html || fail "no item set aside as all wrong"
 for end in low high; do

@@ -100,6 +100,17 @@ check(float(m["5"]["outfit_zstd"]) > 2 and float(m["5"]["infit_zstd"]) > 2,
       "item 5 misfits: %s" % m["5"])
 check(all(float(m[j]["outfit_zstd"]) < 2 for j in "1234"), "items 1-4 do not misfit")
 
+# An item set aside: its row, its status, its right answers.
+with open(os.path.join(WORK, "screened.dat"), "w") as f:
+    f.write("1 1 0 1\n2 0 1 1\n3 1 1 1\n4 0 0 0\n5 1 0 1\n6 0 1 1\n")
+code, out, err = run(["--subjects=6", "--items=3", "--data=screened.dat", "--item-table=s.csv"])
+rows = table("s.csv")
+check([(r["item"], r["right"], r["valid"], r["status"]) for r in rows] ==
+      [("1", "2", "4", "estimated"), ("2", "2", "4", "estimated"), ("3", "4", "4", "all-right")],
+      "screened item rows: %s" % rows)
+check(rows[2]["measure"] != "" and rows[2]["infit_msq"] == "" and rows[2]["chi2"] == "",
+      "a screened item has its extrapolated measure and no fit")
+
 # 4. Usage errors: a message naming the option, the usage line, exit 64, nothing created.
 for args, option in [(["--frob"], "--frob"), (["--data"], "--data"), (["--listing="], "--listing"),
                      (["--help=1"], "--help"), (["--data", "a", "--data", "b"], "--data"),

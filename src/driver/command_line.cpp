@@ -9,7 +9,7 @@
 namespace prox {
 namespace {
 
-enum class Kind { kFlag, kAnswer, kFile };
+enum class Kind { kFlag, kAnswer, kFile, kMethod };
 
 struct OptionSpec {
   std::string_view name;  // without the leading "--"
@@ -37,6 +37,9 @@ constexpr std::array kOptions = {
                "tabella dei soggetti (CSV)", "person table (CSV)"},
     OptionSpec{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary,
                "riepilogo (JSON)", "summary (JSON)"},
+    OptionSpec{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
+               "stime dei file dei risultati (prox, o cml: massima verosimiglianza condizionata)",
+               "estimates of the results files (prox, or cml: conditional maximum likelihood)"},
     OptionSpec{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
                "rapporto con la mappa item-persone (HTML)",
                "report with the item-person map (HTML)"},
@@ -89,6 +92,9 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   if (twice) return UsageError{UsageProblem::kGivenTwice, option};
   if (spec->kind == Kind::kFile && value.empty()) {
     return UsageError{UsageProblem::kMissingValue, option};
+  }
+  if (spec->kind == Kind::kMethod && value != "prox" && value != "cml") {
+    return UsageError{UsageProblem::kBadValue, option, std::string(value)};
   }
   line.*(spec->value) = std::string(value);
   return std::nullopt;
@@ -155,6 +161,10 @@ std::string UsageErrorText(const UsageError& error, unsigned language) {
     case UsageProblem::kGivenTwice:
       text += english ? "option " + quoted + " given twice"
                       : "opzione " + quoted + " data due volte";
+      break;
+    case UsageProblem::kBadValue:
+      text += english ? "option " + quoted + " does not take the value '" + error.Value + "'"
+                      : "l'opzione " + quoted + " non accetta il valore '" + error.Value + "'";
       break;
   }
   return text + "\n" + UsageLine(language);

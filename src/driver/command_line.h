@@ -10,7 +10,8 @@
 // The answers to the dialogue (--subjects, --items, --data) are kept as the
 // text given, so that they go through the same checks as a typed answer. An
 // unknown option, a missing or empty value where a file name is needed, a
-// value on a flag or an option given twice is a usage error;
+// value on a flag, a method other than prox or cml or an option given twice is
+// a usage error;
 // the language is still decided, so the message can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
@@ -27,11 +28,13 @@ enum class UsageProblem {
   kMissingValue,
   kUnexpectedValue,  // a value given to a flag ("--help=x")
   kGivenTwice,
+  kBadValue,  // a value the option does not take ("--method x")
 };
 
 struct UsageError {
   UsageProblem Problem;
   std::string Option;  // as written, without any "=value"
+  std::string Value = {};  // the value refused, for kBadValue
 };
 
 struct CommandLine {
@@ -47,6 +50,8 @@ struct CommandLine {
   std::optional<std::string> ItemTable;
   std::optional<std::string> PersonTable;
   std::optional<std::string> Summary;
+  // The estimates of the results files: "prox" (the default) or "cml".
+  std::optional<std::string> Method;
   std::optional<std::string> Report;
 
   std::optional<UsageError> Error;  // the first usage error found, if any

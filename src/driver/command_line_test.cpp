@@ -96,6 +96,11 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--data", "a", "--data=b"}, UsageProblem::kGivenTwice, "--data"},
       {{"--version", "--version"}, UsageProblem::kGivenTwice, "--version"},
       {{"--unknown", "--data"}, UsageProblem::kUnknownOption, "--unknown"},  // the first one
+      {{"--method", "x"}, UsageProblem::kBadValue, "--method"},
+      {{"--method=CML"}, UsageProblem::kBadValue, "--method"},
+      {{"--method="}, UsageProblem::kBadValue, "--method"},
+      {{"--method"}, UsageProblem::kMissingValue, "--method"},
+      {{"--method", "cml", "--method", "cml"}, UsageProblem::kGivenTwice, "--method"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -117,10 +122,32 @@ TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
     EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
     for (const char* option : {"--subjects N", "--items L", "--data FILE", "--listing FILE",
                                "--item-table FILE", "--person-table FILE", "--summary FILE",
-                               "--help", "--version"}) {
+                               "--method prox|cml", "--help", "--version"}) {
       EXPECT_NE(text.find(option, first_end), std::string::npos) << option;
     }
   }
+}
+
+TEST(CommandLineTest, MethodTakesProxOrCml) {
+  for (std::string_view method : {"prox", "cml"}) {
+    const std::vector<std::string_view> args = {"--method", method};
+    const CommandLine line = Parse(args);
+    EXPECT_FALSE(line.Error) << method;
+    EXPECT_EQ(line.Method, std::string(method)) << method;
+  }
+  EXPECT_FALSE(Parse({}).Method);
+}
+
+TEST(CommandLineTest, BadValueNamesTheValueAndTheOption) {
+  const CommandLine line = Parse({"--method", "x"});
+  ASSERT_TRUE(line.Error);
+  EXPECT_EQ(line.Error->Value, "x");
+  EXPECT_EQ(UsageErrorText(*line.Error, 1).rfind(
+                "prox: option '--method' does not take the value 'x'\nusage: ", 0),
+            0u);
+  EXPECT_EQ(UsageErrorText(*line.Error, 0).rfind(
+                "prox: l'opzione '--method' non accetta il valore 'x'\nuso: ", 0),
+            0u);
 }
 
 TEST(CommandLineTest, HelpInTheRunsLanguage) {

@@ -93,4 +93,61 @@ const char* NoEstimateKind(NoEstimate reason) {
   return "not-finite";
 }
 
+const char* CmlNoEstimateKind(CmlNoEstimate reason) {
+  switch (reason) {
+    case CmlNoEstimate::kNone:
+    case CmlNoEstimate::kTooFewItems:
+      return "too-few-items";
+    case CmlNoEstimate::kItemNoneRight:
+      return "item-none-right";
+    case CmlNoEstimate::kItemAllRight:
+      return "item-all-right";
+    case CmlNoEstimate::kNoFiniteMaximum:
+      return "no-finite-maximum";
+    case CmlNoEstimate::kNotConverged:
+      return "not-converged";
+    case CmlNoEstimate::kNotPositive:
+      return "not-positive-definite";
+  }
+  return "not-converged";
+}
+
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language) {
+  const bool english = language == 1;
+  const std::string n = std::to_string(item);
+  std::string text = english ? "CML: no estimate: " : "CML: nessuna stima: ";
+  switch (reason) {
+    case CmlNoEstimate::kNone:
+    case CmlNoEstimate::kTooFewItems:
+      text += english ? "fewer than two items left." : "restano meno di due item.";
+      break;
+    case CmlNoEstimate::kItemNoneRight:
+      text += english ? "no subject with a score between the extremes answered item " + n +
+                            " right."
+                      : "nessun soggetto con un punteggio fra gli estremi ha risposto esattamente "
+                        "all'item " + n + ".";
+      break;
+    case CmlNoEstimate::kItemAllRight:
+      text += english ? "every subject with a score between the extremes answered item " + n +
+                            " right."
+                      : "tutti i soggetti con un punteggio fra gli estremi hanno risposto "
+                        "esattamente all'item " + n + ".";
+      break;
+    case CmlNoEstimate::kNoFiniteMaximum:
+      text += english ? "the likelihood has no finite maximum (whoever is right on some harder "
+                        "items is right on all the easier ones)."
+                      : "la verosimiglianza non ha un massimo finito (chi risponde esattamente "
+                        "ad alcuni item difficili risponde esattamente a tutti i facili).";
+      break;
+    case CmlNoEstimate::kNotConverged:
+      text += english ? "no convergence." : "nessuna convergenza.";
+      break;
+    case CmlNoEstimate::kNotPositive:
+      text += english ? "the information matrix is not positive definite."
+                      : "la matrice d'informazione non è definita positiva.";
+      break;
+  }
+  return text;
+}
+
 }  // namespace prox

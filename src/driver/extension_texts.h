@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/estimate_cml.h"
 #include "estimate/no_estimate.h"
 #include "patterns/bad_token.h"
 #include "patterns/record_lines.h"
@@ -36,6 +37,14 @@ std::string BadTokenNotice(const BadToken& token, unsigned language);
 // A stable word for scripts: "too-few-items", "too-few-subjects",
 // "spread-too-wide", "not-finite".
 const char* NoEstimateKind(NoEstimate reason);
+
+// The same for the CML method: "too-few-items", "item-none-right",
+// "item-all-right", "no-finite-maximum", "not-converged", "not-positive-definite".
+const char* CmlNoEstimateKind(CmlNoEstimate reason);
+
+// Why CML gives no estimate, one line in the language; UTF-8 text. `item`
+// is the run's number of the item meant by kItemNoneRight / kItemAllRight.
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language);
 
 }  // namespace prox
 

@@ -15,7 +15,8 @@ namespace {
 // Whether the command line holds an option that changes what a run does.
 bool Extended(const CommandLine& options) {
   return options.Subjects || options.Items || options.Data || options.Listing ||
-         options.ItemTable || options.PersonTable || options.Summary || options.Report;
+         options.ItemTable || options.PersonTable || options.Summary || options.Method ||
+         options.Report;
 }
 
 }  // namespace
@@ -50,7 +51,9 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.SummaryPath = options.Summary;
   files.ReportPath = options.Report;
   return RunSteps(parameters, files, messages, console, listing, fs,
-                  {.Extended = Extended(options), .Language = options.Language});
+                  {.Extended = Extended(options),
+                   .Language = options.Language,
+                   .Cml = options.Method == "cml"});
 }
 
 }  // namespace prox

@@ -12,6 +12,7 @@
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
+#include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
 #include "estimate/run_measures.h"
@@ -92,17 +93,29 @@ bool ResultsAsked(const RunFiles& files) {
   return files.ItemTablePath || files.PersonTablePath || files.SummaryPath || files.ReportPath;
 }
 
+// The CML estimates of the run, when they are asked for.
+std::optional<CmlMethod> CmlOf(const PatternSet& patterns, const Analysis& analysis,
+                               const RunOptions& options) {
+  if (!options.Cml) return std::nullopt;
+  return EstimateCmlMethod(patterns,
+                           analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns));
+}
+
+bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estimates; }
+
 void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                        const PatternSet& patterns, const Analysis& analysis,
-                       const std::vector<Warning>& warnings, unsigned language,
-                       const Messages& messages) {
+                       const std::optional<CmlMethod>& cml, const std::vector<Warning>& warnings,
+                       unsigned language, const Messages& messages) {
   const ItemScreening screening = analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns);
   std::optional<MethodEstimates> estimates;
   std::optional<RunMeasures> measures;
-  if (analysis.Prox) {
+  if (cml) {
+    estimates = cml->Estimates;
+  } else if (analysis.Prox) {
     estimates = ProxMethodEstimates(*analysis.Prox);
-    measures = ComputeRunMeasures(patterns, screening, *estimates);
   }
+  if (estimates) measures = ComputeRunMeasures(patterns, screening, *estimates);
   const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr, analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
@@ -113,7 +126,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
   }
   if (files.SummaryPath) {
     SummaryInput summary{.Language = language == 1 ? "en" : "it",
-                         .Method = "prox",
+                         .Method = cml ? "cml" : "prox",
                          .DataFile = parameters.TypedFileName,
                          .Listing = files.ListingPath,
                          .Set = &patterns,
@@ -121,10 +134,20 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                          .Measures = measures ? &*measures : nullptr,
                          .Warnings = warnings,
                          .NoEstimateKind = std::nullopt,
-                         .NoEstimateText = std::nullopt};
-    if (analysis.Reason) {
+                         .NoEstimateText = std::nullopt,
+                         .Cml = cml ? &*cml : nullptr,
+                         .LikelihoodRatioNoEstimate = std::nullopt};
+    if (CmlFailed(cml)) {
+      summary.NoEstimateKind = CmlNoEstimateKind(cml->Whole.no_estimate);
+      summary.NoEstimateText =
+          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
+    } else if (!cml && analysis.Reason) {
       summary.NoEstimateKind = NoEstimateKind(*analysis.Reason);
       summary.NoEstimateText = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
+    }
+    if (cml && cml->LikelihoodRatio &&
+        cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
+      summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
     WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
   }
@@ -132,9 +155,12 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     ReportHeader header{.Language = language,
                         .DataFile = parameters.TypedFileName,
                         .DateTime = IsoLocalTime(std::time(nullptr)),
-                        .Method = "PROX",
+                        .Method = cml ? "CML" : "PROX",
                         .NoEstimateReason = std::nullopt};
-    if (analysis.Reason) {
+    if (CmlFailed(cml)) {
+      header.NoEstimateReason =
+          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
+    } else if (!cml && analysis.Reason) {
       header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
     }
     WriteWholeFile(*files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
@@ -198,15 +224,21 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
                                           parameters.ItemCount)
                        : RecordLines{};
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
+  const std::optional<CmlMethod> cml = CmlOf(patterns, analysis, options);
   if (ResultsAsked(files)) {
-    WriteResultsFiles(parameters, files, patterns, analysis, warnings, options.Language, messages);
+    WriteResultsFiles(parameters, files, patterns, analysis, cml, warnings, options.Language,
+                      messages);
   }
   if (analysis.Reason) console.WriteLine(notice);
+  if (CmlFailed(cml)) {
+    console.WriteLine(Utf8ToCp437(
+        CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, options.Language)));
+  }
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
   }
   console.WriteLine("Listing => " + parameters.ListingFileName);
-  return analysis.Reason ? kExitNoEstimate : kExitSuccess;
+  return analysis.Reason || CmlFailed(cml) ? kExitNoEstimate : kExitSuccess;
 }
 
 }  // namespace prox

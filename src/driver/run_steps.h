@@ -36,6 +36,7 @@ struct RunFiles {
 struct RunOptions {
   bool Extended = false;  // some option was given: the warnings go to the console too
   unsigned Language = 0;  // 0 Italian, 1 English
+  bool Cml = false;       // the results files hold the CML estimates, not PROX's
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate
@@ -53,6 +54,9 @@ struct RunOptions {
 // the two before anything is created. The results files are written, whole
 // or not at all, after the listing is closed; the warnings on the data go to
 // the console (when options were given) before the "Listing => " line.
+// With options.Cml, the files hold the CML estimates; when CML gives none,
+// its reason goes to the console before that line and the run returns
+// kExitNoEstimate, the listing unchanged.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
              Console& console, ListingFile& listing, FileSystem& fs,
              const RunOptions& options = {});

@@ -30,8 +30,10 @@ const char* ItemStatus(const ResultsInput& in, std::uint32_t j) {
 }
 
 std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df) {
-  std::vector<std::string> row = {Count(j), Count(in.Screening.ItemScore[j]),
-                                  Count(in.Set.ValidCount)};
+  // An item set aside as right for everyone was right for every valid subject.
+  const std::uint64_t right = in.Screening.AllRightItems.BitsIsSet(j) ? in.Set.ValidCount
+                                                                      : in.Screening.ItemScore[j];
+  std::vector<std::string> row = {Count(j), Count(right), Count(in.Set.ValidCount)};
   const bool active = in.Screening.IsActive(j);
   if (in.Estimates != nullptr) {
     row.push_back(Number(in.Estimates->Difficulty[j]));

@@ -25,6 +25,34 @@ std::uint64_t SetAside(const std::string& codes) {
   return n;
 }
 
+Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_estimate) {
+  Json left_out = Json::array();
+  for (std::uint32_t j : t.ItemsLeftOut) left_out.push_back(j);
+  const bool tested = t.NoEstimate == CmlNoEstimate::kNone;
+  return Json{{"median", Number(t.Median)},
+              {"low", t.Low},
+              {"high", t.High},
+              {"items_left_out", left_out},
+              {"items_kept", t.ItemsKept},
+              {"log_likelihood_low", tested ? Number(t.LogLikelihoodLow) : Json(nullptr)},
+              {"log_likelihood_high", tested ? Number(t.LogLikelihoodHigh) : Json(nullptr)},
+              {"log_likelihood_whole", tested ? Number(t.LogLikelihoodWhole) : Json(nullptr)},
+              {"statistic", tested ? Number(t.Test.statistic) : Json(nullptr)},
+              {"df", tested ? Json(t.Test.df) : Json(nullptr)},
+              {"p", tested ? Number(t.Test.p) : Json(nullptr)},
+              {"no_estimate", no_estimate ? Json(*no_estimate) : Json(nullptr)}};
+}
+
+// The CML estimation: null values when it gave no estimate.
+Json CmlJson(const CmlMethod& cml, const std::optional<std::string>& lr_no_estimate) {
+  const bool estimated = cml.Estimates.has_value();
+  return Json{{"log_likelihood", estimated ? Number(cml.Whole.log_likelihood) : Json(nullptr)},
+              {"iterations", cml.Whole.iterations},
+              {"max_gradient", estimated ? Number(cml.Whole.max_gradient) : Json(nullptr)},
+              {"likelihood_ratio",
+               cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio, lr_no_estimate) : Json(nullptr)}};
+}
+
 }  // namespace
 
 std::string SummaryJson(const SummaryInput& in) {
@@ -53,6 +81,7 @@ std::string SummaryJson(const SummaryInput& in) {
     j["items"] = nullptr;
     j["alpha"] = nullptr;
   }
+  if (in.Cml != nullptr) j["cml"] = CmlJson(*in.Cml, in.LikelihoodRatioNoEstimate);
   Json warnings = Json::array();
   for (const Warning& w : in.Warnings) warnings.push_back(Json{{"kind", w.Kind}, {"text", w.Text}});
   j["warnings"] = warnings;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/cml_method.h"
 #include "estimate/run_measures.h"
 #include "patterns/pattern_set.h"
 
@@ -22,7 +23,7 @@ struct Warning {
 
 struct SummaryInput {
   std::string Language;     // "it" or "en"
-  std::string Method;       // "prox"
+  std::string Method;       // "prox" or "cml"
   std::string DataFile;     // as given (host bytes; UTF-8 as a rule)
   std::string Listing;      // as written
   const PatternSet* Set = nullptr;
@@ -31,6 +32,9 @@ struct SummaryInput {
   std::vector<Warning> Warnings;
   std::optional<std::string> NoEstimateKind;  // "too-few-items", ...
   std::optional<std::string> NoEstimateText;  // UTF-8
+  // With the CML method: its log-likelihood, iterations and LR test.
+  const CmlMethod* Cml = nullptr;
+  std::optional<std::string> LikelihoodRatioNoEstimate;  // the kind, when the LR test has none
 };
 
 // The JSON text, with a line end. Text that is not UTF-8 is written with
