@@ -3,18 +3,12 @@
 # report_samples (a normal run in both languages, screened items and extreme
 # subjects, a no-estimate run in both languages, 200 items, 1000 items with
 # 65535 subjects, a data file name that needs escaping) are loaded in headless
-# Chromium. For each page:
-#   - no console message at all (the page's policy forbids scripts and
-#     fetches, so any violation would show here);
-#   - the DOM as Chromium built it has one item marker per item and histogram
-#     bars that add up to the subjects (numbers from the sample's manifest);
-#   - the page is well-formed XML and valid enough for libxml2's HTML parser,
-#     when xmllint is installed;
-#   - a screenshot that is not blank (more than 100 distinct pixel rows, read
-#     with python3's zlib; without python3, a PNG above 40 kB), and a PDF
-#     print that is not empty.
-# A page with an inline script and a blank page are loaded first, to prove
-# that a console message and a blank screenshot are caught.
+# Chromium and checked by report_page_checks.sh: no console message, one item
+# marker per item and histogram bars that add up to the subjects (numbers from
+# the sample's manifest), HTML and XML that parse, a screenshot that is not
+# blank, a PDF print. A page with an inline script and a blank page are
+# loaded first, to prove that a console message and a blank screenshot are
+# caught.
 #
 # Usage: report_browser_test.sh [path/to/prox]
 #   The program path is only used to find report_samples beside it (or set
@@ -35,111 +29,15 @@ fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/prox-report.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-FAILURES=0
-fail() {
-  echo "FAIL [$CASE]: $*"
-  FAILURES=$((FAILURES + 1))
-}
-
-# Chromium's log, with the page's console messages, of loading $1.
-load() {
-  "$TOOLS/headless_chromium.sh" --dump-dom "$1" >"$WORK/$CASE.dom" 2>"$WORK/$CASE.log"
-}
-
-# Distinct pixel rows of a PNG (8-bit RGB or RGBA, not interlaced).
-png_rows() {
-  python3 - "$1" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-assert data[:8] == b'\x89PNG\r\n\x1a\n'
-pos, idat, width = 8, b'', 0
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b'IHDR':
-        width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-    elif kind == b'IDAT':
-        idat += body
-    pos += 12 + length
-raw = zlib.decompress(idat)
-channels = {2: 3, 6: 4}[colour]
-stride = width * channels
-rows, prior, out = set(), bytearray(stride), []
-for y in range(height):
-    line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-    kind, cur = line[0], bytearray(line[1:])
-    for i in range(stride):
-        a = cur[i - channels] if i >= channels else 0
-        b = prior[i]
-        c = prior[i - channels] if i >= channels else 0
-        if kind == 1: cur[i] = (cur[i] + a) & 255
-        elif kind == 2: cur[i] = (cur[i] + b) & 255
-        elif kind == 3: cur[i] = (cur[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.add(bytes(cur))
-    prior = cur
-print(len(rows))
-EOF
-}
-
-CASE=console-check
-printf '<!DOCTYPE html><html><body><script>console.log("x")</script></body></html>' \
-  >"$WORK/script.html"
-load "$WORK/script.html"
-grep -q CONSOLE "$WORK/$CASE.log" || fail "a page with a script gave no console line"
-
-CASE=blank-check
-printf '<!DOCTYPE html><html><body></body></html>' >"$WORK/blank.html"
-if command -v python3 >/dev/null 2>&1 &&
-   "$TOOLS/report_screenshot.sh" "$WORK/blank.html" "$WORK/blank.png" 1040,1400 >/dev/null; then
-  [ "$(png_rows "$WORK/blank.png")" -le 100 ] || fail "a blank page passed the blank check"
-fi
+. "$HERE/report_page_checks.sh"
+check_harness
 
 "$REPORT_SAMPLES" "$WORK" || { echo "FAIL: report_samples"; exit 1; }
 while IFS=$'\t' read -r name items subjects; do
   CASE=$name
-  page="$WORK/$name.html"
-  load "$page" || fail "Chromium exit status $?"
-  if grep -q CONSOLE "$WORK/$CASE.log"; then
-    fail "console: $(grep CONSOLE "$WORK/$CASE.log" | head -3)"
-  fi
-  markers=$(grep -o 'class="item-marker"' "$WORK/$CASE.dom" | wc -l)
-  if [ "$subjects" -eq 0 ]; then
-    [ "$markers" -eq 0 ] || fail "$markers item markers on a page without estimates"
-    grep -q 'id="no-estimate"' "$WORK/$CASE.dom" || fail "no notice of the missing estimate"
-  else
-    [ "$markers" -eq "$items" ] || fail "$markers item markers, $items items"
-    drawn=$(grep -o 'class="person-bin" data-count="[0-9]*"' "$WORK/$CASE.dom" |
-              sed 's/.*data-count="\([0-9]*\)"/\1/' | awk '{s += $1} END {print s + 0}')
-    [ "$drawn" -eq "$subjects" ] || fail "histogram adds up to $drawn, $subjects subjects"
-  fi
-  if command -v xmllint >/dev/null 2>&1; then
-    xmllint --noout "$page" 2>"$WORK/$CASE.xml" || fail "not XML: $(head -3 "$WORK/$CASE.xml")"
-    # libxml2's HTML parser knows HTML 4 only: it calls the newer and the SVG
-    # elements invalid tags, and that is all it may say.
-    xmllint --html --noout "$page" 2>&1 | grep 'error :' | grep -v -E 'Tag [a-z0-9]+ invalid' \
-      >"$WORK/$CASE.html.err"
-    [ -s "$WORK/$CASE.html.err" ] && fail "HTML: $(head -3 "$WORK/$CASE.html.err")"
-  fi
-  if "$TOOLS/report_screenshot.sh" "$page" "$WORK/$name.png" 1040,1400 >/dev/null; then
-    if command -v python3 >/dev/null 2>&1; then
-      rows=$(png_rows "$WORK/$name.png")
-      [ "${rows:-0}" -gt 100 ] || fail "screenshot looks blank: ${rows:-0} distinct rows"
-    else  # a blank 1040x1400 PNG compresses to a few kilobytes
-      rows="(size $(stat -c %s "$WORK/$name.png"))"
-      [ "$(stat -c %s "$WORK/$name.png")" -gt 40000 ] || fail "screenshot looks blank: $rows"
-    fi
-  else
-    fail "no screenshot"
-  fi
-  "$TOOLS/headless_chromium.sh" --print-to-pdf="$WORK/$name.pdf" --no-pdf-header-footer \
-    "$page" >/dev/null 2>&1
-  size=$(stat -c %s "$WORK/$name.pdf" 2>/dev/null || echo 0)
-  [ "$size" -gt 10000 ] || fail "the printed page is $size bytes"
-  [ "$FAILURES" -eq 0 ] && echo "ok [$CASE]: $items items, $subjects subjects, $rows rows"
+  before=$FAILURES
+  check_page "$WORK/$name.html" "$items" "$subjects"
+  [ "$FAILURES" -eq "$before" ] && echo "ok [$CASE]: $items items, $subjects subjects, $ROWS rows"
 done <"$WORK/manifest.tsv"
 
 if [ "$FAILURES" -ne 0 ]; then

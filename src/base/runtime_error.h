@@ -47,6 +47,7 @@ enum class ErrorSite : std::uint32_t {
   kPersonTableWrite = 0x0004'0020,
   kSummaryWrite = 0x0004'0030,
   kOutputsClash = 0x0004'0040,
+  kReportWrite = 0x0004'0050,
 };
 
 class RuntimeError : public std::runtime_error {

@@ -52,6 +52,7 @@ struct CommandLine {
   std::optional<std::string> Summary;
   // The estimates of the results files: "prox" (the default) or "cml".
   std::optional<std::string> Method;
+  std::optional<std::string> Report;
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };

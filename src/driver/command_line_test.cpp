@@ -62,6 +62,15 @@ TEST(CommandLineTest, ValuesAsGiven) {
   EXPECT_FALSE(line.Version);
 }
 
+TEST(CommandLineTest, ReportIsAFile) {
+  EXPECT_EQ(Parse({"--report", "r.html"}).Report, "r.html");
+  EXPECT_EQ(Parse({"--report=r.html"}).Report, "r.html");
+  const CommandLine empty = Parse({"--report="});
+  ASSERT_TRUE(empty.Error);
+  EXPECT_EQ(empty.Error->Problem, UsageProblem::kMissingValue);
+  EXPECT_NE(HelpText(1).find("--report FILE"), std::string::npos);
+}
+
 TEST(CommandLineTest, AnswersMayBeEmptyOrNotNumbers) {
   // They go through the dialogue's own checks later.
   const CommandLine line = Parse({"--subjects=abc", "--items=", "--data="});

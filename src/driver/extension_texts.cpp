@@ -48,11 +48,12 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLine
 
 std::string ClashNotice(RunFile first, RunFile second, const std::string& name,
                         unsigned language) {
-  static constexpr std::array<const char*, 5> kEnglish = {
-      "the data file", "the listing", "the item table", "the person table", "the summary"};
-  static constexpr std::array<const char*, 5> kItalian = {
+  static constexpr std::array<const char*, 6> kEnglish = {
+      "the data file", "the listing", "the item table", "the person table", "the summary",
+      "the report"};
+  static constexpr std::array<const char*, 6> kItalian = {
       "il file dei dati", "il listato", "la tabella degli item", "la tabella dei soggetti",
-      "il riepilogo"};
+      "il riepilogo", "il rapporto"};
   const auto& names = language == 1 ? kEnglish : kItalian;
   std::string text = names[static_cast<std::size_t>(first)];
   text[0] = static_cast<char>(text[0] - 'a' + 'A');

@@ -24,7 +24,7 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLine
                                      unsigned language);
 
 // The files of a run, as named in a clash message.
-enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary };
+enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary, kReport };
 
 // "<first> and <second> would be the same file: <name>" in the language;
 // `name` is code page 437.

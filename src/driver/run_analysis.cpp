@@ -15,7 +15,8 @@ namespace {
 // Whether the command line holds an option that changes what a run does.
 bool Extended(const CommandLine& options) {
   return options.Subjects || options.Items || options.Data || options.Listing ||
-         options.ItemTable || options.PersonTable || options.Summary || options.Method;
+         options.ItemTable || options.PersonTable || options.Summary || options.Method ||
+         options.Report;
 }
 
 }  // namespace
@@ -48,6 +49,7 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.ItemTablePath = options.ItemTable;
   files.PersonTablePath = options.PersonTable;
   files.SummaryPath = options.Summary;
+  files.ReportPath = options.Report;
   return RunSteps(parameters, files, messages, console, listing, fs,
                   {.Extended = Extended(options),
                    .Language = options.Language,

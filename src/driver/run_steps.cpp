@@ -1,5 +1,6 @@
 #include "driver/run_steps.h"
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "console/console.h"
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
+#include "driver/report_input.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -18,6 +20,7 @@
 #include "patterns/read_responses.h"
 #include "patterns/record_lines.h"
 #include "patterns/screening_report.h"
+#include "report/html_report.h"
 #include "report/results_tables.h"
 #include "report/summary_json.h"
 #include "report/write_results.h"
@@ -60,6 +63,7 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   if (files.ItemTablePath) named.emplace_back(RunFile::kItemTable, *files.ItemTablePath);
   if (files.PersonTablePath) named.emplace_back(RunFile::kPersonTable, *files.PersonTablePath);
   if (files.SummaryPath) named.emplace_back(RunFile::kSummary, *files.SummaryPath);
+  if (files.ReportPath) named.emplace_back(RunFile::kReport, *files.ReportPath);
   return named;
 }
 
@@ -86,7 +90,7 @@ void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem
 }
 
 bool ResultsAsked(const RunFiles& files) {
-  return files.ItemTablePath || files.PersonTablePath || files.SummaryPath;
+  return files.ItemTablePath || files.PersonTablePath || files.SummaryPath || files.ReportPath;
 }
 
 // The CML estimates of the run, when they are asked for.
@@ -146,6 +150,21 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
     WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
+  }
+  if (files.ReportPath) {
+    ReportHeader header{.Language = language,
+                        .DataFile = parameters.TypedFileName,
+                        .DateTime = IsoLocalTime(std::time(nullptr)),
+                        .Method = cml ? "CML" : "PROX",
+                        .NoEstimateReason = std::nullopt};
+    if (CmlFailed(cml)) {
+      header.NoEstimateReason =
+          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
+    } else if (!cml && analysis.Reason) {
+      header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
+    }
+    WriteWholeFile(*files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
+                   ErrorSite::kReportWrite);
   }
 }
 

@@ -28,6 +28,7 @@ struct RunFiles {
   std::optional<std::string> ItemTablePath;
   std::optional<std::string> PersonTablePath;
   std::optional<std::string> SummaryPath;
+  std::optional<std::string> ReportPath;  // the HTML report
 };
 
 // What the options ask of the run besides the listing. A run without

@@ -1,0 +1,41 @@
+// The HTML report's input (report/html_report.h) from a run's results: the
+// same values the results tables are made of, for whichever method made the
+// estimates.
+//
+// The score groups are the scores on the items left that some subject holds,
+// each at the method's measure of that score. The subjects set aside for
+// getting every item wrong (or right) have none (or all) of the items left
+// right too, so they are counted in the groups of the scores 0 and k, as the
+// person table has them; the groups add up to every subject read.
+#ifndef PROX_DRIVER_REPORT_INPUT_H_
+#define PROX_DRIVER_REPORT_INPUT_H_
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "report/html_report.h"
+#include "report/results_tables.h"
+
+namespace prox {
+
+// What the report's header says besides the counts, all UTF-8.
+struct ReportHeader {
+  unsigned Language = 0;                        // 0 Italian, 1 English
+  std::string DataFile;                         // as given
+  std::string DateTime;                         // when the run was made
+  std::string Method;                           // "PROX", "CML"
+  std::optional<std::string> NoEstimateReason;  // set when there are no estimates
+};
+
+// Without estimates (results.Estimates null) the items carry their counts
+// only and there are no score groups. The chi-square is not used.
+ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header);
+
+// The local time, ISO 8601 to the second with the offset from UTC:
+// "2026-12-24T09:30:05+01:00".
+std::string IsoLocalTime(std::time_t when);
+
+}  // namespace prox
+
+#endif  // PROX_DRIVER_REPORT_INPUT_H_
