@@ -57,7 +57,8 @@ std::vector<std::vector<double>> TermTable(const FitInput& in,
   const std::size_t row_size = 2 * (std::size_t{in.set.ItemCount} + 1);
   std::vector<std::vector<double>> table(std::size_t{in.set.ItemCount} + 1);
   for (std::uint32_t a : present) table[a].resize(row_size);
-  ParallelFor(present.size(), 4, [&](std::size_t begin, std::size_t end) {
+  // An exponential is some tens of steps.
+  ParallelFor(present.size(), 64 * present.size() * in.items.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::uint32_t a = present[k];
       for (std::uint32_t j : in.items) {
@@ -134,10 +135,10 @@ void TableTotals(const FitInput& in, const std::vector<std::uint32_t>& present,
   // Each total takes its terms in its own order (PatternChi by item,
   // ItemChi by list position), so patterns can be summed apart from each
   // other, and so can items.
-  ParallelFor(n, 512, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(n, n * in.items.size(), [&](std::size_t begin, std::size_t end) {
     PatternTotals(in, rows, begin + 1, end, fit.PatternChi);
   });
-  ParallelFor(in.items.size(), 8, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(in.items.size(), n * in.items.size(), [&](std::size_t begin, std::size_t end) {
     ItemTotals(in, rows, begin, end, fit.ItemChi);
   });
 }
