@@ -98,13 +98,13 @@ FitStatistics SerialFit(const PatternSet& set, const ProxEstimates& e) {
   return fit;
 }
 
-// The totals are summed in parallel pieces and from a table of terms, or,
-// with many items and many scores, term by term; either way every total
-// must be the same to the last bit as the plain serial sum.
+// The totals are summed in parallel pieces, a run of equal scores at a time
+// with one row of terms per run, with few or many items and scores; every
+// total must be the same to the last bit as the plain serial sum.
 TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
   struct Case {
     std::uint32_t items, subjects;
-    bool distinct_scores;  // one pattern per score: a table too large to keep
+    bool distinct_scores;  // one pattern per score: a row for every position
   } cases[] = {{60, 5000, false}, {300, 3000, false}, {2600, 2599, true}};
   for (const Case& c : cases) {
     std::mt19937 random(c.items);
