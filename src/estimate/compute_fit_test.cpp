@@ -134,6 +134,35 @@ TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
   }
 }
 
+// Small sets, many with items screened out (answered alike by everyone), so
+// that the analysed score is not the raw score: the totals are those of the
+// plain serial sum, bit for bit.
+TEST(ComputeFitTest, SameBitsAsThePlainSerialSumWithItemsScreenedOut) {
+  std::mt19937 random(2026);
+  int screened = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::uint32_t items = 2 + random() % 8;
+    const std::uint32_t subjects = 2 + random() % 30;
+    const std::vector<std::string> rows = RandomRows(random, items, subjects);
+    if (!EvaluateProx(rows, items).estimated) continue;
+    const PatternSet set = PatternSetOf(items, rows);
+    const ProxEstimates e = EstimatesOf(set);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "trial " << trial;
+    screened += e.Screening.ActiveItemCount < items;
+    const FitOutcome outcome = ComputeFit(set, e);
+    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+    ASSERT_NE(fit, nullptr) << "trial " << trial;
+    const FitStatistics serial = SerialFit(set, e);
+    for (std::uint32_t j = 1; j <= items; ++j) {
+      EXPECT_EQ(fit->ItemChi[j], serial.ItemChi[j]) << "trial " << trial << " item " << j;
+    }
+    for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
+      EXPECT_EQ(fit->PatternChi[i], serial.PatternChi[i]) << "trial " << trial << " position " << i;
+    }
+  }
+  EXPECT_GT(screened, 0) << "no trial had an item screened out";
+}
+
 // Estimates built by hand for a set without patterns: every total is 0.
 TEST(ComputeFitTest, EmptyListLeavesTotalsAtZero) {
   const PatternSet empty = PatternSetOf(3, Patterns{});
