@@ -45,7 +45,7 @@ std::string NoticeOf(const std::string& console) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const prox::fuzzing::MemoryFiles files(data + 2, size - 2);
+  prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::FakeConsole console;
   prox::Messages messages;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool complete = true;
   try {
     status = prox::RunSteps(parameters, {files.data_path(), files.listing_path()}, messages,
-                            console, listing);
+                            console, listing, files.fs());
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();
     listing.Abandon();

@@ -17,18 +17,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const prox::fuzzing::MemoryFiles files(data + 2, size - 2);
+  prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::Messages messages;
   prox::SetLanguage(messages, data[0] & 1);
   const std::uint32_t subjects = data[0] % 16 + 1;
   const std::uint32_t items = data[1] % 16 + 1;
   prox::ListingFile listing;
-  listing.Create(files.listing_path());
+  listing.Create(files.fs(), files.listing_path(), files.data_path());
   prox::PatternSet set;
   bool complete = true;
   try {
-    set = prox::ReadResponses(files.data_path(), subjects, items);
+    set = prox::ReadResponses(files.fs(), files.data_path(), subjects, items);
     prox::WriteScreeningReport(set, prox::ScreeningTextsOf(messages), listing);
     listing.Close();
   } catch (const prox::RuntimeError& e) {

@@ -1,8 +1,12 @@
 // Faults from outside — odd names, odd files, interruptions — each ending
 // with the documented message and exit code and nothing lost.
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,13 +91,68 @@ TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
   EXPECT_EQ(stopped, complete.substr(0, stopped.size()));
 }
 
-TEST(FaultsTest, UnreadableDataFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+// A file-size limit in bytes, not in blocks: the write that meets it is
+// short, and the listing is cut back to its last whole block.
+TEST(FaultsTest, AByteSizedFileLimitLeavesWholeBlocks) {
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
   ScratchDir dir;
-  dir.Write("chiuso.dat", "1 0 1\n");
-  ::chmod((dir / "chiuso.dat").c_str(), 0);
-  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("1", "2", "chiuso.dat"));
-  EXPECT_EQ(r.exit_code, 5) << r.out;
+  std::string data;
+  for (int s = 0; s < 200; ++s) {
+    data += std::to_string(s);
+    for (int j = 0; j < 12; ++j) data += (s >> (j % 8)) & 1 ? " 1" : " 0";
+    data += "\n";
+  }
+  dir.Write("limite.dat", data);
+  const std::string answers = Answers("200", "12", "limite.dat");
+  ASSERT_EQ(RunProgram(dir, {"/E"}, answers).exit_code, 0);
+  const std::string complete = dir.Read("LIMITE.LIS");
+  ASSERT_GT(complete.size(), 1000u);
+  const ProgramResult r = RunProgram(dir, {"/E"}, answers, "prlimit --fsize=1000 --pid $$");
+  EXPECT_EQ(r.exit_code, 101) << r.out;
+  EXPECT_EQ(dir.Read("LIMITE.LIS"), complete.substr(0, 896));
+}
+
+// A regular file that reports size 0 but has content, as those under /proc:
+// read to its end all the same.
+TEST(FaultsTest, AFileThatTellsNoSizeIsReadToItsEnd) {
+  const char* kProcFile = "/proc/sys/kernel/pid_max";
+  std::ifstream in(kProcFile);
+  std::string value;
+  if (!(in >> value)) GTEST_SKIP() << "no " << kProcFile;
+  ScratchDir dir;
+  ASSERT_EQ(::symlink(kProcFile, (dir / "proc.dat").c_str()), 0);
+  const ProgramResult r = RunProgram(dir, {"/E"}, Answers("1", "1", "proc.dat"));
+  EXPECT_NE(r.out.find("Listing => PROC.LIS"), std::string::npos) << r.out;
+  EXPECT_NE(dir.Read("PROC.LIS").find("All 0 : " + value + "\r\n"), std::string::npos)
+      << dir.Read("PROC.LIS");
+}
+
+// A name whose last part is empty, "." or ".." names no file: the run stops
+// before anything is created, saying so in its language.
+TEST(FaultsTest, ANameThatNamesNoFileStopsBeforeAnythingIsCreated) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> args;
+    std::string notice;
+  } cases[] = {
+      {"adir/", {"/E"}, "The name does not name a file: ADIR/\n"},
+      {"adir\\", {}, "Il nome non indica alcun file: ADIR\\\n"},
+      {".", {"/E"}, "The name does not name a file: .\n"},
+      {"..", {}, "Il nome non indica alcun file: ..\n"},
+      {"adir/..", {"/E"}, "The name does not name a file: ADIR/..\n"},
+      {"adir/.", {"/E"}, "The name does not name a file: ADIR/.\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    ::mkdir((dir / "adir").c_str(), 0700);
+    const ProgramResult r = RunProgram(dir, c.args, Answers("3", "2", c.typed));
+    EXPECT_EQ(r.exit_code, 5) << c.typed << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.notice + "Runtime error 005 at 0001:0030.\n"), std::string::npos)
+        << c.typed << "\n" << r.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"adir"}) << c.typed;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "adir"), {}), 0)
+        << c.typed;
+  }
 }
 
 // Ctrl-C and SIGTERM while the data are read: the data file is a pipe whose
@@ -112,8 +171,12 @@ TEST(FaultsTest, SignalsWhileReading) {
     dir.Write("answers", Answers("5", "2", "lento.dat"));
     RunningProgram program(dir, {"/E"}, "answers");
     program.WaitFor("lento.dat\n");
-    // The listing exists once the dialogue is over and the data are awaited.
-    for (int i = 0; i < 1000 && !dir.Exists("LENTO.LIS"); ++i) ::usleep(10000);
+    // The listing is being written once the program has read the first
+    // record from the pipe and awaits the rest.
+    for (int i = 0, unread = 1; i < 1000 && unread > 0; ++i) {
+      ::usleep(10000);
+      if (::ioctl(writer, FIONREAD, &unread) != 0) break;
+    }
     program.Signal(c.sig);
     const ProgramResult r = program.Finish();
     ::close(writer);
@@ -123,9 +186,12 @@ TEST(FaultsTest, SignalsWhileReading) {
     }
     EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
     // The title lines are shorter than a block and were still in the buffer:
-    // the listing is there and empty, no part of a block reached it.
+    // the listing is put in place on the way out, empty, no part of a block
+    // reached it, and no other file is left.
     EXPECT_TRUE(dir.Exists("LENTO.LIS"));
     EXPECT_EQ(dir.Read("LENTO.LIS"), "") << "signal " << c.sig;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"LENTO.LIS", "answers", "lento.dat"}))
+        << "signal " << c.sig;
   }
 }
 

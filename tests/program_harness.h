@@ -28,6 +28,8 @@ class ScratchDir {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;  // "" when missing
   bool Exists(const std::string& name) const;
+  // The names in the directory, hidden ones too, in byte order.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;

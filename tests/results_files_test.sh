@@ -153,6 +153,14 @@ with open(os.path.join(WORK, "long.dat"), "w") as f:
     f.write("1 1 0 1\n2 0 1 1\n3 1 1 0\n4 0 0 1\n")
 code, out, err = run(["/E", "--subjects=3", "--items=3", "--data=long.dat"])
 check("values remain in the data file after the last record" in out, "values after the last record")
+with open(os.path.join(WORK, "bad.dat"), "w") as f:
+    f.write("1 1 0\n2 0 1\n3 x1 1\n")
+for lang, notice in [(["/E"], "Not a number: 'x1' (record 3, answer 1, line 3)."),
+                     ([], "Non \u00e8 un numero: 'x1' (record 3, risposta 1, riga 3).")]:
+    code, out, err = run(lang + ["--subjects=3", "--items=2", "--data=bad.dat"])
+    check(code == 106 and notice + "\nRuntime error 106 at 0002:0020." in out, "106 located: %s" % out)
+code, out, err = run(["/E"], b"3\n2\nbad.dat\n")
+check(code == 106 and "Not a number" not in out, "a run without options: the report alone")
 code, out, err = run(["/E"], b"3\n3\nlong.dat\n")
 check("Warning" not in out, "a run without options shows no warning")
 

@@ -33,6 +33,7 @@ enum ErrorNumber : int {
 enum class ErrorSite : std::uint32_t {
   kSubjectCountRead = 0x0001'0010,
   kItemCountRead = 0x0001'0020,
+  kDataFileName = 0x0001'0030,
   kListingCreate = 0x0001'0040,
   kListingWrite = 0x0001'0050,
   kListingClose = 0x0001'0060,

@@ -51,6 +51,22 @@ std::string ClashNotice(RunFile first, RunFile second, const std::string& name,
   return text + name;
 }
 
+std::string BadTokenNotice(const BadToken& token, unsigned language) {
+  const bool english = language == 1;
+  std::string text = english ? "Not a number: '" : "Non \x8A un numero: '";
+  text += token.Text;
+  text += english ? "' (record " : "' (record ";
+  text += std::to_string(token.Record);
+  if (token.Value == 0) {
+    text += english ? ", subject code" : ", codice del soggetto";
+  } else {
+    text += english ? ", answer " : ", risposta ";
+    text += std::to_string(token.Value);
+  }
+  text += english ? ", line " : ", riga ";
+  return text + std::to_string(token.Line) + ").";
+}
+
 const char* NoEstimateKind(NoEstimate reason) {
   switch (reason) {
     case NoEstimate::kTooFewItems:

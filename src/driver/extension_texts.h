@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "estimate/no_estimate.h"
+#include "patterns/bad_token.h"
 #include "patterns/pattern_set.h"
 #include "report/summary_json.h"
 
@@ -23,6 +24,10 @@ enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary };
 // "<first> and <second> would be the same file: <name>" in the language;
 // `name` is code page 437.
 std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language);
+
+// "Not a number: 'x1' (record 3, answer 2, line 3)." in the language, code
+// page 437.
+std::string BadTokenNotice(const BadToken& token, unsigned language);
 
 // A stable word for scripts: "too-few-items", "too-few-subjects",
 // "spread-too-wide", "not-finite".

@@ -19,6 +19,7 @@ const RunMessageTable RunMessagesItalian = {
     "sugli item rimasti.",
     "Stima PROX impossibile: item e soggetti troppo dispersi (U x V >= 8.3521).",
     "Stima PROX impossibile: stime troppo grandi (fattori di espansione al limite).",
+    "Il nome non indica alcun file: ",
 };
 
 const RunMessageTable RunMessagesEnglish = {
@@ -36,6 +37,7 @@ const RunMessageTable RunMessagesEnglish = {
     "left.",
     "No PROX estimate: items and subjects too widely spread (U x V >= 8.3521).",
     "No PROX estimate: estimates too large (expansion factors at their limit).",
+    "The name does not name a file: ",
 };
 
 const ScreeningMessageTable ScreeningMessagesItalian = {

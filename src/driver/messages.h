@@ -23,7 +23,7 @@ namespace prox {
 inline constexpr const char* TitleLine = "prox 1.0 - Rasch analysis by PROX";
 
 // RunMessages: the dialogue, the result headings, the notices.
-inline constexpr std::size_t kRunMessageCount = 12;
+inline constexpr std::size_t kRunMessageCount = 13;
 // ScreeningMessages: the screening and pattern report.
 inline constexpr std::size_t kScreeningMessageCount = 8;
 
@@ -40,6 +40,7 @@ enum RunMessage : std::size_t {
   kTooFewSubjects = 10,    // no estimate: fewer than two subjects scored
   kSpreadTooWide = 11,     // no estimate: U x V reaches 8.3521
   kNotFinite = 12,         // no estimate: a value overflowed
+  kNameNamesNoFile = 13,   // followed by the data file name
 };
 
 // ScreeningMessages: entries 4 and 5 belong to the report form for records

@@ -19,6 +19,7 @@
 #include "driver/run_analysis.h"
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
+#include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
 #include "system/write_all.h"
@@ -76,11 +77,12 @@ int ProgramMain(int argc, const char* const* argv) {
     return kExitPopUpFailed;
   }
   Messages messages;
+  PosixFileSystem fs;  // before the listing, which is put in place through it
   ListingFile listing;
   try {
     console->ClearScreen();
     SetLanguage(messages, options.Language);
-    return RunAnalysis(*console, popup, messages, listing, options);
+    return RunAnalysis(*console, popup, messages, listing, fs, options);
   } catch (const RuntimeError& error) {
     return Report(*console, listing, error);
   } catch (const std::bad_alloc&) {

@@ -58,7 +58,12 @@ std::string ProcessDataFileName(const std::string& cp437) {
 }
 
 std::string ListingNameFor(const std::string& data_file_name) {
-  return ForceExt(data_file_name, "LIS").substr(0, kMaxFileNameChars);
+  constexpr std::string_view kExtension = ".LIS";
+  const std::string name = ForceExt(data_file_name, kExtension.substr(1));
+  if (name.size() <= kMaxFileNameChars) return name;
+  // The cut gives way to the whole extension, so that the listing never
+  // takes the name of a file without it.
+  return name.substr(0, kMaxFileNameChars - kExtension.size()) + std::string(kExtension);
 }
 
 RunParameters ReadParameters(Console& console, const RunMessageTable& messages,

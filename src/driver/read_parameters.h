@@ -32,7 +32,8 @@ RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
 std::int32_t ReadConsoleInteger(Console& console, ErrorSite site);
 
 // The name as typed processed for the system: NormalizePath, UpCase, cut to
-// 79 characters; and its listing name, with the extension LIS.
+// 79 characters; and its listing name, with the extension LIS, which a cut to
+// 79 characters leaves whole (the name before it gives way).
 std::string ProcessDataFileName(const std::string& cp437);
 std::string ListingNameFor(const std::string& data_file_name);
 

@@ -44,5 +44,23 @@ TEST(FileNameTest, CutAt79Characters) {
   EXPECT_EQ(ListingNameFor(ProcessDataFileName(many)).size(), 79u);
 }
 
+// A listing name longer than 79 characters is cut before its extension,
+// which it keeps whole.
+TEST(FileNameTest, TheListingKeepsItsExtensionInTheCut) {
+  std::string dots;
+  while (dots.size() < 72) dots += "./";
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "abcdefgh/";
+  for (const std::string& typed : {dots + "abcdefg", dots + "abcdefg.dat", many, dots + "ab"}) {
+    const std::string data = ProcessDataFileName(typed);
+    const std::string listing = ListingNameFor(data);
+    EXPECT_LE(listing.size(), 79u) << typed;
+    ASSERT_GE(listing.size(), 4u) << typed;
+    EXPECT_EQ(listing.substr(listing.size() - 4), ".LIS") << typed << " -> " << listing;
+    const std::size_t stem = listing.size() - 4;
+    EXPECT_EQ(listing.substr(0, stem), data.substr(0, stem)) << typed << " -> " << listing;
+  }
+}
+
 }  // namespace
 }  // namespace prox

@@ -21,7 +21,7 @@ bool Extended(const CommandLine& options) {
 }  // namespace
 
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, const CommandLine& options) {
+                ListingFile& listing, FileSystem& fs, const CommandLine& options) {
   console.WriteLine(TitleLine);
   console.WriteLine("");
   RunParameters parameters = ReadParameters(console, messages.RunMessages,
@@ -31,8 +31,13 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
     popup.ShowMessage(messages.RunMessages[kMissingData]);
     return kExitSuccess;
   }
+  if (!NamesAFile(parameters.TypedFileName)) {
+    RaiseRuntimeError(
+        kAccessDenied, ErrorSite::kDataFileName,
+        std::string(messages.RunMessages[kNameNamesNoFile]) + parameters.DataFileName);
+  }
   RunFiles files;
-  files.DataFilePath = ResolveDataFile(parameters.TypedFileName);
+  files.DataFilePath = ResolveDataFile(fs, parameters.TypedFileName);
   if (options.Listing) {
     // A listing named on the command line is taken as given, and shown so.
     files.ListingPath = *options.Listing;
@@ -43,7 +48,7 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.ItemTablePath = options.ItemTable;
   files.PersonTablePath = options.PersonTable;
   files.SummaryPath = options.Summary;
-  return RunSteps(parameters, files, messages, console, listing,
+  return RunSteps(parameters, files, messages, console, listing, fs,
                   {.Extended = Extended(options), .Language = options.Language});
 }
 

@@ -9,6 +9,7 @@
 namespace prox {
 
 class Console;
+class FileSystem;
 class ListingFile;
 class PopUpMessaggi;
 
@@ -17,12 +18,14 @@ class PopUpMessaggi;
 // steps (RunSteps) on the files the typed name leads to. Returns the exit
 // status (kExitSuccess, or kExitNoEstimate when the data allow no
 // estimate); every failure raises the run-time error report, with
-// `listing` left for the caller to abandon.
+// `listing` left for the caller to abandon. A name that names no file
+// (NamesAFile) raises 5 with the kNameNamesNoFile notice before anything is
+// created. Files are reached through fs.
 //
 // The options answer questions of the dialogue, name the listing and ask
 // for results files (see driver/command_line.h).
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, const CommandLine& options = {});
+                ListingFile& listing, FileSystem& fs, const CommandLine& options = {});
 
 }  // namespace prox
 

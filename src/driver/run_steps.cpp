@@ -13,6 +13,7 @@
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
 #include "estimate/run_measures.h"
+#include "patterns/bad_token.h"
 #include "patterns/read_responses.h"
 #include "patterns/screening_report.h"
 #include "report/results_tables.h"
@@ -68,12 +69,12 @@ std::string Resolved(const std::string& path) {
   return error ? path : resolved.string();
 }
 
-void CheckResultsFilesApart(const RunFiles& files, unsigned language) {
+void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
   const auto named = NamedFiles(files);
   for (std::size_t b = 2; b < named.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
       if (Resolved(named[a].second) == Resolved(named[b].second) ||
-          SameFile(named[a].second, named[b].second)) {
+          SameFile(fs, named[a].second, named[b].second)) {
         RaiseRuntimeError(kAccessDenied, ErrorSite::kOutputsClash,
                           ClashNotice(named[a].first, named[b].first,
                                       Utf8ToCp437(named[b].second), language));
@@ -124,21 +125,43 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
   }
 }
 
-}  // namespace
-
-int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, const RunOptions& options) {
-  if (SameFile(files.ListingPath, files.DataFilePath)) {
+// The listing must never be the data file: checked before it is created and
+// again, on its final name, before it is put in place.
+void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& files,
+                               const Messages& messages, FileSystem& fs) {
+  if (SameFile(fs, files.ListingPath, files.DataFilePath)) {
     RaiseRuntimeError(
         kAccessDenied, ErrorSite::kListingIsDataFile,
         std::string(messages.RunMessages[kListingIsDataFile]) + parameters.ListingFileName);
   }
-  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language);
-  listing.Create(files.ListingPath);
+}
+
+// ReadResponses; with options given, a token that is not a number is
+// reported with a line before the report that says where it stands.
+PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, FileSystem& fs,
+                    const RunOptions& options) {
+  try {
+    return ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
+                         files.PersonTablePath.has_value());
+  } catch (const RuntimeError& error) {
+    if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
+    const std::optional<BadToken> token =
+        FindBadToken(fs, files.DataFilePath, parameters.ItemCount);
+    if (!token) throw;
+    RaiseRuntimeError(error.number(), error.site(), BadTokenNotice(*token, options.Language));
+  }
+}
+
+}  // namespace
+
+int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
+             Console& console, ListingFile& listing, FileSystem& fs, const RunOptions& options) {
+  CheckListingIsNotDataFile(parameters, files, messages, fs);
+  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
+  listing.Create(fs, files.ListingPath, files.DataFilePath);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadResponses(files.DataFilePath, parameters.SubjectCount,
-                                            parameters.ItemCount, files.PersonTablePath.has_value());
+  const PatternSet patterns = ReadData(parameters, files, fs, options);
   console.WriteLine("");
   WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing);
   const Analysis analysis = Analyse(patterns);
@@ -149,6 +172,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   } else {
     WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
   }
+  CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, options.Language);

@@ -17,6 +17,7 @@
 namespace prox {
 
 class Console;
+class FileSystem;
 class ListingFile;
 
 // The host paths of the run's files.
@@ -41,7 +42,9 @@ struct RunOptions {
 // notice is on the console too). Every failure raises the run-time error
 // report, with `listing` left open for the caller to abandon. The listing
 // is never the data file: when both paths name one file, raises 5 with the
-// kListingIsDataFile notice before anything is created.
+// kListingIsDataFile notice before anything is created, and again before
+// the listing is put in place. The data file and the listing are reached
+// through fs.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
 //
 // With results files asked for, none of the run's files may be another
@@ -50,7 +53,8 @@ struct RunOptions {
 // or not at all, after the listing is closed; the warnings on the data go to
 // the console (when options were given) before the "Listing => " line.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, const RunOptions& options = {});
+             Console& console, ListingFile& listing, FileSystem& fs,
+             const RunOptions& options = {});
 
 }  // namespace prox
 

@@ -1,7 +1,5 @@
 #include "patterns/read_responses.h"
 
-#include <unistd.h>
-
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "patterns/token_reader.h"
@@ -46,18 +44,19 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
   return set;
 }
 
-PatternSet ReadResponses(const std::string& data_file_path, std::uint32_t subject_count,
-                         std::uint32_t item_count, bool keep_subjects) {
-  const int fd = OpenForReading(data_file_path, ErrorSite::kDataFileOpen);
+PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
+                         std::uint32_t subject_count, std::uint32_t item_count,
+                         bool keep_subjects) {
+  const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
-    TokenReader tokens(fd);
+    TokenReader tokens(fs, fd);
     set = ReadRecords(tokens, subject_count, item_count, keep_subjects);
   } catch (...) {
-    ::close(fd);
+    fs.Close(fd);
     throw;
   }
-  if (::close(fd) != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
+  if (fs.Close(fd) != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
   return set;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
+#include "support/fake_file_system.h"
 
 namespace prox {
 namespace {
@@ -72,6 +73,41 @@ TEST(ReadRecordsTest, BadTokenRaises106) {
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kInvalidNumericFormat);
+  }
+}
+
+// The data file through the file system: read whole, or the run-time error
+// of the call that failed, with the descriptor given back either way.
+TEST(ReadResponsesTest, ThroughTheFileSystem) {
+  struct Case {
+    const char* what;
+    FileCall call;  // the call that fails; kUnlink for none
+    int error;
+    int number;
+    ErrorSite site;
+  } cases[] = {
+      {"no fault", FileCall::kUnlink, 0, 0, ErrorSite::kDataFileOpen},
+      {"open refused", FileCall::kOpen, EACCES, kAccessDenied, ErrorSite::kDataFileOpen},
+      {"no descriptor left", FileCall::kOpen, EMFILE, kTooManyOpenFiles,
+       ErrorSite::kDataFileOpen},
+      {"a failed mapping", FileCall::kMap, EIO, kDiskReadError, ErrorSite::kDataFileRead},
+      {"a failed close", FileCall::kClose, EIO, kDiskReadError, ErrorSite::kDataFileClose},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddFile("dati.txt", "1 0 1\n2 1 0\n3 1 1\n");
+    if (c.error != 0) fs.Fail(c.call, c.error);
+    try {
+      const PatternSet set = ReadResponses(fs, "dati.txt", 3, 2);
+      EXPECT_EQ(c.number, 0) << c.what << ": read";
+      EXPECT_EQ(set.ValidCount, 2u) << c.what;
+      EXPECT_EQ(set.AllRightCodes, " 3") << c.what;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.what;
+      EXPECT_EQ(e.site(), c.site) << c.what;
+    }
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+    EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
   }
 }
 

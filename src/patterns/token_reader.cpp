@@ -3,9 +3,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -22,56 +19,52 @@ constexpr std::size_t kWindow = 8 << 20;  // a multiple of the page size
 
 }  // namespace
 
-TokenReader::TokenReader(int fd) : fd_(fd) {
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+TokenReader::TokenReader(FileSystem& fs, int fd) : fs_(&fs), fd_(fd) {
+  FileStatus status;
+  // A regular file that tells no size (as those under /proc) is read as a
+  // pipe is, to its end.
+  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0) {
     mapped_ = true;
-    file_size_ = static_cast<std::uint64_t>(st.st_size);
+    file_size_ = status.size;
   } else {
     storage_.resize(kChunk);
   }
 }
 
-TokenReader::~TokenReader() {
-  if (window_ != nullptr) {
-    SetMappedWindow(nullptr, 0);
-    ::munmap(window_, window_size_);
-  }
+TokenReader::~TokenReader() { Unmap(); }
+
+void TokenReader::Unmap() {
+  if (window_ == nullptr) return;
+  SetMappedWindow(nullptr, 0);
+  fs_->Unmap(window_, window_size_);
+  window_ = nullptr;
 }
 
 TokenReader::TokenReader(std::string_view bytes)
     : fd_(-1), pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
 bool TokenReader::Refill() {
-  if (fd_ < 0) return false;
+  if (fs_ == nullptr) return false;
   if (mapped_) {
-    if (window_ != nullptr) {
-      SetMappedWindow(nullptr, 0);
-      ::munmap(window_, window_size_);
-    }
-    window_ = nullptr;
+    Unmap();
     if (offset_ >= file_size_) return false;
     window_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, file_size_ - offset_));
-    void* at = ::mmap(nullptr, window_size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
-                      static_cast<off_t>(offset_));
-    if (at == MAP_FAILED) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
+    const char* at = nullptr;
+    const int mapped = fs_->Map(fd_, offset_, window_size_, &at);
+    if (mapped == -ENOMEM) RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+    if (mapped != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
     window_ = at;
     SetMappedWindow(at, window_size_);
     offset_ += window_size_;
-    pos_ = static_cast<const char*>(at);
+    pos_ = at;
     end_ = pos_ + window_size_;
     return true;
   }
-  for (;;) {
-    const ssize_t n = ::read(fd_, storage_.data(), storage_.size());
-    if (n > 0) {
-      pos_ = storage_.data();
-      end_ = pos_ + n;
-      return true;
-    }
-    if (n == 0) return false;
-    if (errno != EINTR) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
-  }
+  const long n = fs_->Read(fd_, storage_.data(), storage_.size());
+  if (n < 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
+  pos_ = storage_.data();
+  end_ = pos_ + n;
+  return n > 0;
 }
 
 std::int32_t TokenReader::Convert(std::string_view token) const {

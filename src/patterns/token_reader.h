@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "base/bit_set.h"
+#include "system/file_system.h"
 
 namespace prox {
 
 class TokenReader {
  public:
-  // Reads from fd, borrowed (not closed).
-  explicit TokenReader(int fd);
+  // Reads from fd of fs, both borrowed (fd is not closed).
+  TokenReader(FileSystem& fs, int fd);
   // Reads from bytes held in memory; `bytes` must outlive the reader.
   explicit TokenReader(std::string_view bytes);
   ~TokenReader();
@@ -30,8 +31,8 @@ class TokenReader {
   TokenReader& operator=(const TokenReader&) = delete;
 
   // The next token's value, 0 once the data have ended. Raises run-time error
-  // 106 for a token that is not a number and 100 when the file cannot be
-  // read.
+  // 106 for a token that is not a number, 100 when the file cannot be read
+  // and 203 when there is no memory to map it.
   std::int32_t Next() {
     // Most tokens are one digit between separators, all within the buffer.
     const char* p = pos_;
@@ -73,14 +74,18 @@ class TokenReader {
   bool Refill();
   std::int32_t Convert(std::string_view token) const;
 
-  int fd_;
+  // Drops the window mapped now, if any.
+  void Unmap();
+
+  FileSystem* fs_ = nullptr;
+  int fd_ = -1;
   std::vector<char> storage_;
   // A regular file is read through a window mapped from it, which spares
   // the copy that read() makes; other files (pipes) through storage_. A
   // file that shrinks under the window ends the run with error 100 (see
   // system/signals.h).
   bool mapped_ = false;
-  void* window_ = nullptr;
+  const char* window_ = nullptr;
   std::size_t window_size_ = 0;
   std::uint64_t offset_ = 0;
   std::uint64_t file_size_ = 0;

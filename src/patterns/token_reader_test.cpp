@@ -1,6 +1,8 @@
 #include "patterns/token_reader.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "support/fake_file_system.h"
+#include "system/posix_file_system.h"
 #include "system/signals.h"
 
 namespace prox {
@@ -61,41 +65,122 @@ TEST(TokenReaderTest, InvalidTokensAreError106) {
   }
 }
 
+// How a data file is kept in the fake: as a regular file (read through
+// mapped windows), as a pipe (read with read(), possibly a few bytes at a
+// time) or as a regular file of size 0 that has content (read with read()).
+enum class Kind { kRegular, kPipe, kSizeless };
+struct Source {
+  const char* what;
+  Kind kind;
+  std::size_t transfer_limit;
+};
+constexpr Source kSources[] = {{"a regular file", Kind::kRegular, 0},
+                               {"a pipe", Kind::kPipe, 0},
+                               {"a pipe, 7 bytes a read", Kind::kPipe, 7},
+                               {"a regular file that tells no size", Kind::kSizeless, 0}};
+
+// Opens `content` in fs as the source says; returns the descriptor.
+int OpenSource(FakeFileSystem& fs, const Source& source, std::string content) {
+  switch (source.kind) {
+    case Kind::kRegular:
+      fs.AddFile("data", std::move(content));
+      break;
+    case Kind::kPipe:
+      fs.AddPipe("data", std::move(content));
+      break;
+    case Kind::kSizeless:
+      fs.AddSizelessFile("data", std::move(content));
+      break;
+  }
+  if (source.transfer_limit != 0) fs.LimitTransfers(source.transfer_limit);
+  return fs.Open("data", O_RDONLY);
+}
+
 // Found by fuzzing: before its first read, a reader on a descriptor had no
 // buffer, and the inline path did arithmetic on null pointers.
 TEST(TokenReaderTest, EmptyFileThroughADescriptor) {
-  char path[] = "/tmp/prox-token-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  TokenReader reader(fd);
-  EXPECT_EQ(reader.Next(), 0);
-  EXPECT_EQ(reader.Next(), 0);
-  ::close(fd);
-  ::unlink(path);
+  for (const Source& source : kSources) {
+    FakeFileSystem fs;
+    TokenReader reader(fs, OpenSource(fs, source, ""));
+    EXPECT_EQ(reader.Next(), 0) << source.what;
+    EXPECT_EQ(reader.Next(), 0) << source.what;
+  }
   TokenReader none(std::string_view{});
   EXPECT_EQ(none.Next(), 0);
 }
 
-TEST(TokenReaderTest, TokensAcrossBufferRefillsFromAFile) {
-  // A file of more than one read chunk, with tokens straddling the chunk edge.
+// Numbers of up to five digits, parted by blanks and line ends, to at least
+// `size` bytes; `want` receives them.
+std::string Numbers(std::size_t size, std::vector<std::int32_t>& want) {
   std::string data;
-  std::vector<std::int32_t> want;
-  for (long long i = 0; data.size() < (3u << 20); ++i) {
-    data += std::to_string(i * 7919 % 100000) + (i % 3 ? " " : "\r\n");
+  for (long long i = 0; data.size() < size; ++i) {
     want.push_back(static_cast<std::int32_t>(i * 7919 % 100000));
+    data += std::to_string(want.back()) + (i % 3 ? " " : "\r\n");
   }
-  char path[] = "/tmp/prox-token-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  ::lseek(fd, 0, SEEK_SET);
-  TokenReader reader(fd);
-  std::size_t mismatches = 0;
-  for (std::int32_t w : want) mismatches += reader.Next() != w;
-  EXPECT_EQ(mismatches, 0u);
-  EXPECT_EQ(reader.Next(), 0);
-  ::close(fd);
-  ::unlink(path);
+  return data;
+}
+
+TEST(TokenReaderTest, TokensAcrossRefills) {
+  for (const Source& source : kSources) {
+    // More than two mapped windows and many read chunks, with tokens
+    // straddling every edge; a few bytes a read is slow, and a smaller file
+    // tells as much there.
+    std::vector<std::int32_t> want;
+    const std::string data = Numbers(source.transfer_limit != 0 ? 3u << 20 : 18u << 20, want);
+    FakeFileSystem fs;
+    {
+      TokenReader reader(fs, OpenSource(fs, source, data));
+      std::size_t mismatches = 0;
+      for (std::int32_t w : want) mismatches += reader.Next() != w;
+      EXPECT_EQ(mismatches, 0u) << source.what;
+      EXPECT_EQ(reader.Next(), 0) << source.what;
+      EXPECT_LE(fs.mapped_windows(), 1u) << source.what;
+    }
+    EXPECT_EQ(fs.mapped_windows(), 0u) << source.what << ": the last window is dropped";
+  }
+}
+
+// A data file that cannot be read is run-time error 100, wherever it fails;
+// no memory to map it is 203.
+TEST(TokenReaderTest, ReadFailuresAreError100) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::function<void(FakeFileSystem&)> arm;
+    int number = kDiskReadError;
+    ErrorSite site = ErrorSite::kDataFileRead;
+  } cases[] = {
+      {"a read error at once", Kind::kPipe,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kRead, EIO); }},
+      {"a read error after 3 MB", Kind::kPipe,
+       [](FakeFileSystem& fs) { fs.FailAfter(FileCall::kRead, 3u << 20, EIO); }},
+      {"a read error in a file of no size", Kind::kSizeless,
+       [](FakeFileSystem& fs) { fs.FailAfter(FileCall::kRead, 100, EIO); }},
+      {"the first window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, EIO); }},
+      {"the second window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, EACCES, 2); }},
+      {"no memory for the first window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, ENOMEM); }, kOutOfMemory,
+       ErrorSite::kOutOfMemory},
+      {"no memory for the second window", Kind::kRegular,
+       [](FakeFileSystem& fs) { fs.Fail(FileCall::kMap, ENOMEM, 2); }, kOutOfMemory,
+       ErrorSite::kOutOfMemory},
+  };
+  std::string data;
+  while (data.size() < (10u << 20)) data += "1 0 1 1 0 0 1 0\n";
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    c.arm(fs);
+    TokenReader reader(fs, OpenSource(fs, {c.what, c.kind, 0}, data));
+    try {
+      for (std::size_t i = 0; i < data.size(); ++i) reader.Next();
+      ADD_FAILURE() << c.what << ": read to the end";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.what;
+      EXPECT_EQ(e.site(), c.site) << c.what;
+    }
+  }
 }
 
 // ReadAnswers against the plain reference of one Next() per answer, on
@@ -137,7 +222,8 @@ TEST(TokenReaderDeathTest, FileShrinkingUnderTheReaderIsError100) {
   EXPECT_EXIT(
       {
         InstallSignalHandlers();
-        TokenReader reader(fd);
+        PosixFileSystem fs;
+        TokenReader reader(fs, fd);
         reader.Next();
         if (::ftruncate(fd, 0) != 0) ::_exit(1);
         for (;;) reader.Next();

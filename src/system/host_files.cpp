@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "base/cp437.h"
@@ -21,9 +18,9 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool IsDirectory(FileSystem& fs, const std::string& path) {
+  FileStatus status;
+  return fs.Stat(path.empty() ? "." : path, &status) == 0 && status.type == FileType::kDirectory;
 }
 
 }  // namespace
@@ -34,19 +31,24 @@ std::string HostPath(std::string_view typed) {
   return path;
 }
 
-std::string ResolveDataFile(std::string_view typed) {
+bool NamesAFile(std::string_view typed) {
+  const std::size_t cut = typed.find_last_of("\\/");
+  const std::string_view last = cut == std::string_view::npos ? typed : typed.substr(cut + 1);
+  return !last.empty() && last != "." && last != "..";
+}
+
+std::string ResolveDataFile(FileSystem& fs, std::string_view typed) {
   const std::string path = HostPath(typed);
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+  FileStatus status;
+  if (fs.LStat(path, &status) != -ENOENT) return path;
   const auto [dir, name] = SplitPath(path);
   if (name.empty()) return path;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return path;
+  std::vector<std::string> entries;
+  if (fs.ListDirectory(dir, &entries) != 0) return path;
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(d)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) matches.emplace_back(entry->d_name);
+  for (const std::string& entry : entries) {
+    if (::strcasecmp(entry.c_str(), name.c_str()) == 0) matches.push_back(entry);
   }
-  ::closedir(d);
   if (matches.empty()) return path;
   // Several spellings of one name: take the first in byte order, so a run
   // always reads the same file.
@@ -60,24 +62,23 @@ std::string ListingPathFor(std::string_view typed, std::string_view listing_file
   return SplitPath(HostPath(typed)).first + Cp437ToUtf8(last);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+  FileStatus sa, sb;
+  return fs.Stat(a, &sa) == 0 && fs.Stat(b, &sb) == 0 && sa.device == sb.device &&
+         sa.inode == sb.inode;
 }
 
-int OpenForReading(const std::string& path, ErrorSite site) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenForReading(FileSystem& fs, const std::string& path, ErrorSite site) {
+  const int fd = fs.Open(path, O_RDONLY);
   if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT && !IsDirectory(SplitPath(path).first)) {
+    if (fd == -ENOENT && !IsDirectory(fs, SplitPath(path).first)) {
       RaiseRuntimeError(kPathNotFound, site);
     }
-    RaiseRuntimeError(ErrorNumberForOpen(err), site);
+    RaiseRuntimeError(ErrorNumberForOpen(-fd), site);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  FileStatus status;
+  if (fs.FStat(fd, &status) != 0 || status.type == FileType::kDirectory) {
+    fs.Close(fd);
     RaiseRuntimeError(kAccessDenied, site);
   }
   return fd;

@@ -14,15 +14,20 @@
 #include <string_view>
 
 #include "base/runtime_error.h"
+#include "system/file_system.h"
 
 namespace prox {
 
 // The typed name with every "\" read as "/".
 std::string HostPath(std::string_view typed);
 
+// False when the name as typed cannot name a file: its last part (after the
+// last "/" or "\") is empty, "." or "..".
+bool NamesAFile(std::string_view typed);
+
 // The data file to open for the name as typed (see above). When nothing
 // matches, the host path of the name as typed.
-std::string ResolveDataFile(std::string_view typed);
+std::string ResolveDataFile(FileSystem& fs, std::string_view typed);
 
 // The listing's host path: the directory part of the typed name (up to its
 // last separator; none means the current directory) and the last component
@@ -30,12 +35,12 @@ std::string ResolveDataFile(std::string_view typed);
 std::string ListingPathFor(std::string_view typed, std::string_view listing_file_name);
 
 // True when both paths name one existing file (same device and inode).
-bool SameFile(const std::string& a, const std::string& b);
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b);
 
-// Opens path for reading and returns the descriptor. Raises 2 when the file
-// does not exist, 3 when its directory does not, 5 when access is refused or
-// the path is a directory, 4 when no descriptor is left.
-int OpenForReading(const std::string& path, ErrorSite site);
+// Opens path in fs for reading and returns the descriptor. Raises 2 when the
+// file does not exist, 3 when its directory does not, 5 when access is
+// refused or the path is a directory, 4 when no descriptor is left.
+int OpenForReading(FileSystem& fs, const std::string& path, ErrorSite site);
 
 }  // namespace prox
 

@@ -1,26 +1,106 @@
 #include "system/listing_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "system/write_all.h"
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
 #include "base/runtime_error.h"
+#include "system/host_files.h"
+#include "system/signals.h"
 
 namespace prox {
+namespace {
 
-ListingFile::~ListingFile() {
-  if (fd_ >= 0) ::close(fd_);
+// The listing of the run, for the signal handlers.
+std::atomic<ListingFile*> active{nullptr};
+
+constexpr int kNameAttempts = 64;
+constexpr std::size_t kHexDigits = 16;
+constexpr char kTempSuffix[] = ".tmp";
+
+// "dir/" of a host path, "" for none.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-void ListingFile::Create(const std::string& host_path) {
-  fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    const int err = errno;
-    RaiseRuntimeError(err == ENOENT ? kPathNotFound : ErrorNumberForOpen(err),
-                      ErrorSite::kListingCreate);
+// A hidden name in dir that no other run is using: the process, the clock
+// and a counter, in hexadecimal.
+std::string TempName(const std::string& dir) {
+  static unsigned counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) << 40 ^
+                       static_cast<std::uint64_t>(now.tv_nsec) << 8 ^
+                       static_cast<std::uint64_t>(now.tv_sec) << 20 ^ counter++;
+  std::string name = dir + ".prox-";
+  for (std::size_t i = 0; i < kHexDigits; ++i, seed >>= 4) name += "0123456789abcdef"[seed & 15];
+  return name + kTempSuffix;
+}
+
+// The next name to try after one that was taken: its hexadecimal digits
+// counted on by one, in place (no allocation, for a signal handler).
+void NextTempName(std::string& name) {
+  constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t last = name.size() - sizeof kTempSuffix;
+  for (std::size_t at = last; at + kHexDigits > last; --at) {
+    char& digit = name[at];
+    digit = kHex[((digit <= '9' ? digit - '0' : digit - 'a' + 10) + 1) & 15];
+    if (digit != '0') break;  // no carry
   }
+}
+
+[[noreturn]] void RaiseCreate(int error) {
+  RaiseRuntimeError(error == ENOENT ? kPathNotFound : ErrorNumberForOpen(error),
+                    ErrorSite::kListingCreate);
+}
+
+}  // namespace
+
+ListingFile::~ListingFile() {
+  Abandon();
+  ListingFile* self = this;
+  active.compare_exchange_strong(self, nullptr);
+}
+
+void ListingFile::Create(FileSystem& fs, const std::string& host_path,
+                         const std::string& data_path) {
+  fs_ = &fs;
+  final_path_ = host_path;
+  data_path_ = data_path;
+  // A name the listing may not take is refused before anything is made: a
+  // directory, or a file that may not be opened for writing.
+  FileStatus status;
+  const int found = fs.LStat(host_path, &status);
+  if (found != 0 && found != -ENOENT) RaiseCreate(-found);
+  if (found == 0 && status.type == FileType::kDirectory) RaiseCreate(EISDIR);
+  if (found == 0 && status.type == FileType::kRegular) {
+    const int probe = fs.Open(host_path, O_WRONLY | O_NOFOLLOW);
+    if (probe >= 0) fs.Close(probe);
+    if (probe < 0 && probe != -ELOOP) RaiseCreate(-probe);  // a link now: to be replaced
+  }
+  MakeNewFile(DirectoryOf(host_path));
+  written_ = 0;
+  placed_.clear();
   buffer_.reserve(kBlockSize * kGatherBlocks);
+  active = this;
+  SetListingHook(&ListingFile::PutInPlaceNow);
+}
+
+void ListingFile::MakeNewFile(const std::string& dir) {
+  temp_path_ = TempName(dir);
+  int fd = fs_->Open(dir.empty() ? "." : dir, O_WRONLY | O_TMPFILE, 0666);
+  named_ = fd == -EOPNOTSUPP || fd == -EISDIR || fd == -EINVAL;
+  for (int attempt = 0; named_ && attempt < kNameAttempts; ++attempt) {
+    fd = fs_->Open(temp_path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd != -EEXIST) break;
+    temp_path_ = TempName(dir);
+  }
+  if (fd < 0) RaiseCreate(-fd);
+  fd_ = fd;
 }
 
 void ListingFile::Write(std::string_view cp437) {
@@ -35,29 +115,67 @@ void ListingFile::WriteLine(std::string_view cp437) {
   Write("\r\n");
 }
 
-void ListingFile::Flush(std::size_t bytes) {
-  if (bytes == 0) return;
-  const bool ok = WriteAll(fd_, std::string_view(buffer_).substr(0, bytes));
+bool ListingFile::Hand(std::size_t bytes) {
+  std::size_t done = 0;
+  long n = 0;
+  while (done < bytes && (n = fs_->Write(fd_, buffer_.data() + done, bytes - done)) >= 0) {
+    done += static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
+  }
   buffer_.erase(0, bytes);
-  if (!ok) {
+  return done == bytes;
+}
+
+void ListingFile::Flush(std::size_t bytes) {
+  if (!Hand(bytes)) {
     buffer_.clear();
     RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingWrite);
   }
 }
 
+int ListingFile::PutInPlace(bool cut) {
+  if (fd_ < 0 || placed_.test_and_set()) return 0;
+  if (cut && written_ % kBlockSize != 0) fs_->FTruncate(fd_, written_ - written_ % kBlockSize);
+  if (SameFile(*fs_, final_path_, data_path_)) {
+    if (named_) fs_->Unlink(temp_path_);
+    return -EEXIST;
+  }
+  int result = 0;
+  for (int attempt = 0; !named_ && attempt < kNameAttempts; ++attempt) {
+    result = fs_->LinkAt(fd_, temp_path_);
+    if (result != -EEXIST) break;
+    NextTempName(temp_path_);
+  }
+  if (result == 0) result = fs_->Rename(temp_path_, final_path_);
+  if (result != 0) fs_->Unlink(temp_path_);
+  ListingFile* self = this;
+  active.compare_exchange_strong(self, nullptr);
+  return result;
+}
+
 void ListingFile::Close() {
   Flush(buffer_.size());
+  const int placed = PutInPlace(false);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingClose);
+  const int closed = fs_->Close(fd);
+  if (placed == -EEXIST) RaiseRuntimeError(kAccessDenied, ErrorSite::kListingIsDataFile);
+  if (placed != 0) RaiseRuntimeError(ErrorNumberForOpen(-placed), ErrorSite::kListingClose);
+  if (closed != 0) RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingClose);
 }
 
 void ListingFile::Abandon() {
   if (fd_ < 0) return;
-  WriteAll(fd_, std::string_view(buffer_).substr(0, buffer_.size() - buffer_.size() % kBlockSize));
+  // What the file takes of the whole blocks stays, cut back to whole blocks.
+  if (!placed_.test()) Hand(buffer_.size() - buffer_.size() % kBlockSize);
   buffer_.clear();
-  ::close(fd_);
+  PutInPlace(true);
+  fs_->Close(fd_);
   fd_ = -1;
+}
+
+void ListingFile::PutInPlaceNow() {
+  if (ListingFile* listing = active.load()) listing->PutInPlace(true);
 }
 
 }  // namespace prox

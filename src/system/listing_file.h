@@ -1,17 +1,29 @@
 // The listing file: code page 437 text with CR LF line ends.
 //
+// The listing is written into a new file of its own in the directory of its
+// name (one without a name where the file system allows, otherwise one under
+// a fresh hidden name), and put in place under its name by a rename at the
+// end of the run, whichever end that is. Whatever the name held before (an
+// older listing, a link to another file) is replaced, never written through;
+// two runs never write into one file; a run killed outright leaves the name
+// as it was. It is never put in place over the data file.
+//
 // Text is gathered in a buffer and handed to the file system in whole
 // 128-byte blocks; the last, partial block goes out when the file is closed.
 // A run that stops with a run-time error does not close the listing: it calls
-// Abandon(), which leaves in the file exactly the whole 128-byte blocks of
-// what was written before the error, as a plain 128-byte buffer would.
+// Abandon(), which puts in place exactly the whole 128-byte blocks of what
+// was written before the error, as a plain 128-byte buffer would.
 // Every failure raises the run-time error report (101 for a failed write).
 #ifndef PROX_SYSTEM_LISTING_FILE_H_
 #define PROX_SYSTEM_LISTING_FILE_H_
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "system/file_system.h"
 
 namespace prox {
 
@@ -20,35 +32,62 @@ class ListingFile {
   static constexpr std::size_t kBlockSize = 128;
 
   ListingFile() = default;
+  // Puts in place what was written, as Abandon() does.
   ~ListingFile();
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
 
-  // Creates (or empties) the file at host_path. Raises the file system's
-  // error number (3, 4, 5, ...) when it cannot.
-  void Create(const std::string& host_path);
+  // Starts the listing that ends up at host_path in fs (which must outlive
+  // the listing), never over the file data_path names. Raises the file
+  // system's error number (3, 4, 5, ...) when the new file cannot be made,
+  // or when host_path names a directory or a file that may not be written.
+  void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path);
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
   // Appends text and a CR LF line end.
   void WriteLine(std::string_view cp437 = {});
 
-  // Writes what is left and closes the file; raises 101 on failure.
+  // Writes what is left and puts the listing in place; raises 101 when the
+  // text cannot be written, the number for the name when it cannot be
+  // replaced.
   void Close();
 
-  // After a run-time error: writes the whole blocks still in the buffer,
-  // drops the rest and the descriptor, raises nothing.
+  // After a run-time error: writes the whole blocks still in the buffer and
+  // puts the listing in place, cut back to its whole blocks; raises nothing.
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
 
+  // For a signal handler (async-signal-safe): puts the listing being
+  // written, if any, in place as it stands in the file, cut back to whole
+  // blocks. Text still in the buffer is lost, as it is at a run-time error.
+  static void PutInPlaceNow();
+
  private:
-  // Hands the first `bytes` of the buffer to the file system.
+  // Hands the first `bytes` of the buffer to the file system and drops
+  // them; false when it refused some.
+  bool Hand(std::size_t bytes);
+  // Hand() that raises 101 on failure (and drops the rest of the buffer).
   void Flush(std::size_t bytes);
+  // The file's new name: O_TMPFILE's where the file system has it, a fresh
+  // hidden name otherwise. Raises as Create() does.
+  void MakeNewFile(const std::string& dir);
+  // Cuts the file back to whole blocks when `cut`, renames it onto the
+  // listing's name (unless that is the data file now) and closes it. Returns
+  // 0 or the failure of the rename. Async-signal-safe.
+  int PutInPlace(bool cut);
 
   static constexpr std::size_t kGatherBlocks = 512;
 
+  FileSystem* fs_ = nullptr;
   int fd_ = -1;
+  bool named_ = false;         // the new file has a name of its own (temp_path_)
+  std::string final_path_;     // the listing's name
+  std::string data_path_;      // what it must never replace
+  std::string temp_path_;      // the new file's name, before the rename
+  std::uint64_t written_ = 0;  // bytes the file system took
+  std::atomic_flag placed_;    // set once the listing is put in place
   std::string buffer_;
 };
 

@@ -1,87 +1,331 @@
 #include "system/listing_file.h"
 
+#include <cerrno>
+#include <functional>
+
 #include <gtest/gtest.h>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "base/runtime_error.h"
+#include "support/fake_file_system.h"
 
 namespace prox {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+constexpr const char* kPath = "out/OUT.LIS";
+
+// n bytes of recognisable text.
+std::string Text(std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
 }
 
-class ListingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/prox-listing-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
+// The run-time error a call raises; nullopt when it raises none.
+std::optional<RuntimeError> Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& e) {
+    return e;
   }
-  void TearDown() override {
-    ::unlink(path().c_str());
-    ::rmdir(dir_.c_str());
-  }
-  std::string path() const { return dir_ + "/OUT.LIS"; }
-  std::string dir_;
-};
+  return std::nullopt;
+}
 
-TEST_F(ListingTest, LinesEndInCrLfAndCloseWritesEverything) {
+// Whether the fake holds `want` under the name; a short message otherwise.
+::testing::AssertionResult Holds(const FakeFileSystem& fs, const std::string& path,
+                                 const std::string& want) {
+  const auto content = fs.Content(path);
+  if (!content) return ::testing::AssertionFailure() << path << " does not exist";
+  if (*content == want) return ::testing::AssertionSuccess();
+  std::size_t same = 0;
+  while (same < content->size() && same < want.size() && (*content)[same] == want[same]) ++same;
+  return ::testing::AssertionFailure() << path << " holds " << content->size() << " bytes, not "
+                                       << want.size() << "; the first " << same << " agree";
+}
+
+TEST(ListingFileTest, LinesEndInCrLfAndCloseWritesEverything) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(path());
+  listing.Create(fs, kPath, "dati.txt");
   listing.WriteLine("X\xFD");
   listing.WriteLine();
   listing.Write("tail");
-  EXPECT_EQ(Slurp(path()), "") << "nothing reaches the file before a whole block";
+  EXPECT_EQ(fs.calls(FileCall::kWrite), 0) << "nothing reaches the file before a whole block";
+  EXPECT_FALSE(fs.Exists(kPath)) << "the name waits for the end of the run";
   listing.Close();
-  EXPECT_EQ(Slurp(path()), "X\xFD\r\n\r\ntail");
+  EXPECT_TRUE(Holds(fs, kPath, "X\xFD\r\n\r\ntail"));
+  EXPECT_EQ(fs.open_descriptors(), 0u);
+  EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << "no stray file";
 }
 
-TEST_F(ListingTest, AbandonKeepsOnlyWholeBlocks) {
+TEST(ListingFileTest, AnOldListingIsReplaced) {
+  FakeFileSystem fs;
+  fs.AddFile(kPath, "an older listing");
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  EXPECT_TRUE(Holds(fs, kPath, "an older listing")) << "until the end of the run";
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, ""));
+}
+
+// Text is gathered until 64 KB are there, then handed over in whole blocks.
+TEST(ListingFileTest, GatheredWritesOfWholeBlocks) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  const std::string text = Text(200000);
+  for (std::size_t at = 0; at < text.size(); at += 1000) listing.Write(text.substr(at, 1000));
+  EXPECT_EQ(fs.calls(FileCall::kWrite), 3);
+  ListingFile::PutInPlaceNow();  // as a signal handler does: what the file holds now
+  const std::size_t handed = fs.Content(kPath)->size();
+  EXPECT_EQ(handed % 128, 0u) << handed;
+  EXPECT_GT(handed, text.size() - 65536) << "the last, partial gathering waits";
+  EXPECT_TRUE(Holds(fs, kPath, text.substr(0, handed)));
+}
+
+TEST(ListingFileTest, AbandonKeepsOnlyWholeBlocks) {
   for (std::size_t written : {0u, 127u, 128u, 129u, 300u, 65536u + 77u, 200000u}) {
+    FakeFileSystem fs;
+    fs.AddDirectory("out");
     ListingFile listing;
-    listing.Create(path());
-    std::string text;
-    for (std::size_t i = 0; i < written; ++i) text += static_cast<char>('a' + i % 26);
+    listing.Create(fs, kPath, "dati.txt");
+    const std::string text = Text(written);
     listing.Write(text.substr(0, written / 2));
     listing.Write(text.substr(written / 2));
     listing.Abandon();
-    EXPECT_EQ(Slurp(path()), text.substr(0, written - written % 128)) << written << " bytes";
+    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, written - written % 128))) << written << " bytes";
+    EXPECT_EQ(fs.open_descriptors(), 0u) << written << " bytes";
   }
 }
 
-TEST_F(ListingTest, CreateFailures) {
-  ListingFile listing;
-  try {
-    listing.Create(dir_ + "/no/such/dir/OUT.LIS");
-    FAIL();
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), kPathNotFound);
-  }
-  try {
-    listing.Create(dir_);  // a directory
-    FAIL();
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), kAccessDenied);
+// Each way the creation can fail, and the run-time error it is.
+TEST(ListingFileTest, CreateFailures) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> arm;
+    int number;
+  } cases[] = {
+      {"no such directory", [](FakeFileSystem&) {}, kPathNotFound},
+      {"a directory", [](FakeFileSystem& fs) { fs.AddDirectory(kPath); }, kAccessDenied},
+      {"permission refused", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, EACCES); },
+       kAccessDenied},
+      {"read-only file system", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, EROFS); },
+       kAccessDenied},
+      {"too many open files", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, EMFILE); },
+       kTooManyOpenFiles},
+      {"too many in the system", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENFILE); },
+       kTooManyOpenFiles},
+      {"a name too long", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENAMETOOLONG); },
+       kPathNotFound},
+      {"no room for the entry", [](FakeFileSystem& fs) { fs.Fail(FileCall::kOpen, ENOSPC); },
+       kDiskWriteError},
+      {"an old listing that may not be written",
+       [](FakeFileSystem& fs) {
+         fs.AddFile(kPath, "old");
+         fs.Fail(FileCall::kOpen, EACCES, 1, kPath);
+       },
+       kAccessDenied},
+      {"a file for a directory", [](FakeFileSystem& fs) { fs.AddFile("out", ""); }, kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    c.arm(fs);
+    ListingFile listing;
+    const auto error = Raised([&] { listing.Create(fs, kPath, "dati.txt"); });
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->number(), c.number) << c.what;
+    EXPECT_EQ(error->site(), ErrorSite::kListingCreate) << c.what;
+    EXPECT_FALSE(listing.is_open()) << c.what;
+    EXPECT_LE(fs.Names().size(), 2u) << c.what << ": nothing made";
   }
 }
 
-TEST_F(ListingTest, FailedWriteIsError101) {
+// The disk fills up (or the file-size limit is met, or the device fails) at
+// any point of a listing: the write or the close raises 101, and the file
+// keeps what the file system took. Short writes alone change nothing.
+TEST(ListingFileTest, WriteFailuresAreError101) {
+  const std::size_t kSize = 3 * 65536 + 1000;
+  struct Case {
+    std::string what;
+    std::function<void(FakeFileSystem&)> arm;
+    std::size_t kept;  // kSize: the whole listing, closed
+    ErrorSite site = ErrorSite::kListingWrite;
+  };
+  // kept: what the file system took; the listing keeps its whole blocks.
+  std::vector<Case> cases = {
+      {"no fault", [](FakeFileSystem&) {}, kSize},
+      {"short writes", [](FakeFileSystem& fs) { fs.LimitTransfers(1000); }, kSize},
+      {"the 1st write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, ENOSPC, 1); }, 0},
+      {"the 3rd write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EIO, 3); }, 2 * 65536},
+      {"the last write", [](FakeFileSystem& fs) { fs.Fail(FileCall::kWrite, EDQUOT, 4); },
+       3 * 65536},
+      {"the close", [](FakeFileSystem& fs) { fs.Fail(FileCall::kClose, EIO); }, kSize,
+       ErrorSite::kListingClose},
+  };
+  for (std::size_t full :
+       {0u, 1u, 127u, 128u, 512u, 65536u, 65536u + 128u, 100000u, 3u * 65536u + 999u}) {
+    cases.push_back({"full after " + std::to_string(full) + " bytes",
+                     [full](FakeFileSystem& fs) { fs.FailAfter(FileCall::kWrite, full, ENOSPC); },
+                     full});
+  }
+  cases.push_back({"file too large after 1000 bytes, in short writes",
+                   [](FakeFileSystem& fs) {
+                     fs.LimitTransfers(300);
+                     fs.FailAfter(FileCall::kWrite, 1000, EFBIG);
+                   },
+                   1000});
+  const std::string text = Text(kSize);
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddDirectory("out");
+    c.arm(fs);
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    const auto error = Raised([&] {
+      for (std::size_t at = 0; at < text.size(); at += 100) listing.Write(text.substr(at, 100));
+      listing.Close();
+    });
+    if (c.kept == kSize && c.site == ErrorSite::kListingWrite) {
+      EXPECT_FALSE(error.has_value()) << c.what;
+    } else {
+      ASSERT_TRUE(error.has_value()) << c.what;
+      EXPECT_EQ(error->number(), kDiskWriteError) << c.what;
+      EXPECT_EQ(error->site(), c.site) << c.what;
+      listing.Abandon();  // as the run's end does after an error
+    }
+    const bool whole = error.has_value() && c.site == ErrorSite::kListingWrite;
+    EXPECT_TRUE(Holds(fs, kPath, text.substr(0, whole ? c.kept - c.kept % 128 : c.kept))) << c.what;
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+    EXPECT_EQ(fs.Names().size(), 2u) << c.what << ": no stray file";
+  }
+}
+
+// Without files that have no name, the listing is written under a hidden
+// name of its own, taken afresh when one is in use.
+TEST(ListingFileTest, WithoutNamelessFiles) {
+  for (bool close : {true, false}) {
+    FakeFileSystem fs;
+    fs.Fail(FileCall::kOpen, EOPNOTSUPP, 1, "out");
+    fs.Fail(FileCall::kOpen, EEXIST, 2);  // the first hidden name is taken
+    fs.AddDirectory("out");
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write(Text(300));
+    const std::vector<std::string> names = fs.Names();
+    ASSERT_EQ(names.size(), 2u) << close;
+    EXPECT_EQ(names[1].substr(0, 10), "out/.prox-") << names[1];
+    EXPECT_EQ(fs.calls(FileCall::kOpen), 3) << close;
+    if (close) {
+      listing.Close();
+    } else {
+      listing.Abandon();
+    }
+    EXPECT_TRUE(Holds(fs, kPath, Text(close ? 300 : 256))) << close;
+    EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << close;
+  }
+}
+
+// The hidden name for a nameless file is taken at the end: the next one is.
+TEST(ListingFileTest, ATakenNameAtTheEndIsPassedOver) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  fs.Fail(FileCall::kLinkAt, EEXIST, 1);
+  fs.Fail(FileCall::kLinkAt, EEXIST, 2);
   ListingFile listing;
-  listing.Create("/dev/full");
-  listing.Write(std::string(200, 'x'));
-  try {
-    listing.Close();
-    FAIL();
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), kDiskWriteError);
-    EXPECT_EQ(e.site(), ErrorSite::kListingWrite);
+  listing.Create(fs, kPath, "dati.txt");
+  listing.Write("text");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "text"));
+  EXPECT_EQ(fs.calls(FileCall::kLinkAt), 3);
+  EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath}));
+}
+
+// Another name of the same file (a hard link) under the listing's name is
+// replaced: the other file keeps its content.
+TEST(ListingFileTest, AHardLinkUnderTheNameIsReplaced) {
+  FakeFileSystem fs;
+  fs.AddFile("out/notes.txt", "notes");
+  fs.AddLink("out/notes.txt", kPath);
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  listing.WriteLine("listing");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "listing\r\n"));
+  EXPECT_TRUE(Holds(fs, "out/notes.txt", "notes"));
+}
+
+// When the listing's name comes to be the data file during the run, the
+// listing is not put in place, whichever way the run ends.
+TEST(ListingFileTest, NeverPutInPlaceOverTheDataFile) {
+  for (bool close : {true, false}) {
+    FakeFileSystem fs;
+    fs.AddFile("out/dati.txt", "1 0 1");
+    ListingFile listing;
+    listing.Create(fs, kPath, "out/dati.txt");
+    listing.Write(Text(1000));
+    fs.AddLink("out/dati.txt", kPath);
+    const auto error = Raised([&] { close ? listing.Close() : listing.Abandon(); });
+    if (close) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->number(), kAccessDenied);
+      EXPECT_EQ(error->site(), ErrorSite::kListingIsDataFile);
+    } else {
+      EXPECT_FALSE(error.has_value());
+    }
+    EXPECT_TRUE(Holds(fs, "out/dati.txt", "1 0 1")) << close;
+    EXPECT_EQ(fs.Names().size(), 3u) << close << ": no stray file";
+    EXPECT_EQ(fs.open_descriptors(), 0u) << close;
+  }
+}
+
+// Two runs writing one listing at once: each writes its own file, and the
+// name ends up holding one whole listing.
+TEST(ListingFileTest, TwoRunsAtOnce) {
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  ListingFile first, second;
+  first.Create(fs, kPath, "dati.txt");
+  second.Create(fs, kPath, "dati.txt");
+  const std::string a(150000, 'a'), b(100000, 'b');
+  for (std::size_t at = 0; at < a.size(); at += 1000) {
+    first.Write(a.substr(at, 1000));
+    if (at < b.size()) second.Write(b.substr(at, 1000));
+  }
+  second.Close();
+  EXPECT_TRUE(Holds(fs, kPath, b));
+  first.Close();
+  EXPECT_TRUE(Holds(fs, kPath, a));
+  EXPECT_EQ(fs.Names().size(), 2u);
+}
+
+// The name cannot be given at the end: the run-time error for it, and no
+// stray file.
+TEST(ListingFileTest, PuttingInPlaceFails) {
+  struct Case {
+    const char* what;
+    FileCall call;
+    int error;
+    int number;
+  } cases[] = {
+      {"rename refused", FileCall::kRename, EACCES, kAccessDenied},
+      {"rename onto a directory", FileCall::kRename, EISDIR, kAccessDenied},
+      {"no room for the name", FileCall::kLinkAt, ENOSPC, kDiskWriteError},
+      {"the directory gone", FileCall::kLinkAt, ENOENT, kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddDirectory("out");
+    fs.Fail(c.call, c.error);
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write("text");
+    const auto error = Raised([&] { listing.Close(); });
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->number(), c.number) << c.what;
+    EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
+    EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
   }
 }
 

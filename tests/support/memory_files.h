@@ -1,44 +1,30 @@
-// The data file and the listing of a fuzzed run, as files in memory.
+// The data file and the listing of a fuzzed run, as files in memory: a fake
+// file system holding the data file, where the listing is put in place.
 #ifndef PROX_SUPPORT_MEMORY_FILES_H_
 #define PROX_SUPPORT_MEMORY_FILES_H_
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "support/fake_file_system.h"
 
 namespace prox::fuzzing {
 
 class MemoryFiles {
  public:
-  MemoryFiles(const std::uint8_t* data, std::size_t size)
-      : data_fd_(::memfd_create("data", 0)), listing_fd_(::memfd_create("listing", 0)) {
-    if (::write(data_fd_, data, size) != static_cast<ssize_t>(size)) std::abort();
+  MemoryFiles(const std::uint8_t* data, std::size_t size) {
+    fs_.AddFile(data_path(), std::string(reinterpret_cast<const char*>(data), size));
   }
-  ~MemoryFiles() {
-    ::close(data_fd_);
-    ::close(listing_fd_);
-  }
-  MemoryFiles(const MemoryFiles&) = delete;
-  MemoryFiles& operator=(const MemoryFiles&) = delete;
 
-  std::string data_path() const { return Path(data_fd_); }
-  std::string listing_path() const { return Path(listing_fd_); }
+  FileSystem& fs() { return fs_; }
+  std::string data_path() const { return "FUZZ.DAT"; }
+  std::string listing_path() const { return "FUZZ.LIS"; }
 
-  std::string Listing() const {
-    std::string text(static_cast<std::size_t>(::lseek(listing_fd_, 0, SEEK_END)), '\0');
-    if (::pread(listing_fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
-      std::abort();
-    }
-    return text;
-  }
+  // The listing put in place; "" when there is none.
+  std::string Listing() const { return fs_.Content(listing_path()).value_or(""); }
 
  private:
-  static std::string Path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-  int data_fd_;
-  int listing_fd_;
+  FakeFileSystem fs_;
 };
 
 }  // namespace prox::fuzzing

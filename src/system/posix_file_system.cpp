@@ -1,0 +1,134 @@
+#include "system/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace prox {
+namespace {
+
+// The call's result, or -errno when it failed.
+long Result(long value) { return value < 0 ? -errno : value; }
+
+int StatusFrom(int result, const struct stat& st, FileStatus* status) {
+  if (result != 0) return -errno;
+  status->type = S_ISREG(st.st_mode)   ? FileType::kRegular
+                 : S_ISDIR(st.st_mode) ? FileType::kDirectory
+                                       : FileType::kOther;
+  status->size = static_cast<std::uint64_t>(st.st_size);
+  status->device = static_cast<std::uint64_t>(st.st_dev);
+  status->inode = static_cast<std::uint64_t>(st.st_ino);
+  return 0;
+}
+
+}  // namespace
+
+int PosixFileSystem::Open(const std::string& path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EINTR) return static_cast<int>(Result(fd));
+  }
+}
+
+long PosixFileSystem::Read(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return Result(n);
+  }
+}
+
+long PosixFileSystem::Write(int fd, const void* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n >= 0 || errno != EINTR) return Result(n);
+  }
+}
+
+int PosixFileSystem::Close(int fd) {
+  // Linux releases the descriptor even when close() reports EINTR.
+  const int result = ::close(fd);
+  return result == 0 || errno == EINTR ? 0 : -errno;
+}
+
+int PosixFileSystem::FTruncate(int fd, std::uint64_t size) {
+  for (;;) {
+    const int result = ::ftruncate(fd, static_cast<off_t>(size));
+    if (result == 0 || errno != EINTR) return static_cast<int>(Result(result));
+  }
+}
+
+int PosixFileSystem::LinkAt(int fd, const std::string& new_path) {
+  // By the descriptor itself where the caller may (CAP_DAC_READ_SEARCH),
+  // otherwise through its name under /proc, built without allocating.
+  if (::linkat(fd, "", AT_FDCWD, new_path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -errno;
+  char proc[32] = "/proc/self/fd/";
+  char digits[12];
+  int count = 0;
+  for (unsigned n = static_cast<unsigned>(fd); count == 0 || n != 0; n /= 10) {
+    digits[count++] = static_cast<char>('0' + n % 10);
+  }
+  char* at = proc + 14;
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
+  return static_cast<int>(
+      Result(::linkat(AT_FDCWD, proc, AT_FDCWD, new_path.c_str(), AT_SYMLINK_FOLLOW)));
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  return static_cast<int>(Result(::rename(from.c_str(), to.c_str())));
+}
+
+int PosixFileSystem::Unlink(const std::string& path) {
+  return static_cast<int>(Result(::unlink(path.c_str())));
+}
+
+int PosixFileSystem::Stat(const std::string& path, FileStatus* status) {
+  struct stat st;
+  return StatusFrom(::stat(path.c_str(), &st), st, status);
+}
+
+int PosixFileSystem::LStat(const std::string& path, FileStatus* status) {
+  struct stat st;
+  return StatusFrom(::lstat(path.c_str(), &st), st, status);
+}
+
+int PosixFileSystem::FStat(int fd, FileStatus* status) {
+  struct stat st;
+  return StatusFrom(::fstat(fd, &st), st, status);
+}
+
+int PosixFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const char** at) {
+  void* begin =
+      ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
+  if (begin == MAP_FAILED) return -errno;
+  *at = static_cast<const char*>(begin);
+  return 0;
+}
+
+int PosixFileSystem::Unmap(const char* at, std::size_t size) {
+  return static_cast<int>(Result(::munmap(const_cast<char*>(at), size)));
+}
+
+int PosixFileSystem::ListDirectory(const std::string& dir, std::vector<std::string>* names) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return -errno;
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(d);
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
+    names->emplace_back(entry->d_name);
+  }
+  ::closedir(d);
+  return -err;
+}
+
+}  // namespace prox
