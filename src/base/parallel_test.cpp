@@ -1,12 +1,13 @@
 #include "base/parallel.h"
 
 #include <atomic>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

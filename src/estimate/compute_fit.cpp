@@ -147,9 +147,8 @@ std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
   ParallelFor(n, cells, [&](std::size_t begin, std::size_t end) {
     PatternTotals(in, begin + 1, end, fit.PatternChi);
   });
-  ParallelFor(in.items.size(), cells, [&](std::size_t begin, std::size_t end) {
-    ItemTotals(in, begin, end, fit.ItemChi);
-  });
+  ParallelFor(in.items.size(), cells,
+              [&](std::size_t begin, std::size_t end) { ItemTotals(in, begin, end, fit.ItemChi); });
   if (!AllFinite(fit.ItemChi) || !AllFinite(fit.PatternChi)) return NoEstimate::kNotFinite;
   return std::variant<FitStatistics, NoEstimate>(std::move(fit));
 }

@@ -90,7 +90,8 @@ void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e,
   const std::size_t first = lines.size();
   lines.resize(first + (items - 1));
   // A cell is an exponential and a formatted number.
-  ParallelFor(items - 1, 64 * (std::size_t{items} - 1) * items, [&](std::size_t begin, std::size_t end) {
+  const std::size_t work = 64 * (std::size_t{items} - 1) * items;
+  ParallelFor(items - 1, work, [&](std::size_t begin, std::size_t end) {
     for (std::uint32_t r = static_cast<std::uint32_t>(begin) + 1; r <= end; ++r) {
       std::string row = FormatInteger(r, 3) + "  ";
       for (std::uint32_t j = 1; j <= items; ++j) {
