@@ -1,7 +1,9 @@
 #include "base/parallel.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,44 +14,132 @@ namespace {
 constexpr std::size_t kMaxThreads = 8;
 
 std::size_t ThreadCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores, 1, kMaxThreads);
+  static const std::size_t count =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  return count;
 }
+
+// Set on the pool's own threads, so that a loop inside a range stays there.
+thread_local bool on_worker = false;
+
+// The worker threads of the run, started when first wanted and joined at
+// exit. One loop at a time: its ranges are handed out one by one, to the
+// workers and to the calling thread alike, so that a range no worker takes
+// is done by the caller.
+class WorkerPool {
+ public:
+  static WorkerPool& Get() {
+    static WorkerPool pool;
+    return pool;
+  }
+
+  ~WorkerPool() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs the loop and returns true, or returns false at once when another
+  // loop has the pool.
+  bool Run(std::size_t count, std::size_t ranges,
+           const std::function<void(std::size_t, std::size_t)>& body) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (busy_) return false;
+    busy_ = true;
+    body_ = &body;
+    count_ = count;
+    size_ = (count + ranges - 1) / ranges;
+    ranges_ = (count + size_ - 1) / size_;
+    next_ = 0;
+    pending_ = ranges_;
+    errors_.assign(ranges_, nullptr);
+    lock.unlock();
+    wake_.notify_all();
+    lock.lock();
+    TakeRanges(lock);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    busy_ = false;
+    body_ = nullptr;
+    for (const std::exception_ptr& e : errors_) {
+      if (e) std::rethrow_exception(e);
+    }
+    return true;
+  }
+
+ private:
+  WorkerPool() {
+    for (std::size_t t = 1; t < ThreadCount(); ++t) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the caller does their ranges
+      }
+    }
+  }
+
+  void Work() {
+    on_worker = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || next_ < ranges_; });
+      if (stop_) return;
+      TakeRanges(lock);
+    }
+  }
+
+  // Runs ranges until none is left to take; `lock` is held on entry and on
+  // return, not while a range runs.
+  void TakeRanges(std::unique_lock<std::mutex>& lock) {
+    while (next_ < ranges_) {
+      const std::size_t r = next_++;
+      const std::size_t begin = r * size_;
+      const std::size_t end = std::min(count_, begin + size_);
+      const auto* body = body_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        (*body)(begin, end);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      errors_[r] = error;
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;
+  bool stop_ = false;
+  bool busy_ = false;
+  const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t size_ = 1;
+  std::size_t ranges_ = 0;
+  std::size_t next_ = 0;
+  std::size_t pending_ = 0;
+  std::vector<std::exception_ptr> errors_;
+};
 
 }  // namespace
 
-void ParallelFor(std::size_t count, std::size_t grain,
+std::size_t ParallelShares(std::size_t count, std::size_t work) {
+  const std::size_t shares = std::min(count, work / kWorkPerThread);
+  if (shares <= 1) return 1;
+  return std::min(shares, ThreadCount());
+}
+
+void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t, std::size_t)>& body) {
   if (count == 0) return;
-  grain = std::max<std::size_t>(grain, 1);
-  const std::size_t chunks = std::min(ThreadCount(), (count + grain - 1) / grain);
-  if (chunks <= 1) {
-    body(0, count);
-    return;
-  }
-  const std::size_t size = (count + chunks - 1) / chunks;
-  std::vector<std::exception_ptr> errors(chunks);
-  std::vector<std::thread> threads;
-  threads.reserve(chunks - 1);
-  auto run = [&](std::size_t c) {
-    try {
-      body(c * size, std::min(count, (c + 1) * size));
-    } catch (...) {
-      errors[c] = std::current_exception();
-    }
-  };
-  for (std::size_t c = 1; c < chunks && c * size < count; ++c) {
-    try {
-      threads.emplace_back(run, c);
-    } catch (const std::system_error&) {
-      run(c);  // no thread to be had: this one does the chunk
-    }
-  }
-  run(0);
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : errors) {
-    if (e) std::rethrow_exception(e);
-  }
+  const std::size_t shares = on_worker ? 1 : ParallelShares(count, work);
+  if (shares > 1 && WorkerPool::Get().Run(count, shares, body)) return;
+  body(0, count);
 }
 
 }  // namespace prox

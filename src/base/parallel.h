@@ -9,14 +9,28 @@
 
 namespace prox {
 
+// The amount of work below which a loop stays on the calling thread, in the
+// loops' common unit: one elementary step (a byte read, a cell formatted, a
+// term added), about a nanosecond each. A share of at least this much is
+// worth waking a thread for.
+inline constexpr std::size_t kWorkPerThread = std::size_t{1} << 18;
+
 // Calls body(begin, end) on disjoint ranges that together cover [0, count),
-// each range at least `grain` long (except the last), on up to as many
-// threads as there are cores (at most 8), and returns when all are done. An
-// exception thrown by a body is rethrown here, once all have stopped. With
-// little work or one core it all runs on the calling thread, and so does a
-// range for which no thread can be started.
-void ParallelFor(std::size_t count, std::size_t grain,
+// and returns when all are done. `work` estimates the whole loop's cost in
+// elementary steps; the loop is split in as many ranges as there are shares
+// of kWorkPerThread in it, at most one per worker (up to 8 threads in all,
+// the calling one among them), and it all runs on the calling thread when
+// there is less. The workers are started on the first loop that needs them
+// and stay for the rest of the run; a loop started inside another, or while
+// another thread's loop has them, runs on its own thread, and so do the
+// ranges of a worker that could not be started. An exception thrown by a
+// body is rethrown here, once all ranges have stopped.
+void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t begin, std::size_t end)>& body);
+
+// The number of threads, the calling one included, that a loop of `count`
+// iterations and `work` steps is split over (1: no worker is used).
+std::size_t ParallelShares(std::size_t count, std::size_t work);
 
 }  // namespace prox
 

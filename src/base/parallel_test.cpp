@@ -1,34 +1,122 @@
 #include "base/parallel.h"
 
 #include <atomic>
-#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
 
+constexpr std::size_t kLots = 100 * kWorkPerThread;
+
 TEST(ParallelForTest, CoversEveryIndexOnce) {
   for (std::size_t count : {0u, 1u, 7u, 100u, 1000u, 12345u}) {
-    for (std::size_t grain : {1u, 10u, 5000u}) {
+    for (std::size_t work : {std::size_t{0}, kWorkPerThread, 3 * kWorkPerThread, kLots}) {
       std::vector<std::atomic<int>> hits(count);
-      ParallelFor(count, grain, [&](std::size_t begin, std::size_t end) {
+      ParallelFor(count, work, [&](std::size_t begin, std::size_t end) {
         EXPECT_LT(begin, end);
         for (std::size_t i = begin; i < end; ++i) ++hits[i];
       });
       std::size_t wrong = 0;
       for (const auto& h : hits) wrong += h != 1;
-      EXPECT_EQ(wrong, 0u) << "count " << count << " grain " << grain;
+      EXPECT_EQ(wrong, 0u) << "count " << count << " work " << work;
     }
   }
 }
 
+TEST(ParallelForTest, SharesFollowTheWorkNotTheCount) {
+  struct Case {
+    std::size_t count, work, at_most;
+  };
+  const Case cases[] = {
+      {1000000, 0, 1},
+      {1000000, kWorkPerThread, 1},
+      {1000000, 2 * kWorkPerThread - 1, 1},
+      {1, kLots, 1},
+      {3, kLots, 3},
+      {1000000, kLots, 8},
+  };
+  for (const Case& c : cases) {
+    const std::size_t shares = ParallelShares(c.count, c.work);
+    EXPECT_GE(shares, 1u) << "count " << c.count << " work " << c.work;
+    EXPECT_LE(shares, c.at_most) << "count " << c.count << " work " << c.work;
+  }
+}
+
+TEST(ParallelForTest, LittleWorkStaysOnTheCallingThread) {
+  const std::thread::id caller = std::this_thread::get_id();
+  int calls = 0;
+  ParallelFor(1000000, kWorkPerThread, [&](std::size_t begin, std::size_t end) {
+    ++calls;
+    EXPECT_EQ(begin, 0u);
+    EXPECT_EQ(end, 1000000u);
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(ParallelForTest, TheWorkersAreTheSameFromLoopToLoop) {
+  std::mutex m;
+  std::set<std::thread::id> ids;
+  for (int loop = 0; loop < 50; ++loop) {
+    ParallelFor(64, kLots, [&](std::size_t, std::size_t) {
+      const std::lock_guard<std::mutex> lock(m);
+      ids.insert(std::this_thread::get_id());
+    });
+  }
+  EXPECT_LE(ids.size(), 8u);
+}
+
+TEST(ParallelForTest, ALoopInsideALoopRunsWhole) {
+  std::vector<std::atomic<int>> hits(64 * 100);
+  ParallelFor(64, kLots, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ParallelFor(100, kLots, [&](std::size_t b, std::size_t e) {
+        for (std::size_t k = b; k < e; ++k) ++hits[i * 100 + k];
+      });
+    }
+  });
+  std::size_t wrong = 0;
+  for (const auto& h : hits) wrong += h != 1;
+  EXPECT_EQ(wrong, 0u);
+}
+
+TEST(ParallelForTest, LoopsFromSeveralThreadsAllFinish) {
+  std::vector<std::atomic<int>> hits(4 * 1000);
+  std::vector<std::thread> callers;
+  for (std::size_t t = 0; t < 4; ++t) {
+    callers.emplace_back([&, t] {
+      for (int loop = 0; loop < 20; ++loop) {
+        ParallelFor(1000, kLots, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) ++hits[t * 1000 + i];
+        });
+      }
+    });
+  }
+  for (std::thread& c : callers) c.join();
+  std::size_t wrong = 0;
+  for (const auto& h : hits) wrong += h != 20;
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(ParallelForTest, AnExceptionReachesTheCaller) {
-  EXPECT_THROW(ParallelFor(1000, 1,
-                           [](std::size_t begin, std::size_t end) {
-                             if (begin <= 999 && 999 < end) throw std::runtime_error("last");
-                           }),
-               std::runtime_error);
+  for (std::size_t work : {std::size_t{0}, kLots}) {
+    EXPECT_THROW(ParallelFor(1000, work,
+                             [](std::size_t begin, std::size_t end) {
+                               if (begin <= 999 && 999 < end) throw std::runtime_error("last");
+                             }),
+                 std::runtime_error)
+        << "work " << work;
+  }
+  // The pool still serves loops after one has failed.
+  std::atomic<int> calls{0};
+  ParallelFor(8, kLots, [&](std::size_t, std::size_t) { ++calls; });
+  EXPECT_GE(calls.load(), 1);
 }
 
 }  // namespace

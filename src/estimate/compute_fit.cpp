@@ -34,46 +34,49 @@ double WrongTerm(const ProxEstimates& e, std::uint32_t a, std::uint32_t j) {
 // the answers are as good as random.
 std::size_t Wrong(const PatternNode& node, std::uint32_t j) { return node.Responses.Bit(j) ^ 1; }
 
-// The terms depend on (a, j) only, so each pair's are computed once: a row
-// per analysed score that some pattern has, right and wrong terms
-// interleaved by item ([2j] and [2j + 1]).
-constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+// The terms depend on (a, j) only, and the list is in key order, so that
+// neighbouring positions mostly share their analysed score: a walk through
+// the list takes the positions a run of equal scores at a time, with one row
+// of terms for the run, right and wrong interleaved ([2m] and [2m + 1] for
+// the m-th of the items it covers). A row is all the memory a walk needs.
+class TermRow {
+ public:
+  // The row for the items in.items[first..last).
+  TermRow(const FitInput& in, std::size_t first, std::size_t last)
+      : in_(in), first_(first), last_(last), terms_(2 * (last - first)) {}
 
-// The analysed scores that some pattern has, each once.
-std::vector<std::uint32_t> PresentScores(const FitInput& in) {
-  std::vector<bool> seen(std::size_t{in.set.ItemCount} + 1, false);
-  std::vector<std::uint32_t> present;
-  for (std::size_t i = 1; i < in.scores.size(); ++i) {
-    if (!seen[in.scores[i]]) {
-      seen[in.scores[i]] = true;
-      present.push_back(in.scores[i]);
-    }
-  }
-  return present;
-}
-
-std::vector<std::vector<double>> TermTable(const FitInput& in,
-                                           const std::vector<std::uint32_t>& present) {
-  const std::size_t row_size = 2 * (std::size_t{in.set.ItemCount} + 1);
-  std::vector<std::vector<double>> table(std::size_t{in.set.ItemCount} + 1);
-  for (std::uint32_t a : present) table[a].resize(row_size);
-  ParallelFor(present.size(), 4, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const std::uint32_t a = present[k];
-      for (std::uint32_t j : in.items) {
-        table[a][2 * j] = RightTerm(in.e, a, j);
-        table[a][2 * j + 1] = WrongTerm(in.e, a, j);
+  // The terms of analysed score a, computed unless they are already there.
+  const double* For(std::uint32_t a) {
+    if (a != score_) {
+      score_ = a;
+      for (std::size_t m = first_; m < last_; ++m) {
+        terms_[2 * (m - first_)] = RightTerm(in_.e, a, in_.items[m]);
+        terms_[2 * (m - first_) + 1] = WrongTerm(in_.e, a, in_.items[m]);
       }
     }
-  });
-  return table;
+    return terms_.data();
+  }
+
+ private:
+  const FitInput& in_;
+  std::size_t first_, last_;
+  std::vector<double> terms_;
+  std::uint32_t score_ = ~std::uint32_t{0};
+};
+
+// The end of the run of positions from `first` on (at most `last`) that
+// share its analysed score.
+std::size_t RunEnd(const FitInput& in, std::size_t first, std::size_t last) {
+  std::size_t end = first;
+  while (end < last && in.scores[end + 1] == in.scores[first]) ++end;
+  return end;
 }
 
-// PatternChi[i] for positions first..last, each a sum over the items in item
-// order. Four patterns go through the items side by side, so that four such
-// chains of additions advance together.
-void PatternTotals(const FitInput& in, const std::vector<const double*>& rows, std::size_t first,
-                   std::size_t last, std::vector<double>& pattern_chi) {
+// PatternChi[i] for positions first..last of one analysed score, each a sum
+// over the items in item order. Four patterns go through the items side by
+// side, so that four such chains of additions advance together.
+void RunTotals(const FitInput& in, const double* row, std::size_t first, std::size_t last,
+               std::vector<double>& pattern_chi) {
   constexpr std::size_t kBlock = 4;
   for (std::size_t i0 = first; i0 <= last; i0 += kBlock) {
     const std::size_t count = std::min(kBlock, last - i0 + 1);
@@ -83,63 +86,44 @@ void PatternTotals(const FitInput& in, const std::vector<const double*>& rows, s
       nodes[p] = in.set.PatternList.Nth(i0 + p);
       total[p] = pattern_chi[i0 + p];
     }
-    for (std::uint32_t j : in.items) {
+    for (std::size_t m = 0; m < in.items.size(); ++m) {
+      const std::uint32_t j = in.items[m];
       for (std::size_t p = 0; p < count; ++p) {
-        total[p] = Stored(total[p] + Real(rows[i0 + p][2 * j + Wrong(*nodes[p], j)]));
+        total[p] = Stored(total[p] + Real(row[2 * m + Wrong(*nodes[p], j)]));
       }
     }
     for (std::size_t p = 0; p < count; ++p) pattern_chi[i0 + p] = total[p];
   }
 }
 
+// PatternChi for positions first..last, run by run.
+void PatternTotals(const FitInput& in, std::size_t first, std::size_t last,
+                   std::vector<double>& pattern_chi) {
+  TermRow row(in, 0, in.items.size());
+  for (std::size_t i = first; i <= last;) {
+    const std::size_t end = RunEnd(in, i, last);
+    RunTotals(in, row.For(in.scores[i]), i, end, pattern_chi);
+    i = end + 1;
+  }
+}
+
 // ItemChi for the items in.items[first..last), each a sum over the patterns
 // in list order; the items of one pattern are independent of each other.
 // The totals are kept apart from other threads' until the end.
-void ItemTotals(const FitInput& in, const std::vector<const double*>& rows, std::size_t first,
-                std::size_t last, std::vector<double>& item_chi) {
+void ItemTotals(const FitInput& in, std::size_t first, std::size_t last,
+                std::vector<double>& item_chi) {
   std::vector<double> total(last - first);
   for (std::size_t m = first; m < last; ++m) total[m - first] = item_chi[in.items[m]];
+  TermRow terms(in, first, last);
   std::size_t i = 0;
   for (const PatternNode& node : in.set.PatternList) {
-    const double* row = rows[++i];
+    const double* row = terms.For(in.scores[++i]);
     for (std::size_t m = first; m < last; ++m) {
       const std::uint32_t j = in.items[m];
-      total[m - first] = Stored(total[m - first] + Real(row[2 * j + Wrong(node, j)]));
+      total[m - first] = Stored(total[m - first] + Real(row[2 * (m - first) + Wrong(node, j)]));
     }
   }
   for (std::size_t m = first; m < last; ++m) item_chi[in.items[m]] = total[m - first];
-}
-
-// The plain form, for data whose table of terms would be too large (many
-// items and many different scores): every term computed where it is used.
-void DirectTotals(const FitInput& in, FitStatistics& fit) {
-  std::size_t i = 0;
-  for (const PatternNode& node : in.set.PatternList) {
-    ++i;
-    const std::uint32_t a = in.scores[i];
-    for (std::uint32_t j : in.items) {
-      const double t = Wrong(node, j) ? WrongTerm(in.e, a, j) : RightTerm(in.e, a, j);
-      fit.ItemChi[j] = Stored(fit.ItemChi[j] + Real(t));
-      fit.PatternChi[i] = Stored(fit.PatternChi[i] + Real(t));
-    }
-  }
-}
-
-void TableTotals(const FitInput& in, const std::vector<std::uint32_t>& present,
-                 FitStatistics& fit) {
-  const std::size_t n = in.set.PatternList.size();
-  const std::vector<std::vector<double>> table = TermTable(in, present);
-  std::vector<const double*> rows(n + 1);
-  for (std::size_t k = 1; k <= n; ++k) rows[k] = table[in.scores[k]].data();
-  // Each total takes its terms in its own order (PatternChi by item,
-  // ItemChi by list position), so patterns can be summed apart from each
-  // other, and so can items.
-  ParallelFor(n, 512, [&](std::size_t begin, std::size_t end) {
-    PatternTotals(in, rows, begin + 1, end, fit.PatternChi);
-  });
-  ParallelFor(in.items.size(), 8, [&](std::size_t begin, std::size_t end) {
-    ItemTotals(in, rows, begin, end, fit.ItemChi);
-  });
 }
 
 }  // namespace
@@ -155,13 +139,16 @@ std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
   }
   FitStatistics fit{std::vector<double>(std::size_t{set.ItemCount} + 1, 0.0),
                     std::vector<double>(set.PatternList.size() + 1, 0.0)};
-  const std::vector<std::uint32_t> present = PresentScores(in);
-  const std::size_t row_bytes = 2 * (std::size_t{set.ItemCount} + 1) * sizeof(double);
-  if (present.size() * row_bytes > kMaxTableBytes) {
-    DirectTotals(in, fit);
-  } else {
-    TableTotals(in, present, fit);
-  }
+  // Each total takes its terms in its own order (PatternChi by item,
+  // ItemChi by list position), so patterns can be summed apart from each
+  // other, and so can items.
+  const std::size_t n = set.PatternList.size();
+  const std::size_t cells = n * in.items.size();
+  ParallelFor(n, cells, [&](std::size_t begin, std::size_t end) {
+    PatternTotals(in, begin + 1, end, fit.PatternChi);
+  });
+  ParallelFor(in.items.size(), cells,
+              [&](std::size_t begin, std::size_t end) { ItemTotals(in, begin, end, fit.ItemChi); });
   if (!AllFinite(fit.ItemChi) || !AllFinite(fit.PatternChi)) return NoEstimate::kNotFinite;
   return std::variant<FitStatistics, NoEstimate>(std::move(fit));
 }

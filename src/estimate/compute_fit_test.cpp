@@ -98,13 +98,13 @@ FitStatistics SerialFit(const PatternSet& set, const ProxEstimates& e) {
   return fit;
 }
 
-// The totals are summed in parallel pieces and from a table of terms, or,
-// with many items and many scores, term by term; either way every total
-// must be the same to the last bit as the plain serial sum.
+// The totals are summed in parallel pieces, a run of equal scores at a time
+// with one row of terms per run, with few or many items and scores; every
+// total must be the same to the last bit as the plain serial sum.
 TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
   struct Case {
     std::uint32_t items, subjects;
-    bool distinct_scores;  // one pattern per score: a table too large to keep
+    bool distinct_scores;  // one pattern per score: a row for every position
   } cases[] = {{60, 5000, false}, {300, 3000, false}, {2600, 2599, true}};
   for (const Case& c : cases) {
     std::mt19937 random(c.items);
@@ -132,6 +132,35 @@ TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
     }
     EXPECT_EQ(differ, 0u) << c.items << " items, " << set.PatternList.size() << " patterns";
   }
+}
+
+// Small sets, many with items screened out (answered alike by everyone), so
+// that the analysed score is not the raw score: the totals are those of the
+// plain serial sum, bit for bit.
+TEST(ComputeFitTest, SameBitsAsThePlainSerialSumWithItemsScreenedOut) {
+  std::mt19937 random(2026);
+  int screened = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::uint32_t items = 2 + random() % 8;
+    const std::uint32_t subjects = 2 + random() % 30;
+    const std::vector<std::string> rows = RandomRows(random, items, subjects);
+    if (!EvaluateProx(rows, items).estimated) continue;
+    const PatternSet set = PatternSetOf(items, rows);
+    const ProxEstimates e = EstimatesOf(set);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "trial " << trial;
+    screened += e.Screening.ActiveItemCount < items;
+    const FitOutcome outcome = ComputeFit(set, e);
+    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+    ASSERT_NE(fit, nullptr) << "trial " << trial;
+    const FitStatistics serial = SerialFit(set, e);
+    for (std::uint32_t j = 1; j <= items; ++j) {
+      EXPECT_EQ(fit->ItemChi[j], serial.ItemChi[j]) << "trial " << trial << " item " << j;
+    }
+    for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
+      EXPECT_EQ(fit->PatternChi[i], serial.PatternChi[i]) << "trial " << trial << " position " << i;
+    }
+  }
+  EXPECT_GT(screened, 0) << "no trial had an item screened out";
 }
 
 // Estimates built by hand for a set without patterns: every total is 0.

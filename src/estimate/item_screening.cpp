@@ -17,7 +17,7 @@ std::vector<std::uint32_t> ComputeItemScores(const PatternList& patterns, const 
   // several threads and the pieces added up.
   std::vector<std::vector<std::uint32_t>> pieces;
   std::mutex merge;
-  ParallelFor(patterns.size(), 4096, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(patterns.size(), patterns.size() * items, [&](std::size_t begin, std::size_t end) {
     std::vector<std::uint32_t> score(items + 1, 0);
     for (std::size_t i = begin + 1; i <= end; ++i) {
       const PatternNode& node = *patterns.Nth(i);

@@ -62,7 +62,8 @@ std::vector<double> PointMeasureCorrelations(std::span<const FitPattern> pattern
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
   if (patterns.empty()) return r;
   const MeasureSpread spread = Spread(patterns);
-  ParallelFor(item_count, 8, [&](std::size_t begin, std::size_t end) {
+  const std::size_t work = 4 * item_count * patterns.size();
+  ParallelFor(item_count, work, [&](std::size_t begin, std::size_t end) {
     ItemRange(patterns, spread, begin, end, r);
   });
   return r;

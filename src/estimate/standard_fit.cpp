@@ -126,10 +126,11 @@ StandardFit ComputeStandardFit(std::span<const FitPattern> patterns, const FitIt
   fit.items.resize(items.difficulty.size());
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
-  ParallelFor(patterns.size(), 256, [&](std::size_t begin, std::size_t end) {
+  const std::size_t cells = patterns.size() * items.difficulty.size();
+  ParallelFor(patterns.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
     PatternRange(patterns, items, begin, end, fit.patterns);
   });
-  ParallelFor(items.difficulty.size(), 8, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(items.difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
     ItemRange(patterns, items, begin, end, fit.items);
   });
   return fit;

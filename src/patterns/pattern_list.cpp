@@ -71,7 +71,8 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
     entries[next[nodes_[k].RawScore]++] = {nodes_[k].Responses.Head(),
                                            static_cast<std::uint32_t>(k)};
   }
-  ParallelFor(top + 1, 1, [&](std::size_t begin, std::size_t end) {
+  // About a score of comparisons per entry sorted.
+  ParallelFor(top + 1, 20 * entries.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin; r < end; ++r) {
       std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[r]),
                 entries.begin() + static_cast<std::ptrdiff_t>(start[r + 1]),

@@ -40,7 +40,8 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
   std::vector<std::string> lines;
   for (std::size_t first = 1; first <= patterns.size(); first += kBatch) {
     lines.resize(std::min(kBatch, patterns.size() - first + 1));
-    ParallelFor(lines.size(), 512, [&](std::size_t begin, std::size_t end) {
+    const std::size_t work = lines.size() * (std::size_t{set.ItemCount} + 64);
+    ParallelFor(lines.size(), work, [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
         lines[k] = FormatPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount);
       }

@@ -58,7 +58,8 @@ void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatisti
   }
   const std::size_t first = lines.size();
   lines.resize(first + n);
-  ParallelFor(n, 1024, [&](std::size_t begin, std::size_t end) {
+  // A line is some hundreds of steps of formatting.
+  ParallelFor(n, 256 * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin + 1; i <= end; ++i) {
       std::string& line = lines[first + i - 1];
       line = FormatInteger(static_cast<std::int64_t>(i), 5);
@@ -88,7 +89,9 @@ void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e,
   lines.emplace_back();
   const std::size_t first = lines.size();
   lines.resize(first + (items - 1));
-  ParallelFor(items - 1, 16, [&](std::size_t begin, std::size_t end) {
+  // A cell is an exponential and a formatted number.
+  const std::size_t work = 64 * (std::size_t{items} - 1) * items;
+  ParallelFor(items - 1, work, [&](std::size_t begin, std::size_t end) {
     for (std::uint32_t r = static_cast<std::uint32_t>(begin) + 1; r <= end; ++r) {
       std::string row = FormatInteger(r, 3) + "  ";
       for (std::uint32_t j = 1; j <= items; ++j) {
