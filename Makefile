@@ -27,7 +27,7 @@ configure:
 # Every test on the release build, then again under the sanitizers. The
 # set-up script installs what the tests need and the machine lacks.
 test: setup-test
-	@$(MAKE) check check-sanitize check-thread
+	@$(MAKE) format-check check check-sanitize check-thread
 
 setup-build:
 	@tools/setup build

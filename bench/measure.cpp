@@ -6,14 +6,15 @@
 //   measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B'
 // Each command runs under /bin/sh with STDIN_FILE as standard input and its
 // output thrown away.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {

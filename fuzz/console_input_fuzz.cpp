@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "base/runtime_error.h"
+#include "base/text.h"
 #include "driver/messages.h"
 #include "driver/read_parameters.h"
 #include "support/fake_console.h"
-#include "base/runtime_error.h"
-#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines(1);
   for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') lines.emplace_back();
-    else lines.back() += static_cast<char>(data[i]);
+    if (data[i] == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += static_cast<char>(data[i]);
   }
   prox::FakeConsole console(lines);
   prox::RunParameters run;

@@ -1,11 +1,13 @@
 // The dialogue, the names and the run-time errors of a run driven through
 // pipes, as a script would drive it.
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include <gtest/gtest.h>
 
 #include "program_harness.h"
 
@@ -20,7 +22,10 @@ TEST(DialogueTest, EnglishTranscriptReadsLikeTheScreen) {
   const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", "dati.txt"));
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out.rfind(kTitle + "\n\nSubject number: 2\nItem number   : 2\n"
-                        "Input file    : dati.txt\n", 0), 0u) << r.out;
+                                 "Input file    : dati.txt\n",
+                        0),
+            0u)
+      << r.out;
   EXPECT_NE(r.out.find("\nListing => DATI.LIS\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no escape sequences in a pipe";
   EXPECT_EQ(dir.Read("DATI.LIS").rfind(kTitle + "\r\n\r\n", 0), 0u);
@@ -31,15 +36,16 @@ TEST(DialogueTest, LanguageFromTheFirstArgumentOnly) {
     std::vector<std::string> args;
     bool english;
   } cases[] = {
-      {{}, false},          {{"/E"}, true},  {{"/e"}, true},          {{"/EN"}, false},
-      {{"-E"}, false},      {{"E"}, false},  {{"x", "/E"}, false},    {{"/E", "x"}, true},
+      {{}, false},     {{"/E"}, true}, {{"/e"}, true},       {{"/EN"}, false},
+      {{"-E"}, false}, {{"E"}, false}, {{"x", "/E"}, false}, {{"/E", "x"}, true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     const ProgramResult r = RunProgram(dir, c.args, Answers("0", "0", ""));
     const std::string prompt = c.english ? "Subject number: " : "Numero di soggetti: ";
     EXPECT_NE(r.out.find(prompt), std::string::npos)
-        << "args: " << (c.args.empty() ? "(none)" : c.args[0]) << "\n" << r.out;
+        << "args: " << (c.args.empty() ? "(none)" : c.args[0]) << "\n"
+        << r.out;
   }
 }
 
@@ -50,8 +56,8 @@ TEST(DialogueTest, MissingDataEndsWithoutListing) {
       {Answers("0", "5", "dati.txt")},
       {Answers("5", "0", "dati.txt")},
       {Answers("5", "5", "")},
-      {""},          // end of input at once
-      {"5\n"},       // end of input at the second question
+      {""},     // end of input at once
+      {"5\n"},  // end of input at the second question
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -96,8 +102,7 @@ TEST(DialogueTest, ValidCountForms) {
   // +7, $A, blank lines before a number, a second number on the line.
   ScratchDir dir;
   dir.Write("dati.txt", "");
-  const ProgramResult r =
-      RunProgram(dir, {"/E"}, "\n  \n+7 99\n\t$a\ndati.txt\n");
+  const ProgramResult r = RunProgram(dir, {"/E"}, "\n  \n+7 99\n\t$a\ndati.txt\n");
   // The empty data file leaves no valid subject, so PROX gives no estimate.
   EXPECT_EQ(r.exit_code, 1) << r.out;
   // The tab is echoed as the symbol the screen shows for it.
@@ -111,7 +116,8 @@ TEST(DialogueTest, TakesOnlyItsOwnLinesOfAScriptsInput) {
   ScratchDir dir;
   dir.Write("dati.txt", "1 0 1\n2 1 0\n");
   dir.Write("input", "2\n2\ndati.txt\nfor the next command\n");
-  const std::string command = "cd '" + dir.path() + "' && (" PROX_BINARY " /E >/dev/null; cat) < input";
+  const std::string command =
+      "cd '" + dir.path() + "' && (" PROX_BINARY " /E >/dev/null; cat) < input";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[256] = {};

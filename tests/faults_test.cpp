@@ -1,14 +1,16 @@
 // Faults from outside — odd names, odd files, interruptions — each ending
 // with the documented message and exit code and nothing lost.
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "program_harness.h"
 
@@ -22,7 +24,8 @@ TEST(FaultsTest, EmptyDataFileReadsEverySubjectAsAllWrong) {
   EXPECT_NE(r.out.find("Listing => VUOTO.LIS"), std::string::npos) << r.out;
   const std::string listing = dir.Read("VUOTO.LIS");
   EXPECT_NE(listing.find("\r\nAll 0 : 0 0 0\r\nAll 1 :\r\n"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("Pattern total: 0   Valid cases:     0\r\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Pattern total: 0   Valid cases:     0\r\n"), std::string::npos)
+      << listing;
 }
 
 TEST(FaultsTest, LongNamesAreCutAt79Characters) {
@@ -56,7 +59,8 @@ TEST(FaultsTest, NonAsciiNames) {
     dir.Write(c.typed, "1 0 1\n2 1 0\n");
     const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", c.typed));
     EXPECT_EQ(r.exit_code, 0) << c.typed << "\n" << r.out;
-    EXPECT_NE(r.out.find("Listing => " + c.shown + "\n"), std::string::npos) << c.typed << "\n" << r.out;
+    EXPECT_NE(r.out.find("Listing => " + c.shown + "\n"), std::string::npos) << c.typed << "\n"
+                                                                             << r.out;
     EXPECT_TRUE(dir.Exists(c.created)) << c.typed;
   }
 }
@@ -81,8 +85,7 @@ TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
   // A limit (in the shell's 512-byte blocks) halfway through the matrix.
   const std::size_t blocks = (matrix + (complete.size() - matrix) / 2) / 512;
   ASSERT_GT(blocks * 512, matrix);
-  const ProgramResult r =
-      RunProgram(dir, {"/E"}, answers, "ulimit -f " + std::to_string(blocks));
+  const ProgramResult r = RunProgram(dir, {"/E"}, answers, "ulimit -f " + std::to_string(blocks));
   EXPECT_EQ(r.exit_code, 101) << r.out;
   EXPECT_NE(r.out.find("Runtime error 101 at 0001:0050."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Listing =>"), std::string::npos) << r.out;
@@ -148,10 +151,10 @@ TEST(FaultsTest, ANameThatNamesNoFileStopsBeforeAnythingIsCreated) {
     const ProgramResult r = RunProgram(dir, c.args, Answers("3", "2", c.typed));
     EXPECT_EQ(r.exit_code, 5) << c.typed << "\n" << r.out;
     EXPECT_NE(r.out.find(c.notice + "Runtime error 005 at 0001:0030.\n"), std::string::npos)
-        << c.typed << "\n" << r.out;
+        << c.typed << "\n"
+        << r.out;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"adir"}) << c.typed;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "adir"), {}), 0)
-        << c.typed;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "adir"), {}), 0) << c.typed;
   }
 }
 

@@ -4,8 +4,9 @@
 // the parallel parts of the run (fit, tables, pattern lines) all split.
 #include <cmath>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "program_harness.h"
 

@@ -2,6 +2,7 @@
 // runs them. Expected listings are written out by hand for a hand-checked
 // case (five items, seven subjects), not from the program's output.
 #include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "program_harness.h"
@@ -28,9 +29,19 @@ TEST(PatternReportTest, FiveItemExampleInBothLanguages) {
     std::vector<std::string> args;
     std::string deleted, all_wrong, all_right, subjects, totals;
   } languages[] = {
-      {"English", {"/E"}, "Code of deleted subjects:", "All 0 :", "All 1 :", "Subjects",
+      {"English",
+       {"/E"},
+       "Code of deleted subjects:",
+       "All 0 :",
+       "All 1 :",
+       "Subjects",
        "Pattern total: 2   Valid cases:     4"},
-      {"Italian", {}, "Codice dei soggetti eliminati:", "Tutti 0 :", "Tutti 1 :", "Soggetti",
+      {"Italian",
+       {},
+       "Codice dei soggetti eliminati:",
+       "Tutti 0 :",
+       "Tutti 1 :",
+       "Soggetti",
        "Totale dei Pattern: 2   Numero soggetti validi:     4"},
   };
   for (const Language& l : languages) {
@@ -72,19 +83,36 @@ TEST(PatternReportTest, EveryoneExtremeAndNoneExtreme) {
   dir.Write("all.dat", "1 0 0 2 1 1 3 0 0");
   RunProgram(dir, {"/E"}, Answers("3", "2", "all.dat"));
   const std::string everyone = CrLf({
-      kTitle, "", "Code of deleted subjects:", "All 0 : 1 3", "All 1 : 2", "",
-      "     Pattern     r   Nr   Subjects", "", "", "Pattern total: 0   Valid cases:     0", "",
+      kTitle,
+      "",
+      "Code of deleted subjects:",
+      "All 0 : 1 3",
+      "All 1 : 2",
+      "",
+      "     Pattern     r   Nr   Subjects",
+      "",
+      "",
+      "Pattern total: 0   Valid cases:     0",
+      "",
   });
   EXPECT_EQ(ReportPart(dir, "ALL.LIS", everyone.size()), everyone);
 
   dir.Write("none.dat", "1 0 1 2 1 0");
   RunProgram(dir, {"/E"}, Answers("2", "2", "none.dat"));
   const std::string none = CrLf({
-      kTitle, "", "Code of deleted subjects:", "All 0 :", "All 1 :", "",
-      "     Pattern     r   Nr   Subjects", "",
+      kTitle,
+      "",
+      "Code of deleted subjects:",
+      "All 0 :",
+      "All 1 :",
+      "",
+      "     Pattern     r   Nr   Subjects",
+      "",
       "  1  01          1    1 - 1",
-      "  2  10          1    1 - 2", "",
-      "Pattern total: 2   Valid cases:     2", "",
+      "  2  10          1    1 - 2",
+      "",
+      "Pattern total: 2   Valid cases:     2",
+      "",
   });
   EXPECT_EQ(ReportPart(dir, "NONE.LIS", none.size()), none);
 }
@@ -100,11 +128,19 @@ TEST(PatternReportTest, WideItemColumnAndCodesAsRead) {
             "+4 0 0 0 0 0 0 0 0 0\n");
   RunProgram(dir, {"/E"}, Answers("4", "9", "wide.dat"));
   const std::string want = CrLf({
-      kTitle, "", "Code of deleted subjects:", "All 0 : 4", "All 1 :", "",
-      "     Pattern       r   Nr   Subjects", "",
+      kTitle,
+      "",
+      "Code of deleted subjects:",
+      "All 0 : 4",
+      "All 1 :",
+      "",
+      "     Pattern       r   Nr   Subjects",
+      "",
       "  1  100000000     1    1 - 255",
-      "  2  100000001     2    2 - 300 -1", "",
-      "Pattern total: 2   Valid cases:     3", "",
+      "  2  100000001     2    2 - 300 -1",
+      "",
+      "Pattern total: 2   Valid cases:     3",
+      "",
   });
   EXPECT_EQ(ReportPart(dir, "WIDE.LIS", want.size()), want);
 }
@@ -116,11 +152,19 @@ TEST(PatternReportTest, ShortAndLongDataFiles) {
   dir.Write("short.dat", "1 1\n0\t2 0 1");
   RunProgram(dir, {"/E"}, Answers("3", "2", "short.dat"));
   const std::string want = CrLf({
-      kTitle, "", "Code of deleted subjects:", "All 0 : 0", "All 1 :", "",
-      "     Pattern     r   Nr   Subjects", "",
+      kTitle,
+      "",
+      "Code of deleted subjects:",
+      "All 0 : 0",
+      "All 1 :",
+      "",
+      "     Pattern     r   Nr   Subjects",
+      "",
       "  1  01          1    1 - 2",
-      "  2  10          1    1 - 1", "",
-      "Pattern total: 2   Valid cases:     2", "",
+      "  2  10          1    1 - 1",
+      "",
+      "Pattern total: 2   Valid cases:     2",
+      "",
   });
   EXPECT_EQ(ReportPart(dir, "SHORT.LIS", want.size()), want);
 
@@ -180,7 +224,8 @@ TEST(PatternReportTest, ListingNeverOverwritesTheDataFile) {
     const ProgramResult r = RunProgram(dir, {"/E"}, Answers("2", "2", typed));
     EXPECT_EQ(r.exit_code, 5) << typed << "\n" << r.out;
     EXPECT_NE(r.out.find("The listing would overwrite the data file: "), std::string::npos)
-        << typed << "\n" << r.out;
+        << typed << "\n"
+        << r.out;
     EXPECT_NE(r.out.find("Runtime error 005 at 0001:0070."), std::string::npos) << r.out;
     EXPECT_EQ(dir.Read("DATI.LIS"), data) << typed;
   }
@@ -209,7 +254,8 @@ TEST(PatternReportTest, FullDiskGivesError101WithWholeBlocks) {
   EXPECT_EQ(listing.size(), 512u) << "four whole 128-byte blocks";
 
   // No room at all: not even the title's block.
-  const ProgramResult zero = RunProgram(dir, {"/E"}, Answers("200", "12", "big.dat"), "ulimit -f 0");
+  const ProgramResult zero =
+      RunProgram(dir, {"/E"}, Answers("200", "12", "big.dat"), "ulimit -f 0");
   EXPECT_EQ(zero.exit_code, 101) << zero.out;
   EXPECT_EQ(dir.Read("BIG.LIS"), "");
 }

@@ -1,16 +1,17 @@
 #include "program_harness.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace prox::testing {
 namespace {
@@ -18,8 +19,10 @@ namespace {
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -85,8 +88,10 @@ ProgramResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& 
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
   const int status = ::pclose(pipe);
   std::remove((dir / ".stdin").c_str());
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.exit_code = 128 + WTERMSIG(status);
   return result;
 }
 
@@ -127,7 +132,8 @@ RunningProgram::~RunningProgram() {
 void RunningProgram::WaitFor(const std::string& text) {
   char buffer[256];
   ssize_t n;
-  while (seen_.find(text) == std::string::npos && (n = ::read(output_, buffer, sizeof buffer)) > 0) {
+  while (seen_.find(text) == std::string::npos &&
+         (n = ::read(output_, buffer, sizeof buffer)) > 0) {
     seen_.append(buffer, static_cast<std::size_t>(n));
   }
 }
@@ -143,8 +149,10 @@ ProgramResult RunningProgram::Finish() {
   finished_ = true;
   ProgramResult result;
   result.out = seen_;
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.exit_code = 128 + WTERMSIG(status);
   return result;
 }
 

@@ -59,15 +59,14 @@ class RunningProgram {
 
  private:
   int pid_ = -1;
-  int input_ = -1;   // the write end of the open pipe, or -1
+  int input_ = -1;  // the write end of the open pipe, or -1
   int output_ = -1;
   std::string seen_;
   bool finished_ = false;
 };
 
 // The answers to the three questions as a user types them.
-std::string Answers(const std::string& subjects, const std::string& items,
-                    const std::string& file);
+std::string Answers(const std::string& subjects, const std::string& items, const std::string& file);
 
 // Lines joined with CR LF, each line ended: the listing's form.
 std::string CrLf(const std::vector<std::string>& lines);

@@ -2,9 +2,9 @@
 // expected listings are written out by hand from hand-checked examples (two
 // items and four subjects; three items and five subjects) and from the
 // formulas for the smallest cases, never from the program's output.
-#include <gtest/gtest.h>
-
 #include <regex>
+
+#include <gtest/gtest.h>
 
 #include "program_harness.h"
 
@@ -34,8 +34,9 @@ Outcome Analyse(const std::vector<std::string>& rows, bool english) {
   ScratchDir dir;
   dir.Write("dati.txt", Records(rows));
   Outcome o;
-  o.result = RunProgram(dir, english ? std::vector<std::string>{"/E"} : std::vector<std::string>{},
-                        Answers(std::to_string(rows.size()), std::to_string(rows[0].size()), "dati.txt"));
+  o.result =
+      RunProgram(dir, english ? std::vector<std::string>{"/E"} : std::vector<std::string>{},
+                 Answers(std::to_string(rows.size()), std::to_string(rows[0].size()), "dati.txt"));
   o.listing = dir.Read("DATI.LIS");
   return o;
 }
@@ -70,38 +71,39 @@ TEST(ResultsGoldenTest, TwoItemExampleInBothLanguages) {
           << o.result.out;
     }
     EXPECT_EQ(o.listing, CrLf({
-        kTitle,
-        "",
-        l.deleted,
-        l.all_wrong,
-        l.all_right,
-        "",
-        "     Pattern     r   Nr   " + l.subjects,
-        "",
-        "  1  01          1    1 - 4",
-        "  2  10          1    3 - 1 2 3",
-        "",
-        l.totals,
-        "",
-        "Item  si    Delta  SE(delta)     X\xFD  " + l.df + "    p",
-        "",
-        "  1    3   -1.099      1.155  3.333   1    0.064",
-        "  2    1    1.099      1.155  3.333   1    0.064",
-        "",
-        "Pattern   r    Beta  SE(beta)     X\xFD  " + l.df + "    p",
-        "",
-        "    1     1   0.000     1.916  6.000   0        -",
-        "    2     1   0.000     1.916  0.667   0        -",
-        "",
-        l.matrix_title,
-        "",
-        "       Item       ",
-        "  r     1     2   Beta",
-        "",
-        "  1   0.75  0.25   0.00",
-        "",
-        "  \xEB  -1.10  1.10 ",
-    })) << l.name;
+                             kTitle,
+                             "",
+                             l.deleted,
+                             l.all_wrong,
+                             l.all_right,
+                             "",
+                             "     Pattern     r   Nr   " + l.subjects,
+                             "",
+                             "  1  01          1    1 - 4",
+                             "  2  10          1    3 - 1 2 3",
+                             "",
+                             l.totals,
+                             "",
+                             "Item  si    Delta  SE(delta)     X\xFD  " + l.df + "    p",
+                             "",
+                             "  1    3   -1.099      1.155  3.333   1    0.064",
+                             "  2    1    1.099      1.155  3.333   1    0.064",
+                             "",
+                             "Pattern   r    Beta  SE(beta)     X\xFD  " + l.df + "    p",
+                             "",
+                             "    1     1   0.000     1.916  6.000   0        -",
+                             "    2     1   0.000     1.916  0.667   0        -",
+                             "",
+                             l.matrix_title,
+                             "",
+                             "       Item       ",
+                             "  r     1     2   Beta",
+                             "",
+                             "  1   0.75  0.25   0.00",
+                             "",
+                             "  \xEB  -1.10  1.10 ",
+                         }))
+        << l.name;
   }
 }
 
@@ -143,46 +145,50 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 TEST(ResultsGoldenTest, ThreeItemExampleInEnglish) {
   const Outcome o = Analyse(kThreeItems, true);
   EXPECT_EQ(o.result.exit_code, 0) << o.result.out;
-  EXPECT_EQ(o.listing, CrLf(Concat({
-      kTitle,
-      "",
-      "Code of deleted subjects:",
-      "All 0 :",
-      "All 1 :",
-      "",
-      "     Pattern     r   Nr   Subjects",
-      "",
-      "  1  010         1    1 - 2",
-      "  2  100         1    2 - 1 3",
-      "  3  011         2    1 - 5",
-      "  4  110         2    1 - 4",
-      "",
-      "Pattern total: 4   Valid cases:     5",
-      "",
-  }, ThreeItemResults("d.f.", true))));
+  EXPECT_EQ(o.listing, CrLf(Concat(
+                           {
+                               kTitle,
+                               "",
+                               "Code of deleted subjects:",
+                               "All 0 :",
+                               "All 1 :",
+                               "",
+                               "     Pattern     r   Nr   Subjects",
+                               "",
+                               "  1  010         1    1 - 2",
+                               "  2  100         1    2 - 1 3",
+                               "  3  011         2    1 - 5",
+                               "  4  110         2    1 - 4",
+                               "",
+                               "Pattern total: 4   Valid cases:     5",
+                               "",
+                           },
+                           ThreeItemResults("d.f.", true))));
 }
 
 // The same five valid subjects and three set aside, who change nothing.
 TEST(ResultsGoldenTest, ThreeItemExampleInItalianWithSubjectsSetAside) {
   const Outcome o = Analyse({"100", "000", "010", "100", "111", "110", "011", "000"}, false);
   EXPECT_EQ(o.result.exit_code, 0) << o.result.out;
-  EXPECT_EQ(o.listing, CrLf(Concat({
-      kTitle,
-      "",
-      "Codice dei soggetti eliminati:",
-      "Tutti 0 : 2 8",
-      "Tutti 1 : 5",
-      "",
-      "     Pattern     r   Nr   Soggetti",
-      "",
-      "  1  010         1    1 - 3",
-      "  2  100         1    2 - 1 4",
-      "  3  011         2    1 - 7",
-      "  4  110         2    1 - 6",
-      "",
-      "Totale dei Pattern: 4   Numero soggetti validi:     5",
-      "",
-  }, ThreeItemResults("g.l.", false))));
+  EXPECT_EQ(o.listing, CrLf(Concat(
+                           {
+                               kTitle,
+                               "",
+                               "Codice dei soggetti eliminati:",
+                               "Tutti 0 : 2 8",
+                               "Tutti 1 : 5",
+                               "",
+                               "     Pattern     r   Nr   Soggetti",
+                               "",
+                               "  1  010         1    1 - 3",
+                               "  2  100         1    2 - 1 4",
+                               "  3  011         2    1 - 7",
+                               "  4  110         2    1 - 6",
+                               "",
+                               "Totale dei Pattern: 4   Numero soggetti validi:     5",
+                               "",
+                           },
+                           ThreeItemResults("g.l.", false))));
 }
 
 // Two valid subjects on two items: both df are 0 and no p is printed. By
@@ -224,8 +230,7 @@ TEST(ResultsGoldenTest, NoDegreesOfFreedom) {
 // and everything printed is a number. k = 3 and N = 7 give item df
 // (2 x 6) div 3 = 4 and score df 12 div 7 = 1.
 TEST(ResultsGoldenTest, ScreenedOutItemsAndAdjustedExtremeScores) {
-  const Outcome o =
-      Analyse({"10010", "01010", "00010", "11110", "10110", "01110", "10010"}, true);
+  const Outcome o = Analyse({"10010", "01010", "00010", "11110", "10110", "01110", "10010"}, true);
   EXPECT_EQ(o.result.exit_code, 0) << o.result.out;
   const std::string& l = o.listing;
   for (const char* word : {"nan", "NaN", "inf", "Inf"}) {
@@ -236,24 +241,34 @@ TEST(ResultsGoldenTest, ScreenedOutItemsAndAdjustedExtremeScores) {
   const std::string r2 = R"( *-?[0-9]+\.[0-9]{2})";
   const std::regex section(
       "Item  si .*\r\n\r\n"
-      "  1    4" + r3 + r3 + r3 + "   4" + p +
-      "  2    3" + r3 + r3 + r3 + "   4" + p +
-      "  3    3" + r3 + r3 + r3 + "   4" + p + "\r\n"  // no line for items 4 and 5
+      "  1    4" +
+      r3 + r3 + r3 + "   4" + p + "  2    3" + r3 + r3 + r3 + "   4" + p + "  3    3" + r3 + r3 +
+      r3 + "   4" + p +
+      "\r\n"  // no line for items 4 and 5
       "Pattern .*\r\n\r\n"
-      "    1     0" + r3 + r3 + r3 + "   1" + p +  // 00010: a = 0, adjusted
-      "    2     1" + r3 + r3 + r3 + "   1" + p +
-      "    3     1" + r3 + r3 + r3 + "   1" + p +
-      "    4     2" + r3 + r3 + r3 + "   1" + p +
-      "    5     2" + r3 + r3 + r3 + "   1" + p +
-      "    6     3" + r3 + r3 + r3 + "   1" + p + "\r\n"  // 11110: a = k, adjusted
+      "    1     0" +
+      r3 + r3 + r3 + "   1" + p +  // 00010: a = 0, adjusted
+      "    2     1" + r3 + r3 + r3 + "   1" + p + "    3     1" + r3 + r3 + r3 + "   1" + p +
+      "    4     2" + r3 + r3 + r3 + "   1" + p + "    5     2" + r3 + r3 + r3 + "   1" + p +
+      "    6     3" + r3 + r3 + r3 + "   1" + p +
+      "\r\n"  // 11110: a = k, adjusted
       "Probability .*\r\n\r\n"
       " {16}Item {16}\r\n"
       "  r     1     2     3     4     5   Beta\r\n\r\n"
-      "  1  (" + r2 + " ){5}" + r2 + "\r\n"
-      "  2  (" + r2 + " ){5}" + r2 + "\r\n"
-      "  3  (" + r2 + " ){5}" + r2 + "\r\n"
-      "  4  (" + r2 + " ){5}  0\\.00\r\n\r\n"  // no one has the score 4
-      "  \xEB  (" + r2 + " ){5}\r\n");
+      "  1  (" +
+      r2 + " ){5}" + r2 +
+      "\r\n"
+      "  2  (" +
+      r2 + " ){5}" + r2 +
+      "\r\n"
+      "  3  (" +
+      r2 + " ){5}" + r2 +
+      "\r\n"
+      "  4  (" +
+      r2 +
+      " ){5}  0\\.00\r\n\r\n"  // no one has the score 4
+      "  \xEB  (" +
+      r2 + " ){5}\r\n");
   const std::size_t start = l.find("Item  si ");
   ASSERT_NE(start, std::string::npos) << l;
   EXPECT_TRUE(std::regex_match(l.substr(start), section)) << l.substr(start);
@@ -275,9 +290,13 @@ TEST(ResultsGoldenTest, NoEstimateNotices) {
     std::string notice;  // code page 437
   } cases[] = {
       // Items 1, 3 and 4 are right for none, item 5 for all: one item left.
-      {"one item left", {"00001", "01001", "01001", "01001"}, true,
+      {"one item left",
+       {"00001", "01001", "01001", "01001"},
+       true,
        "No PROX estimate: fewer than two items left in the analysis."},
-      {"one item left, Italian", {"00001", "01001", "01001", "01001"}, false,
+      {"one item left, Italian",
+       {"00001", "01001", "01001", "01001"},
+       false,
        "Stima PROX impossibile: meno di due item rimasti nell'analisi."},
       {"spread too wide", wide, true,
        "No PROX estimate: items and subjects too widely spread (U x V >= 8.3521)."},
@@ -292,7 +311,8 @@ TEST(ResultsGoldenTest, NoEstimateNotices) {
     EXPECT_EQ(o.listing.substr(line_end), CrLf({"", "", c.notice})) << c.name;
     if (c.english) {
       EXPECT_NE(o.result.out.find("\n" + c.notice + "\nListing => DATI.LIS\n"), std::string::npos)
-          << c.name << "\n" << o.result.out;
+          << c.name << "\n"
+          << o.result.out;
     }
   }
 }

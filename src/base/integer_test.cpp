@@ -1,7 +1,8 @@
 #include "base/integer.h"
 
-#include <gtest/gtest.h>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

@@ -65,8 +65,7 @@ class RuntimeError : public std::runtime_error {
   std::string notice_;
 };
 
-[[noreturn]] void RaiseRuntimeError(int number, ErrorSite site,
-                                    std::string notice = {});
+[[noreturn]] void RaiseRuntimeError(int number, ErrorSite site, std::string notice = {});
 
 // "Runtime error 002 at 0002:0010." without a line end.
 std::string FormatRuntimeError(int number, ErrorSite site);

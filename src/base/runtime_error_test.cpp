@@ -1,6 +1,7 @@
 #include "base/runtime_error.h"
 
 #include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace prox {
@@ -24,7 +25,7 @@ TEST(RuntimeErrorTest, OpenErrorNumbers) {
   struct Case {
     int err, number;
   } cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
       {EISDIR, 5}, {EROFS, 5},   {ENOSPC, 101}, {ENOMEM, 203},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorNumberForOpen(c.err), c.number) << "errno " << c.err;

@@ -84,8 +84,8 @@ std::string NormalizePath(std::string_view name) {
 std::string ForceExt(std::string_view name, std::string_view ext) {
   if (name.empty()) return {};
   const std::size_t dot = name.rfind('.');
-  const bool has_ext = dot != std::string_view::npos &&
-                       name.find_first_of("\\/", dot) == std::string_view::npos;
+  const bool has_ext =
+      dot != std::string_view::npos && name.find_first_of("\\/", dot) == std::string_view::npos;
   std::string out(has_ext ? name.substr(0, dot) : name);
   out += '.';
   out += ext;

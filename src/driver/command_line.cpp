@@ -35,18 +35,17 @@ constexpr std::array kOptions = {
                "tabella degli item (CSV)", "item table (CSV)"},
     OptionSpec{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
                "tabella dei soggetti (CSV)", "person table (CSV)"},
-    OptionSpec{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary,
-               "riepilogo (JSON)", "summary (JSON)"},
+    OptionSpec{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, "riepilogo (JSON)",
+               "summary (JSON)"},
     OptionSpec{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
                "stime dei file dei risultati (prox, o cml: massima verosimiglianza condizionata)",
                "estimates of the results files (prox, or cml: conditional maximum likelihood)"},
     OptionSpec{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
                "rapporto con la mappa item-persone (HTML)",
                "report with the item-person map (HTML)"},
-    OptionSpec{"help", Kind::kFlag, "", &CommandLine::Help, nullptr,
-               "questo aiuto", "this help"},
-    OptionSpec{"version", Kind::kFlag, "", &CommandLine::Version, nullptr,
-               "la versione", "the version"},
+    OptionSpec{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, "questo aiuto", "this help"},
+    OptionSpec{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, "la versione",
+               "the version"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -159,8 +158,8 @@ std::string UsageErrorText(const UsageError& error, unsigned language) {
                       : "l'opzione " + quoted + " non accetta un valore";
       break;
     case UsageProblem::kGivenTwice:
-      text += english ? "option " + quoted + " given twice"
-                      : "opzione " + quoted + " data due volte";
+      text +=
+          english ? "option " + quoted + " given twice" : "opzione " + quoted + " data due volte";
       break;
     case UsageProblem::kBadValue:
       text += english ? "option " + quoted + " does not take the value '" + error.Value + "'"
@@ -173,12 +172,14 @@ std::string UsageErrorText(const UsageError& error, unsigned language) {
 std::string HelpText(unsigned language) {
   const bool english = language == 1;
   std::string text = UsageLine(language);
-  text += english ? "\nRasch analysis of dichotomous data by PROX. Without options the program asks\n"
-                    "for the number of subjects, the number of items and the data file, and writes\n"
-                    "the listing (the data file's name with the extension LIS). /E: English texts.\n\n"
-                  : "\nAnalisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
-                    "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
-                    "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n\n";
+  text +=
+      english
+          ? "\nRasch analysis of dichotomous data by PROX. Without options the program asks\n"
+            "for the number of subjects, the number of items and the data file, and writes\n"
+            "the listing (the data file's name with the extension LIS). /E: English texts.\n\n"
+          : "\nAnalisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
+            "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
+            "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n\n";
   for (const OptionSpec& spec : kOptions) {
     std::string left = "  --";
     left += spec.name;

@@ -33,7 +33,7 @@ enum class UsageProblem {
 
 struct UsageError {
   UsageProblem Problem;
-  std::string Option;  // as written, without any "=value"
+  std::string Option;      // as written, without any "=value"
   std::string Value = {};  // the value refused, for kBadValue
 };
 

@@ -1,9 +1,9 @@
 #include "driver/command_line.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -36,7 +36,7 @@ TEST(CommandLineTest, LanguageFromTheFirstPlainArgument) {
       {{"--data", "d.txt", "/E"}, 1},
       {{"--help", "/e"}, 1},
       {{"--", "/E"}, 1},
-      {{"--", "--help"}, 0},  // after "--" a plain argument, not an option
+      {{"--", "--help"}, 0},                      // after "--" a plain argument, not an option
       {{"--data", "a", "--data", "b", "/E"}, 1},  // a repeated option's value is no argument
   };
   for (const Case& c : cases) {
@@ -120,9 +120,9 @@ TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
     // Two lines: the message and the usage line, which names every option.
     const std::size_t first_end = text.find('\n');
     EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
-    for (const char* option : {"--subjects N", "--items L", "--data FILE", "--listing FILE",
-                               "--item-table FILE", "--person-table FILE", "--summary FILE",
-                               "--method prox|cml", "--help", "--version"}) {
+    for (const char* option :
+         {"--subjects N", "--items L", "--data FILE", "--listing FILE", "--item-table FILE",
+          "--person-table FILE", "--summary FILE", "--method prox|cml", "--help", "--version"}) {
       EXPECT_NE(text.find(option, first_end), std::string::npos) << option;
     }
   }
@@ -142,11 +142,11 @@ TEST(CommandLineTest, BadValueNamesTheValueAndTheOption) {
   const CommandLine line = Parse({"--method", "x"});
   ASSERT_TRUE(line.Error);
   EXPECT_EQ(line.Error->Value, "x");
-  EXPECT_EQ(UsageErrorText(*line.Error, 1).rfind(
-                "prox: option '--method' does not take the value 'x'\nusage: ", 0),
+  EXPECT_EQ(UsageErrorText(*line.Error, 1)
+                .rfind("prox: option '--method' does not take the value 'x'\nusage: ", 0),
             0u);
-  EXPECT_EQ(UsageErrorText(*line.Error, 0).rfind(
-                "prox: l'opzione '--method' non accetta il valore 'x'\nuso: ", 0),
+  EXPECT_EQ(UsageErrorText(*line.Error, 0)
+                .rfind("prox: l'opzione '--method' non accetta il valore 'x'\nuso: ", 0),
             0u);
 }
 

@@ -6,11 +6,11 @@
 namespace prox {
 
 enum ExitStatus : int {
-  kExitSuccess = 0,       // a complete run, or the missing-data notice
-  kExitNoEstimate = 1,    // the listing is complete but PROX gave no estimate
-  kExitPopUpFailed = 3,   // the notice window cannot be made on this screen
-  kExitUsage = 64,        // an option of the command line is wrong
-  kExitInterrupted = 255, // Ctrl-C
+  kExitSuccess = 0,        // a complete run, or the missing-data notice
+  kExitNoEstimate = 1,     // the listing is complete but PROX gave no estimate
+  kExitPopUpFailed = 3,    // the notice window cannot be made on this screen
+  kExitUsage = 64,         // an option of the command line is wrong
+  kExitInterrupted = 255,  // Ctrl-C
 };
 
 }  // namespace prox

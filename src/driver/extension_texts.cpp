@@ -28,32 +28,34 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLine
     const std::string first = std::to_string(notes.FirstOtherAnswer);
     warnings.push_back(
         {"other-answers",
-         english ? "Warning: " + n + " answer(s) other than 0 and 1 read as right (the first: " +
-                       first + ")."
-                 : "Attenzione: " + n + " risposte diverse da 0 e 1 lette come esatte (la prima: " +
-                       first + ")."});
+         english ? "Warning: " + n +
+                       " answer(s) other than 0 and 1 read as right (the first: " + first + ")."
+                 : "Attenzione: " + n +
+                       " risposte diverse da 0 e 1 lette come esatte (la prima: " + first + ")."});
   }
   if (lines.WrongLines != 0) {
     const std::string n = std::to_string(lines.WrongLines);
     const std::string first = std::to_string(lines.FirstWrongLine);
     warnings.push_back(
-        {"record-lines",
-         english ? "Warning: " + n + " line(s) of the data file do not hold a code and one "
-                       "answer per item (the first: line " + first + ")."
-                 : "Attenzione: " + n + " righe del file dei dati non hanno un codice e una "
-                       "risposta per item (la prima: riga " + first + ")."});
+        {"record-lines", english ? "Warning: " + n +
+                                       " line(s) of the data file do not hold a code and one "
+                                       "answer per item (the first: line " +
+                                       first + ")."
+                                 : "Attenzione: " + n +
+                                       " righe del file dei dati non hanno un codice e una "
+                                       "risposta per item (la prima: riga " +
+                                       first + ")."});
   }
   return warnings;
 }
 
-std::string ClashNotice(RunFile first, RunFile second, const std::string& name,
-                        unsigned language) {
-  static constexpr std::array<const char*, 6> kEnglish = {
-      "the data file", "the listing", "the item table", "the person table", "the summary",
-      "the report"};
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language) {
+  static constexpr std::array<const char*, 6> kEnglish = {"the data file",  "the listing",
+                                                          "the item table", "the person table",
+                                                          "the summary",    "the report"};
   static constexpr std::array<const char*, 6> kItalian = {
-      "il file dei dati", "il listato", "la tabella degli item", "la tabella dei soggetti",
-      "il riepilogo", "il rapporto"};
+      "il file dei dati",        "il listato",   "la tabella degli item",
+      "la tabella dei soggetti", "il riepilogo", "il rapporto"};
   const auto& names = language == 1 ? kEnglish : kItalian;
   std::string text = names[static_cast<std::size_t>(first)];
   text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -81,14 +83,10 @@ std::string BadTokenNotice(const BadToken& token, unsigned language) {
 
 const char* NoEstimateKind(NoEstimate reason) {
   switch (reason) {
-    case NoEstimate::kTooFewItems:
-      return "too-few-items";
-    case NoEstimate::kTooFewSubjects:
-      return "too-few-subjects";
-    case NoEstimate::kSpreadTooWide:
-      return "spread-too-wide";
-    case NoEstimate::kNotFinite:
-      return "not-finite";
+    case NoEstimate::kTooFewItems: return "too-few-items";
+    case NoEstimate::kTooFewSubjects: return "too-few-subjects";
+    case NoEstimate::kSpreadTooWide: return "spread-too-wide";
+    case NoEstimate::kNotFinite: return "not-finite";
   }
   return "not-finite";
 }
@@ -96,18 +94,12 @@ const char* NoEstimateKind(NoEstimate reason) {
 const char* CmlNoEstimateKind(CmlNoEstimate reason) {
   switch (reason) {
     case CmlNoEstimate::kNone:
-    case CmlNoEstimate::kTooFewItems:
-      return "too-few-items";
-    case CmlNoEstimate::kItemNoneRight:
-      return "item-none-right";
-    case CmlNoEstimate::kItemAllRight:
-      return "item-all-right";
-    case CmlNoEstimate::kNoFiniteMaximum:
-      return "no-finite-maximum";
-    case CmlNoEstimate::kNotConverged:
-      return "not-converged";
-    case CmlNoEstimate::kNotPositive:
-      return "not-positive-definite";
+    case CmlNoEstimate::kTooFewItems: return "too-few-items";
+    case CmlNoEstimate::kItemNoneRight: return "item-none-right";
+    case CmlNoEstimate::kItemAllRight: return "item-all-right";
+    case CmlNoEstimate::kNoFiniteMaximum: return "no-finite-maximum";
+    case CmlNoEstimate::kNotConverged: return "not-converged";
+    case CmlNoEstimate::kNotPositive: return "not-positive-definite";
   }
   return "not-converged";
 }
@@ -122,16 +114,18 @@ std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned
       text += english ? "fewer than two items left." : "restano meno di due item.";
       break;
     case CmlNoEstimate::kItemNoneRight:
-      text += english ? "no subject with a score between the extremes answered item " + n +
-                            " right."
-                      : "nessun soggetto con un punteggio fra gli estremi ha risposto esattamente "
-                        "all'item " + n + ".";
+      text += english
+                  ? "no subject with a score between the extremes answered item " + n + " right."
+                  : "nessun soggetto con un punteggio fra gli estremi ha risposto esattamente "
+                    "all'item " +
+                        n + ".";
       break;
     case CmlNoEstimate::kItemAllRight:
-      text += english ? "every subject with a score between the extremes answered item " + n +
-                            " right."
-                      : "tutti i soggetti con un punteggio fra gli estremi hanno risposto "
-                        "esattamente all'item " + n + ".";
+      text += english
+                  ? "every subject with a score between the extremes answered item " + n + " right."
+                  : "tutti i soggetti con un punteggio fra gli estremi hanno risposto "
+                    "esattamente all'item " +
+                        n + ".";
       break;
     case CmlNoEstimate::kNoFiniteMaximum:
       text += english ? "the likelihood has no finite maximum (whoever is right on some harder "

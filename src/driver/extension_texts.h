@@ -10,8 +10,8 @@
 #include "estimate/estimate_cml.h"
 #include "estimate/no_estimate.h"
 #include "patterns/bad_token.h"
-#include "patterns/record_lines.h"
 #include "patterns/pattern_set.h"
+#include "patterns/record_lines.h"
 #include "report/summary_json.h"
 
 namespace prox {

@@ -15,7 +15,8 @@ const RunMessageTable RunMessagesItalian = {
     "Dati insufficienti...",
     "Il listato sovrascriverebbe il file dati: ",
     "Stima PROX impossibile: meno di due item rimasti nell'analisi.",
-    "Stima PROX impossibile: meno di due soggetti con risposte n\x82 tutte errate n\x82 tutte esatte "
+    "Stima PROX impossibile: meno di due soggetti con risposte n\x82 tutte errate n\x82 tutte "
+    "esatte "
     "sugli item rimasti.",
     "Stima PROX impossibile: item e soggetti troppo dispersi (U x V >= 8.3521).",
     "Stima PROX impossibile: stime troppo grandi (fattori di espansione al limite).",
@@ -87,14 +88,10 @@ ResultTexts ResultTextsOf(const Messages& messages) {
 
 RunMessage MessageFor(NoEstimate reason) {
   switch (reason) {
-    case NoEstimate::kTooFewItems:
-      return kTooFewItems;
-    case NoEstimate::kTooFewSubjects:
-      return kTooFewSubjects;
-    case NoEstimate::kSpreadTooWide:
-      return kSpreadTooWide;
-    case NoEstimate::kNotFinite:
-      return kNotFinite;
+    case NoEstimate::kTooFewItems: return kTooFewItems;
+    case NoEstimate::kTooFewSubjects: return kTooFewSubjects;
+    case NoEstimate::kSpreadTooWide: return kSpreadTooWide;
+    case NoEstimate::kNotFinite: return kNotFinite;
   }
   return kNotFinite;
 }

@@ -69,10 +69,9 @@ std::string ListingNameFor(const std::string& data_file_name) {
 RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
                              const DialogueAnswers& given) {
   RunParameters p;
-  p.SubjectCount = ReadCount(console, messages[kPromptSubjects], given.Subjects,
-                             ErrorSite::kSubjectCountRead);
-  p.ItemCount =
-      ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
+  p.SubjectCount =
+      ReadCount(console, messages[kPromptSubjects], given.Subjects, ErrorSite::kSubjectCountRead);
+  p.ItemCount = ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
   console.Write(messages[kPromptFile]);
   std::string raw = given.Data ? EchoGiven(console, *given.Data, Console::kMaxLineChars)
                                : console.ReadLine().value_or("");

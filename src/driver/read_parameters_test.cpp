@@ -1,8 +1,8 @@
 #include "driver/read_parameters.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {

@@ -71,7 +71,8 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
 // so that two spellings of one name compare equal before the file exists.
 std::string Resolved(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  const std::filesystem::path resolved =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
   return error ? path : resolved.string();
 }
 
@@ -81,9 +82,9 @@ void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem
     for (std::size_t a = 0; a < b; ++a) {
       if (Resolved(named[a].second) == Resolved(named[b].second) ||
           SameFile(fs, named[a].second, named[b].second)) {
-        RaiseRuntimeError(kAccessDenied, ErrorSite::kOutputsClash,
-                          ClashNotice(named[a].first, named[b].first,
-                                      Utf8ToCp437(named[b].second), language));
+        RaiseRuntimeError(
+            kAccessDenied, ErrorSite::kOutputsClash,
+            ClashNotice(named[a].first, named[b].first, Utf8ToCp437(named[b].second), language));
       }
     }
   }
@@ -117,7 +118,8 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
   }
   if (estimates) measures = ComputeRunMeasures(patterns, screening, *estimates);
   const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
-                           measures ? &*measures : nullptr, analysis.Fit ? &*analysis.Fit : nullptr};
+                           measures ? &*measures : nullptr,
+                           analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
     WriteWholeFile(*files.ItemTablePath, ItemTableCsv(input), ErrorSite::kItemTableWrite);
   }
@@ -145,8 +147,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
       summary.NoEstimateKind = NoEstimateKind(*analysis.Reason);
       summary.NoEstimateText = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
     }
-    if (cml && cml->LikelihoodRatio &&
-        cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
+    if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
     WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
@@ -220,9 +221,9 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
 
   // The lines are looked at again only when the run can say something of them.
   const RecordLines lines =
-      options.Extended ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount,
-                                          parameters.ItemCount)
-                       : RecordLines{};
+      options.Extended
+          ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount)
+          : RecordLines{};
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
   const std::optional<CmlMethod> cml = CmlOf(patterns, analysis, options);
   if (ResultsAsked(files)) {

@@ -185,7 +185,8 @@ AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
-  m.Whole = Fit(set, screening, items, [](std::uint32_t) { return true; }, true);
+  m.Whole = Fit(
+      set, screening, items, [](std::uint32_t) { return true; }, true);
   if (m.Whole.no_estimate != CmlNoEstimate::kNone) {
     const bool names_item = m.Whole.no_estimate == CmlNoEstimate::kItemNoneRight ||
                             m.Whole.no_estimate == CmlNoEstimate::kItemAllRight;

@@ -29,8 +29,8 @@
 namespace prox {
 
 struct AndersenTest {
-  double Median = 0;                       // of the analysed scores of every subject read
-  std::uint64_t Low = 0, High = 0;         // subjects in each group
+  double Median = 0;                        // of the analysed scores of every subject read
+  std::uint64_t Low = 0, High = 0;          // subjects in each group
   std::vector<std::uint32_t> ItemsLeftOut;  // run's item numbers, ascending
   std::uint32_t ItemsKept = 0;
   double LogLikelihoodLow = 0, LogLikelihoodHigh = 0, LogLikelihoodWhole = 0;
@@ -41,7 +41,7 @@ struct AndersenTest {
 };
 
 struct CmlMethod {
-  CmlEstimate Whole;  // over the items left, in item order
+  CmlEstimate Whole;                 // over the items left, in item order
   std::uint32_t NoEstimateItem = 0;  // the run's number of the item Whole.item names; else 0
   // When Whole has estimates: difficulties and SEs by item (NaN for an item
   // set aside); by score, the ML measure and SE for 1 .. k-1 and the WLE

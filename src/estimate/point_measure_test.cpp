@@ -27,9 +27,8 @@ TEST(PointMeasureTest, HandCheckedThreePatterns) {
        {std::pair{0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}}) {
     bits[pattern].BitsSet(item);
   }
-  const std::vector<FitPattern> patterns = {{{&bits[0], 1}, 1, -1.0},
-                                            {{&bits[1], 1}, 2, 0.0},
-                                            {{&bits[2], 1}, 1, 2.0}};
+  const std::vector<FitPattern> patterns = {
+      {{&bits[0], 1}, 1, -1.0}, {{&bits[1], 1}, 2, 0.0}, {{&bits[2], 1}, 1, 2.0}};
   const std::vector<double> r = PointMeasureCorrelations(patterns, 3);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_NEAR(r[0], 5 / std::sqrt(57.0), 1e-15);

@@ -54,7 +54,8 @@ Separation ItemSeparation(const PatternSet& set, const ItemScreening& screening,
                           const MethodEstimates& estimates) {
   std::vector<WeightedMeasure> measures;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (screening.IsActive(j)) measures.push_back({estimates.Difficulty[j], estimates.DifficultySe[j], 1});
+    if (screening.IsActive(j))
+      measures.push_back({estimates.Difficulty[j], estimates.DifficultySe[j], 1});
   }
   return SeparationReliability(measures);
 }

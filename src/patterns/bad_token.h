@@ -17,10 +17,10 @@
 namespace prox {
 
 struct BadToken {
-  std::string Text;           // the token as it stands in the file, at most 32 bytes
-  std::uint64_t Record = 0;   // 1-based
-  std::uint64_t Value = 0;    // 0: the subject code; j: the answer to item j
-  std::uint64_t Line = 0;     // 1-based
+  std::string Text;          // the token as it stands in the file, at most 32 bytes
+  std::uint64_t Record = 0;  // 1-based
+  std::uint64_t Value = 0;   // 0: the subject code; j: the answer to item j
+  std::uint64_t Line = 0;    // 1-based
 };
 
 // nullopt when the file cannot be read again (a pipe) or holds no such

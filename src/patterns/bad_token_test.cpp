@@ -1,8 +1,8 @@
 #include "patterns/bad_token.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/fake_file_system.h"
 
@@ -19,9 +19,9 @@ TEST(BadTokenTest, FirstTokenThatIsNotANumber) {
   } cases[] = {
       {"1 1 0\n2 0 1\n3 x1 1\n", 2, true, "x1", 3, 1, 3},
       {"1 1 0 2 0 1\n3 1 1 $G 1 0\n", 2, true, "$G", 4, 0, 2},  // a code, two records a line
-      {"1\n1\n\n0\n7 1 -\n", 2, true, "-", 2, 2, 5},           // a record over several lines
-      {"1 1 0\r\n2 0 1 9x", 2, true, "9x", 3, 0, 2},             // at the end of the file
-      {"1 1 0 \x1A x\n", 2, false, "", 0, 0, 0},                 // after 1Ah: no data
+      {"1\n1\n\n0\n7 1 -\n", 2, true, "-", 2, 2, 5},            // a record over several lines
+      {"1 1 0\r\n2 0 1 9x", 2, true, "9x", 3, 0, 2},            // at the end of the file
+      {"1 1 0 \x1A x\n", 2, false, "", 0, 0, 0},                // after 1Ah: no data
       {"1 1 0\n2 0 1\n", 2, false, "", 0, 0, 0},
       {std::string(40, 'a') + " 1", 1, true, std::string(32, 'a'), 1, 0, 1},  // cut at 32
       {"\t+5 $ff -2147483647 2147483648", 3, true, "2147483648", 1, 3, 1},

@@ -88,8 +88,7 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
   } cases[] = {
       {"no fault", FileCall::kUnlink, 0, 0, ErrorSite::kDataFileOpen},
       {"open refused", FileCall::kOpen, EACCES, kAccessDenied, ErrorSite::kDataFileOpen},
-      {"no descriptor left", FileCall::kOpen, EMFILE, kTooManyOpenFiles,
-       ErrorSite::kDataFileOpen},
+      {"no descriptor left", FileCall::kOpen, EMFILE, kTooManyOpenFiles, ErrorSite::kDataFileOpen},
       {"a failed mapping", FileCall::kMap, EIO, kDiskReadError, ErrorSite::kDataFileRead},
       {"a failed close", FileCall::kClose, EIO, kDiskReadError, ErrorSite::kDataFileClose},
   };

@@ -13,7 +13,7 @@
 namespace prox {
 
 struct RecordLines {
-  std::uint64_t WrongLines = 0;  // lines with values whose count is not item_count + 1
+  std::uint64_t WrongLines = 0;      // lines with values whose count is not item_count + 1
   std::uint64_t FirstWrongLine = 0;  // its number, 1-based
 };
 

@@ -1,10 +1,9 @@
 #include "patterns/token_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-
-#include <algorithm>
 
 #include "base/integer.h"
 #include "base/runtime_error.h"
@@ -119,7 +118,8 @@ void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t la
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         if ((word & kMask) != kLayout) break;
-        answers.SetFour(j, (word & 1) << 3 | (word >> 14 & 4) | (word >> 31 & 2) | (word >> 48 & 1));
+        answers.SetFour(j,
+                        (word & 1) << 3 | (word >> 14 & 4) | (word >> 31 & 2) | (word >> 48 & 1));
         p += 8;
         j += 4;
       }

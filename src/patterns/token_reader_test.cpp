@@ -1,14 +1,16 @@
 #include "patterns/token_reader.h"
 
-#include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
@@ -35,9 +37,13 @@ TEST(TokenReaderTest, ValuesAndSeparators) {
       {"+5 -5 $1F $1f -$1 +$0000000a", {5, -5, 31, 31, -1, 10}},
       {"2147483647 -2147483647 $FFFFFFFF $80000000", {2147483647, -2147483647, -1, INT32_MIN}},
       {"007 -0 +0", {7, 0, 0}},
-      {"1 2\x1A" "3 4", {1, 2, 0, 0}},        // 1Ah ends the data
+      {"1 2\x1A"
+       "3 4",
+       {1, 2, 0, 0}},  // 1Ah ends the data
       {"1 2\x1A", {1, 2, 0}},
-      {"12\x1A" "99", {12, 0}},               // 1Ah also ends a token
+      {"12\x1A"
+       "99",
+       {12, 0}},  // 1Ah also ends a token
       {"", {0, 0}},
       {"   \n\n", {0, 0}},
       // Only the first 32 bytes are converted; the rest of the run is skipped.
@@ -50,8 +56,9 @@ TEST(TokenReaderTest, ValuesAndSeparators) {
 
 TEST(TokenReaderTest, InvalidTokensAreError106) {
   const std::string cases[] = {
-      "12abc", "abc", "+", "-", "$", "$G", "1.5", "2147483648", "-2147483648",
-      "$100000000", "--1", "+-1", "1e3", "0x10", std::string(33, '1'),
+      "12abc", "abc", "+",          "-",           "$",
+      "$G",    "1.5", "2147483648", "-2147483648", "$100000000",
+      "--1",   "+-1", "1e3",        "0x10",        std::string(33, '1'),
   };
   for (const std::string& bytes : cases) {
     TokenReader reader(bytes);
@@ -82,15 +89,9 @@ constexpr Source kSources[] = {{"a regular file", Kind::kRegular, 0},
 // Opens `content` in fs as the source says; returns the descriptor.
 int OpenSource(FakeFileSystem& fs, const Source& source, std::string content) {
   switch (source.kind) {
-    case Kind::kRegular:
-      fs.AddFile("data", std::move(content));
-      break;
-    case Kind::kPipe:
-      fs.AddPipe("data", std::move(content));
-      break;
-    case Kind::kSizeless:
-      fs.AddSizelessFile("data", std::move(content));
-      break;
+    case Kind::kRegular: fs.AddFile("data", std::move(content)); break;
+    case Kind::kPipe: fs.AddPipe("data", std::move(content)); break;
+    case Kind::kSizeless: fs.AddSizelessFile("data", std::move(content)); break;
   }
   if (source.transfer_limit != 0) fs.LimitTransfers(source.transfer_limit);
   return fs.Open("data", O_RDONLY);
@@ -186,8 +187,8 @@ TEST(TokenReaderTest, ReadFailuresAreError100) {
 // ReadAnswers against the plain reference of one Next() per answer, on
 // texts that mix the usual layout with everything that breaks it.
 TEST(TokenReaderTest, ReadAnswersMatchesOneTokenAtATime) {
-  const char* pieces[] = {"0 ", "1 ", "1 ", "0 ", "1\n", "0\r\n", "2 ", "-1 ", "  ", "\t",
-                          "10 ", "$0 ", "0", "1", "00 ", "\x1A"};
+  const char* pieces[] = {"0 ", "1 ", "1 ",  "0 ",  "1\n", "0\r\n", "2 ",  "-1 ",
+                          "  ", "\t", "10 ", "$0 ", "0",   "1",     "00 ", "\x1A"};
   std::mt19937 random(1234);
   for (int round = 0; round < 500; ++round) {
     std::string text;

@@ -1,9 +1,9 @@
 #include "report/chi_square.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "report/number_format.h"
 
@@ -17,12 +17,10 @@ TEST(ChiSquarePTest, TableOfTailProbabilities) {
     double chi;
     const char* want;
   } cases[] = {
-      {1, 0.8, "0.375"},   {1, 1, "0.318"},     {1, 3.841, "0.047"},
-      {2, 5.991, "0.048"}, {3, 0.5, "0.918"},   {3, 3, "0.393"},
-      {10, 9.5, "0.486"},  {10, 10, "0.441"},   {100, 100, "0.481"},
-      {1, 0.999, "0.318"},  // continuous with chi = df
-      {1, 0.2, "0.659"},
-      {2, 1e7, "0.000"},   {1, 1e300, "0.000"},
+      {1, 0.8, "0.375"},   {1, 1, "0.318"},     {1, 3.841, "0.047"}, {2, 5.991, "0.048"},
+      {3, 0.5, "0.918"},   {3, 3, "0.393"},     {10, 9.5, "0.486"},  {10, 10, "0.441"},
+      {100, 100, "0.481"}, {1, 0.999, "0.318"},  // continuous with chi = df
+      {1, 0.2, "0.659"},   {2, 1e7, "0.000"},   {1, 1e300, "0.000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatReal(ChiSquareP(c.df, c.chi), 0, 3), c.want)

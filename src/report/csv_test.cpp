@@ -1,11 +1,11 @@
 #include "report/csv.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -44,8 +44,11 @@ TEST(CsvTest, FieldsQuotedOnlyWhenNeeded) {
     const char* text;
     const char* field;
   } cases[] = {
-      {"estimated", "estimated"}, {"", ""},          {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
+      {"estimated", "estimated"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
       {"cr\r", "\"cr\r\""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;

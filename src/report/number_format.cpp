@@ -21,8 +21,8 @@ struct Decimal {
 Decimal ToDecimal(double magnitude) {
   // "d.ddddddddddddddddde+XX", exact and correctly rounded.
   char text[48];
-  const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::scientific, kSignificantDigits - 1)
+  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                 kSignificantDigits - 1)
                        .ptr;
   Decimal d;
   d.digits[0] = text[0];

@@ -1,15 +1,15 @@
 #include "report/number_format.h"
 
-#include <gtest/gtest.h>
-
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
-#include <vector>
-#include <charconv>
-#include <cstdlib>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace prox {
 namespace {
@@ -17,7 +17,6 @@ namespace {
 // The plain reference: the 18 digits and the rounding done on std::string,
 // step by step, slow and obviously right.
 namespace reference {
-
 
 constexpr int kSignificantDigits = 18;
 constexpr double kScientificFrom = 1e36;  // the double nearest 10^36 lies above it
@@ -66,8 +65,9 @@ std::string RoundDigits(const Decimal& d, long keep) {
     return all;
   }
   if (keep < 0) return "0";
-  std::string kept(keep == 0 ? std::string_view("0") : std::string_view(d.digits).substr(
-                                                          0, static_cast<std::size_t>(keep)));
+  std::string kept(keep == 0
+                       ? std::string_view("0")
+                       : std::string_view(d.digits).substr(0, static_cast<std::size_t>(keep)));
   if (d.digits[static_cast<std::size_t>(keep)] >= '5') Increment(kept);
   return kept;
 }
@@ -99,12 +99,11 @@ std::string ReferenceUnjustified(double value, std::size_t decimals) {
   if (!std::isfinite(value)) return std::string(1, '-');
   const double magnitude = std::fabs(value);
   const Decimal d = ToDecimal(magnitude);
-  std::string text = magnitude >= kScientificFrom ? ScientificMagnitude(d, decimals)
-                                                  : FixedMagnitude(d, decimals);
+  std::string text =
+      magnitude >= kScientificFrom ? ScientificMagnitude(d, decimals) : FixedMagnitude(d, decimals);
   if (value < 0) text.insert(0, 1, '-');
   return text;
 }
-
 
 std::string FormatReal(double value, std::size_t width, std::size_t decimals) {
   std::string text = ReferenceUnjustified(value, decimals);
@@ -134,17 +133,17 @@ TEST(FormatRealTest, FixedPointFields) {
       {1.3594, 5, 2, " 1.36"},
       {0.843, 6, 2, "  0.84"},
       {0.0, 7, 3, "  0.000"},
-      {-0.0, 7, 3, "  0.000"},     // zero has no sign
-      {0.5, 3, 1, "0.5"},          // a digit before the point
+      {-0.0, 7, 3, "  0.000"},  // zero has no sign
+      {0.5, 3, 1, "0.5"},       // a digit before the point
       {-0.5, 0, 1, "-0.5"},
       {7.0, 4, 0, "   7"},         // no point without decimals
       {123.456, 0, 2, "123.46"},   // width 0: no blanks
       {-0.0004, 7, 3, " -0.000"},  // the sign stays on a value that prints as zeros
       {-0.0004, 0, 3, "-0.000"},
       {-0.00049, 5, 3, "-0.000"},
-      {-10.5, 5, 2, "-10.50"},     // wider than its field: the line grows
+      {-10.5, 5, 2, "-10.50"},  // wider than its field: the line grows
       {123456.0, 5, 2, "123456.00"},
-      {99.996, 5, 2, "100.00"},    // the carry adds a digit
+      {99.996, 5, 2, "100.00"},  // the carry adds a digit
       {-9.9996, 6, 3, "-10.000"},
       {1e-300, 6, 3, " 0.000"},
       {-1e-300, 6, 3, "-0.000"},
@@ -159,14 +158,14 @@ TEST(FormatRealTest, HalfAwayFromZeroOnEighteenDigits) {
       {2.5, 1, 0, "3"},
       {-2.5, 1, 0, "-3"},
       {0.5, 1, 0, "1"},
-      {0.125, 4, 2, "0.13"},    // exactly half-way in binary too
+      {0.125, 4, 2, "0.13"},  // exactly half-way in binary too
       {-0.125, 4, 2, "-0.13"},
       {0.375, 4, 2, "0.38"},
       {0.0006, 5, 3, "0.001"},
       {0.00049, 5, 3, "0.000"},
       // Just below half-way in binary, and still below on 18 digits.
-      {1.005, 4, 2, "1.00"},    // 1.00499999999999989
-      {2.675, 4, 2, "2.67"},    // 2.67499999999999982
+      {1.005, 4, 2, "1.00"},  // 1.00499999999999989
+      {2.675, 4, 2, "2.67"},  // 2.67499999999999982
       // 1000000000000000.125 is exact; its 18 digits end in ...0.12, and the
       // rounding starts from them.
       {1000000000000000.125, 0, 2, "1000000000000000.12"},

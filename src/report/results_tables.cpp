@@ -31,8 +31,8 @@ const char* ItemStatus(const ResultsInput& in, std::uint32_t j) {
 
 std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df) {
   // An item set aside as right for everyone was right for every valid subject.
-  const std::uint64_t right = in.Screening.AllRightItems.BitsIsSet(j) ? in.Set.ValidCount
-                                                                      : in.Screening.ItemScore[j];
+  const std::uint64_t right =
+      in.Screening.AllRightItems.BitsIsSet(j) ? in.Set.ValidCount : in.Screening.ItemScore[j];
   std::vector<std::string> row = {Count(j), Count(right), Count(in.Set.ValidCount)};
   const bool active = in.Screening.IsActive(j);
   if (in.Estimates != nullptr) {
@@ -88,7 +88,7 @@ std::string PersonTableCsv(const ResultsInput& in) {
   for (const SubjectRecord& record : in.Set.Subjects) {
     // A subject set aside has no right answer, or only right ones, on the
     // items left too.
-    const std::uint32_t a = record.Pattern != 0 ? scores[record.Pattern]
+    const std::uint32_t a = record.Pattern != 0    ? scores[record.Pattern]
                             : record.RawScore == 0 ? 0
                                                    : k;
     row = {Count(++subject), std::to_string(record.Code), Count(record.RawScore), Count(a)};

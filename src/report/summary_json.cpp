@@ -3,7 +3,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-
 namespace prox {
 namespace {
 
@@ -46,11 +45,12 @@ Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_es
 // The CML estimation: null values when it gave no estimate.
 Json CmlJson(const CmlMethod& cml, const std::optional<std::string>& lr_no_estimate) {
   const bool estimated = cml.Estimates.has_value();
-  return Json{{"log_likelihood", estimated ? Number(cml.Whole.log_likelihood) : Json(nullptr)},
-              {"iterations", cml.Whole.iterations},
-              {"max_gradient", estimated ? Number(cml.Whole.max_gradient) : Json(nullptr)},
-              {"likelihood_ratio",
-               cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio, lr_no_estimate) : Json(nullptr)}};
+  return Json{
+      {"log_likelihood", estimated ? Number(cml.Whole.log_likelihood) : Json(nullptr)},
+      {"iterations", cml.Whole.iterations},
+      {"max_gradient", estimated ? Number(cml.Whole.max_gradient) : Json(nullptr)},
+      {"likelihood_ratio",
+       cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio, lr_no_estimate) : Json(nullptr)}};
 }
 
 }  // namespace

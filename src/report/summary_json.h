@@ -17,15 +17,16 @@ namespace prox {
 // A remark on the data, with a stable kind for scripts and its text in the
 // run's language.
 struct Warning {
-  std::string Kind;  // "missing-records", "values-after-last-record", "other-answers", "record-lines"
+  std::string
+      Kind;  // "missing-records", "values-after-last-record", "other-answers", "record-lines"
   std::string Text;  // UTF-8
 };
 
 struct SummaryInput {
-  std::string Language;     // "it" or "en"
-  std::string Method;       // "prox" or "cml"
-  std::string DataFile;     // as given (host bytes; UTF-8 as a rule)
-  std::string Listing;      // as written
+  std::string Language;  // "it" or "en"
+  std::string Method;    // "prox" or "cml"
+  std::string DataFile;  // as given (host bytes; UTF-8 as a rule)
+  std::string Listing;   // as written
   const PatternSet* Set = nullptr;
   std::uint32_t ItemsLeft = 0;
   const RunMeasures* Measures = nullptr;  // null: no estimate

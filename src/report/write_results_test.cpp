@@ -1,11 +1,11 @@
 #include "report/write_results.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <random>
 #include <regex>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -54,33 +54,32 @@ std::optional<std::vector<std::string>> Analyse(const PatternSet& set,
 }
 
 TEST(ResultLinesTest, ThreeItemExample) {
-  const std::optional<std::vector<std::string>> lines =
-      Analyse(PatternSetOf(3, kThreeItemExample));
+  const std::optional<std::vector<std::string>> lines = Analyse(PatternSetOf(3, kThreeItemExample));
   ASSERT_TRUE(lines.has_value());
   ExpectLines(*lines, {
-      "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
-      "",
-      "  1    3   -0.680      1.039  6.830   2    0.032",
-      "  2    3   -0.680      1.039  2.463   2    0.291",
-      "  3    1    1.359      1.272  2.494   2    0.287",
-      "",
-      "Pattern   r    Beta  SE(beta)     X\xFD  d.f.    p",
-      "",
-      "    1     1  -0.843     1.490  2.137   1    0.140",
-      "    2     1  -0.843     1.490  2.137   1    0.140",
-      "    3     2   0.843     1.490  6.479   1    0.011",
-      "    4     2   0.843     1.490  1.033   1    0.310",
-      "",
-      "Probability values P(+/v,i) below Rasch model",
-      "",
-      "          Item          ",
-      "  r     1     2     3   Beta",
-      "",
-      "  1   0.46  0.46  0.10  -0.84",
-      "  2   0.82  0.82  0.37   0.84",
-      "",
-      "  \xEB  -0.68 -0.68  1.36 ",
-  });
+                          "Item  si    Delta  SE(delta)     X\xFD  d.f.    p",
+                          "",
+                          "  1    3   -0.680      1.039  6.830   2    0.032",
+                          "  2    3   -0.680      1.039  2.463   2    0.291",
+                          "  3    1    1.359      1.272  2.494   2    0.287",
+                          "",
+                          "Pattern   r    Beta  SE(beta)     X\xFD  d.f.    p",
+                          "",
+                          "    1     1  -0.843     1.490  2.137   1    0.140",
+                          "    2     1  -0.843     1.490  2.137   1    0.140",
+                          "    3     2   0.843     1.490  6.479   1    0.011",
+                          "    4     2   0.843     1.490  1.033   1    0.310",
+                          "",
+                          "Probability values P(+/v,i) below Rasch model",
+                          "",
+                          "          Item          ",
+                          "  r     1     2     3   Beta",
+                          "",
+                          "  1   0.46  0.46  0.10  -0.84",
+                          "  2   0.82  0.82  0.37   0.84",
+                          "",
+                          "  \xEB  -0.68 -0.68  1.36 ",
+                      });
 }
 
 // Two items: the score df is (1 x 3) div 4 = 0, so the score table has no
@@ -92,25 +91,25 @@ TEST(ResultLinesTest, TwoItemExampleInBothLanguages) {
         Analyse(PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}), *texts);
     ASSERT_TRUE(lines.has_value()) << texts->MatrixTitle;
     ExpectLines(*lines, {
-        std::string(texts->ItemHeading),
-        "",
-        "  1    3   -1.099      1.155  3.333   1    0.064",
-        "  2    1    1.099      1.155  3.333   1    0.064",
-        "",
-        std::string(texts->ScoreHeading),
-        "",
-        "    1     1   0.000     1.916  6.000   0        -",
-        "    2     1   0.000     1.916  0.667   0        -",
-        "",
-        std::string(texts->MatrixTitle),
-        "",
-        "       Item       ",
-        "  r     1     2   Beta",
-        "",
-        "  1   0.75  0.25   0.00",
-        "",
-        "  \xEB  -1.10  1.10 ",
-    });
+                            std::string(texts->ItemHeading),
+                            "",
+                            "  1    3   -1.099      1.155  3.333   1    0.064",
+                            "  2    1    1.099      1.155  3.333   1    0.064",
+                            "",
+                            std::string(texts->ScoreHeading),
+                            "",
+                            "    1     1   0.000     1.916  6.000   0        -",
+                            "    2     1   0.000     1.916  0.667   0        -",
+                            "",
+                            std::string(texts->MatrixTitle),
+                            "",
+                            "       Item       ",
+                            "  r     1     2   Beta",
+                            "",
+                            "  1   0.75  0.25   0.00",
+                            "",
+                            "  \xEB  -1.10  1.10 ",
+                        });
   }
 }
 

@@ -1,9 +1,10 @@
 #include "system/host_files.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "base/cp437.h"

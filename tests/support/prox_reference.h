@@ -14,11 +14,11 @@
 namespace prox::testing {
 
 struct ProxReference {
-  bool estimated = false;  // false: PROX gives no estimate for these data
-  std::size_t k = 0;       // items left
-  std::size_t ns = 0;      // subjects with 0 < a < k
-  std::vector<bool> active;                // by item, 0-based
-  std::vector<double> delta, se_delta;     // by item, 0-based, all items
+  bool estimated = false;                       // false: PROX gives no estimate for these data
+  std::size_t k = 0;                            // items left
+  std::size_t ns = 0;                           // subjects with 0 < a < k
+  std::vector<bool> active;                     // by item, 0-based
+  std::vector<double> delta, se_delta;          // by item, 0-based, all items
   std::map<std::size_t, double> beta, se_beta;  // by analysed score
   std::map<std::string, double> pattern_chi;    // by response string
   std::vector<double> item_chi;                 // by item, 0-based
