@@ -113,6 +113,24 @@ std::string UsageLine(unsigned language) {
   return line + "\n";
 }
 
+// The option as written, with its control bytes shown as \xNN, so that
+// the message stays one line and sends no control sequence to a terminal.
+std::string Shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
@@ -143,7 +161,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageErrorText(const UsageError& error, unsigned language) {
   const bool english = language == 1;
-  const std::string quoted = "'" + error.Option + "'";
+  std::string quoted = "'";
+  quoted += Shown(error.Option);
+  quoted += '\'';
   std::string text = "prox: ";
   switch (error.Problem) {
     case UsageProblem::kUnknownOption:
@@ -162,8 +182,9 @@ std::string UsageErrorText(const UsageError& error, unsigned language) {
           english ? "option " + quoted + " given twice" : "opzione " + quoted + " data due volte";
       break;
     case UsageProblem::kBadValue:
-      text += english ? "option " + quoted + " does not take the value '" + error.Value + "'"
-                      : "l'opzione " + quoted + " non accetta il valore '" + error.Value + "'";
+      text += english
+                  ? "option " + quoted + " does not take the value '" + Shown(error.Value) + "'"
+                  : "l'opzione " + quoted + " non accetta il valore '" + Shown(error.Value) + "'";
       break;
   }
   return text + "\n" + UsageLine(language);

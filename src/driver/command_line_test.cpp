@@ -150,6 +150,13 @@ TEST(CommandLineTest, BadValueNamesTheValueAndTheOption) {
             0u);
 }
 
+TEST(CommandLineTest, ErrorTextShowsControlBytesOfTheOption) {
+  const UsageError error{UsageProblem::kUnknownOption, "--a\nb\x1b[41m"};
+  const std::string text = UsageErrorText(error, 1);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "prox: unknown option '--a\\x0Ab\\x1B[41m'");
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
 TEST(CommandLineTest, HelpInTheRunsLanguage) {
   EXPECT_EQ(HelpText(1).rfind("usage: prox", 0), 0u);
   EXPECT_EQ(HelpText(0).rfind("uso: prox", 0), 0u);
