@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::string manifest;
-  for (const prox::testing::SampleSpec& spec : prox::testing::StandardSamples()) {
-    const prox::ReportInput input = prox::testing::MakeSample(spec);
-    if (!WriteFile(dir + "/" + spec.name + ".html", prox::HtmlReport(input))) {
-      std::cerr << "report_samples: cannot write " << dir << "/" << spec.name << ".html\n";
+  for (const prox::testing::SampleRecipe& recipe : prox::testing::StandardSamples()) {
+    const prox::ReportInput input = prox::testing::MakeSample(recipe);
+    if (!WriteFile(dir + "/" + recipe.name + ".html", prox::HtmlReport(input))) {
+      std::cerr << "report_samples: cannot write " << dir << "/" << recipe.name << ".html\n";
       return 1;
     }
-    manifest += spec.name + "\t" + std::to_string(input.items.size()) + "\t" +
+    manifest += recipe.name + "\t" + std::to_string(input.items.size()) + "\t" +
                 std::to_string(prox::testing::SubjectsWithMeasure(input)) + "\n";
   }
   if (!WriteFile(dir + "/manifest.tsv", manifest)) {

@@ -11,7 +11,7 @@ namespace {
 
 enum class Kind { kFlag, kAnswer, kFile, kMethod };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;  // without the leading "--"
   Kind kind;
   std::string_view value_name;
@@ -22,35 +22,35 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"subjects", Kind::kAnswer, "N", nullptr, &CommandLine::Subjects,
-               "numero dei soggetti (la prima domanda)", "number of subjects (the first question)"},
-    OptionSpec{"items", Kind::kAnswer, "L", nullptr, &CommandLine::Items,
-               "numero degli item (la seconda domanda)", "number of items (the second question)"},
-    OptionSpec{"data", Kind::kAnswer, "FILE", nullptr, &CommandLine::Data,
-               "file dei dati (la terza domanda)", "data file (the third question)"},
-    OptionSpec{"listing", Kind::kFile, "FILE", nullptr, &CommandLine::Listing,
-               "nome del listato, al posto di quello derivato dal file dei dati",
-               "name of the listing, instead of the one made from the data file's"},
-    OptionSpec{"item-table", Kind::kFile, "FILE", nullptr, &CommandLine::ItemTable,
-               "tabella degli item (CSV)", "item table (CSV)"},
-    OptionSpec{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
-               "tabella dei soggetti (CSV)", "person table (CSV)"},
-    OptionSpec{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, "riepilogo (JSON)",
-               "summary (JSON)"},
-    OptionSpec{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
-               "stime dei file dei risultati (prox, o cml: massima verosimiglianza condizionata)",
-               "estimates of the results files (prox, or cml: conditional maximum likelihood)"},
-    OptionSpec{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
-               "rapporto con la mappa item-persone (HTML)",
-               "report with the item-person map (HTML)"},
-    OptionSpec{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, "questo aiuto", "this help"},
-    OptionSpec{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, "la versione",
-               "the version"},
+    OptionRow{"subjects", Kind::kAnswer, "N", nullptr, &CommandLine::Subjects,
+              "numero dei soggetti (la prima domanda)", "number of subjects (the first question)"},
+    OptionRow{"items", Kind::kAnswer, "L", nullptr, &CommandLine::Items,
+              "numero degli item (la seconda domanda)", "number of items (the second question)"},
+    OptionRow{"data", Kind::kAnswer, "FILE", nullptr, &CommandLine::Data,
+              "file dei dati (la terza domanda)", "data file (the third question)"},
+    OptionRow{"listing", Kind::kFile, "FILE", nullptr, &CommandLine::Listing,
+              "nome del listato, al posto di quello derivato dal file dei dati",
+              "name of the listing, instead of the one made from the data file's"},
+    OptionRow{"item-table", Kind::kFile, "FILE", nullptr, &CommandLine::ItemTable,
+              "tabella degli item (CSV)", "item table (CSV)"},
+    OptionRow{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
+              "tabella dei soggetti (CSV)", "person table (CSV)"},
+    OptionRow{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, "riepilogo (JSON)",
+              "summary (JSON)"},
+    OptionRow{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
+              "stime dei file dei risultati (prox, o cml: massima verosimiglianza condizionata)",
+              "estimates of the results files (prox, or cml: conditional maximum likelihood)"},
+    OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
+              "rapporto con la mappa item-persone (HTML)",
+              "report with the item-person map (HTML)"},
+    OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, "questo aiuto", "this help"},
+    OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, "la versione",
+              "the version"},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == name) return &row;
   }
   return nullptr;
 }
@@ -62,20 +62,20 @@ bool IsEnglishArgument(std::string_view arg) { return UpCase(std::string(arg)) =
 // Takes one option starting at args[i]; moves i past its value. Returns the
 // usage error it makes, if any.
 std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std::size_t& i,
-                                     std::vector<const OptionSpec*>& seen, CommandLine& line) {
+                                     std::vector<const OptionRow*>& seen, CommandLine& line) {
   const std::string_view arg = args[i];
   const std::size_t equals = arg.find('=');
   const std::string option(arg.substr(0, equals));
-  const OptionSpec* spec = FindOption(std::string_view(option).substr(2));
-  if (spec == nullptr) return UsageError{UsageProblem::kUnknownOption, option};
-  const bool twice = std::find(seen.begin(), seen.end(), spec) != seen.end();
-  seen.push_back(spec);
-  if (spec->kind == Kind::kFlag) {
+  const OptionRow* row = FindOption(std::string_view(option).substr(2));
+  if (row == nullptr) return UsageError{UsageProblem::kUnknownOption, option};
+  const bool twice = std::find(seen.begin(), seen.end(), row) != seen.end();
+  seen.push_back(row);
+  if (row->kind == Kind::kFlag) {
     if (twice) return UsageError{UsageProblem::kGivenTwice, option};
     if (equals != std::string_view::npos) {
       return UsageError{UsageProblem::kUnexpectedValue, option};
     }
-    line.*(spec->flag) = true;
+    line.*(row->flag) = true;
     return std::nullopt;
   }
   // The value is taken even when the option is wrong, so that it is not
@@ -89,24 +89,24 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
     return UsageError{UsageProblem::kMissingValue, option};
   }
   if (twice) return UsageError{UsageProblem::kGivenTwice, option};
-  if (spec->kind == Kind::kFile && value.empty()) {
+  if (row->kind == Kind::kFile && value.empty()) {
     return UsageError{UsageProblem::kMissingValue, option};
   }
-  if (spec->kind == Kind::kMethod && value != "prox" && value != "cml") {
+  if (row->kind == Kind::kMethod && value != "prox" && value != "cml") {
     return UsageError{UsageProblem::kBadValue, option, std::string(value)};
   }
-  line.*(spec->value) = std::string(value);
+  line.*(row->value) = std::string(value);
   return std::nullopt;
 }
 
 std::string UsageLine(unsigned language) {
   std::string line = language == 1 ? "usage: prox [/E]" : "uso: prox [/E]";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionRow& row : kOptions) {
     line += " [--";
-    line += spec.name;
-    if (spec.kind != Kind::kFlag) {
+    line += row.name;
+    if (row.kind != Kind::kFlag) {
       line += ' ';
-      line += spec.value_name;
+      line += row.value_name;
     }
     line += ']';
   }
@@ -135,7 +135,7 @@ std::string Shown(std::string_view text) {
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
-  std::vector<const OptionSpec*> seen;
+  std::vector<const OptionRow*> seen;
   bool options_ended = false;
   bool language_decided = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -201,15 +201,15 @@ std::string HelpText(unsigned language) {
           : "\nAnalisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
             "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
             "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionRow& row : kOptions) {
     std::string left = "  --";
-    left += spec.name;
-    if (spec.kind != Kind::kFlag) {
+    left += row.name;
+    if (row.kind != Kind::kFlag) {
       left += ' ';
-      left += spec.value_name;
+      left += row.value_name;
     }
     left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
-    text += left + std::string(english ? spec.english : spec.italian) + "\n";
+    text += left + std::string(english ? row.english : row.italian) + "\n";
   }
   text += english ? "\nSee man prox for the data format, the files and the exit codes.\n"
                   : "\nVedere man prox per il formato dei dati, i file e i codici di uscita.\n";

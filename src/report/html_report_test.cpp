@@ -16,7 +16,7 @@ namespace prox {
 namespace {
 
 using testing::MakeSample;
-using testing::SampleSpec;
+using testing::SampleRecipe;
 
 std::size_t Count(const std::string& page, const std::string& needle) {
   std::size_t n = 0;
@@ -112,25 +112,25 @@ TEST(XmlCheckTest, TellsWellFormedFromNot) {
 }
 
 TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
-  for (const SampleSpec& spec : testing::StandardSamples()) {
-    const ReportInput input = MakeSample(spec);
+  for (const SampleRecipe& recipe : testing::StandardSamples()) {
+    const ReportInput input = MakeSample(recipe);
     const std::string page = HtmlReport(input);
-    ExpectWellFormed(page, spec.name);
+    ExpectWellFormed(page, recipe.name);
     const std::size_t svgs = testing::SvgFragments(page).size();
-    if (spec.no_estimate) {
-      EXPECT_EQ(svgs, 0u) << spec.name;
-      EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u) << spec.name;
+    if (recipe.no_estimate) {
+      EXPECT_EQ(svgs, 0u) << recipe.name;
+      EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u) << recipe.name;
       continue;
     }
-    EXPECT_EQ(svgs, 3u) << spec.name;
-    EXPECT_EQ(Count(page, "class=\"item-marker\""), input.items.size()) << spec.name;
-    EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << spec.name;
+    EXPECT_EQ(svgs, 3u) << recipe.name;
+    EXPECT_EQ(Count(page, "class=\"item-marker\""), input.items.size()) << recipe.name;
+    EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << recipe.name;
     std::vector<std::string> numbers = AttributeValues(page, "class=\"item-marker\"", "data-item");
-    ASSERT_EQ(numbers.size(), input.items.size()) << spec.name;
+    ASSERT_EQ(numbers.size(), input.items.size()) << recipe.name;
     std::sort(numbers.begin(), numbers.end(),
               [](const auto& a, const auto& b) { return std::stoi(a) < std::stoi(b); });
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-      EXPECT_EQ(numbers[i], std::to_string(i + 1)) << spec.name << ": one marker per item";
+      EXPECT_EQ(numbers[i], std::to_string(i + 1)) << recipe.name << ": one marker per item";
     }
   }
 }
@@ -142,8 +142,8 @@ struct ItemsCase {
 
 TEST(HtmlReportTest, OneMarkerPerItemAtEverySize) {
   for (const ItemsCase& c : std::vector<ItemsCase>{{2, 10}, {5, 30}, {200, 3000}, {1000, 65535}}) {
-    SampleSpec spec{.name = "size", .items = c.items, .subjects = c.subjects, .extremes = true};
-    const ReportInput input = MakeSample(spec);
+    SampleRecipe recipe{.name = "size", .items = c.items, .subjects = c.subjects, .extremes = true};
+    const ReportInput input = MakeSample(recipe);
     const std::string page = HtmlReport(input);
     const std::string name = std::to_string(c.items) + " items";
     ExpectWellFormed(page, name);
@@ -156,8 +156,8 @@ TEST(HtmlReportTest, OneMarkerPerItemAtEverySize) {
 }
 
 TEST(HtmlReportTest, SizeDoesNotGrowWithSubjects) {
-  SampleSpec few{.name = "few", .items = 1000, .subjects = 1100, .extremes = true};
-  SampleSpec many = few;
+  SampleRecipe few{.name = "few", .items = 1000, .subjects = 1100, .extremes = true};
+  SampleRecipe many = few;
   many.subjects = 65535;
   const std::size_t small = HtmlReport(MakeSample(few)).size();
   const std::size_t large = HtmlReport(MakeSample(many)).size();

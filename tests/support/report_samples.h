@@ -18,7 +18,7 @@
 
 namespace prox::testing {
 
-struct SampleSpec {
+struct SampleRecipe {
   std::string name;  // a short name, also the sample's file stem
   unsigned language = 1;
   int items = 5;
@@ -102,27 +102,27 @@ inline void AddFit(ReportItem& item, std::int64_t subjects, SampleRandom& random
   item.outfit_zstd = zstd(outfit);
 }
 
-inline std::vector<ReportItem> SampleItems(const SampleSpec& spec, std::vector<double>* left) {
-  const std::vector<double> delta = SampleDifficulties(spec.items);
-  SampleRandom random(static_cast<std::uint64_t>(spec.items) * 977 + 13);
+inline std::vector<ReportItem> SampleItems(const SampleRecipe& recipe, std::vector<double>* left) {
+  const std::vector<double> delta = SampleDifficulties(recipe.items);
+  SampleRandom random(static_cast<std::uint64_t>(recipe.items) * 977 + 13);
   std::vector<ReportItem> items;
-  for (int j = 0; j < spec.items; ++j) {
+  for (int j = 0; j < recipe.items; ++j) {
     ReportItem item;
     item.number = j + 1;
-    item.valid = spec.subjects;
-    const bool all_right = j < spec.all_right_items;
-    const bool all_wrong = j >= spec.items - spec.all_wrong_items;
+    item.valid = recipe.subjects;
+    const bool all_right = j < recipe.all_right_items;
+    const bool all_wrong = j >= recipe.items - recipe.all_wrong_items;
     if (all_right || all_wrong) {
       item.status = all_right ? ReportItemStatus::kAllRight : ReportItemStatus::kAllWrong;
-      item.right = all_right ? spec.subjects : 0;
-      if (spec.measure_set_aside && !spec.no_estimate) item.measure = all_right ? -3.9 : 3.7;
+      item.right = all_right ? recipe.subjects : 0;
+      if (recipe.measure_set_aside && !recipe.no_estimate) item.measure = all_right ? -3.9 : 3.7;
     } else {
       const double p = 1 / (1 + std::exp(delta[j] - 0.3));
-      item.right = std::llround(p * static_cast<double>(spec.subjects));
-      if (!spec.no_estimate) {
+      item.right = std::llround(p * static_cast<double>(recipe.subjects));
+      if (!recipe.no_estimate) {
         item.measure = delta[j];
-        item.se = 2.2 / std::sqrt(static_cast<double>(std::max<std::int64_t>(spec.subjects, 1)));
-        AddFit(item, spec.subjects, random);
+        item.se = 2.2 / std::sqrt(static_cast<double>(std::max<std::int64_t>(recipe.subjects, 1)));
+        AddFit(item, recipe.subjects, random);
       }
       left->push_back(delta[j]);
     }
@@ -133,7 +133,7 @@ inline std::vector<ReportItem> SampleItems(const SampleSpec& spec, std::vector<d
 
 // Counts over the scores: a normal density of abilities N(0.3, 1.1) times
 // the width each score covers, rounded to add up to the subjects.
-inline std::vector<ReportScoreGroup> SampleGroups(const SampleSpec& spec,
+inline std::vector<ReportScoreGroup> SampleGroups(const SampleRecipe& recipe,
                                                   const std::vector<double>& delta) {
   const int k = static_cast<int>(delta.size());
   std::vector<ReportScoreGroup> groups;
@@ -150,7 +150,7 @@ inline std::vector<ReportScoreGroup> SampleGroups(const SampleSpec& spec,
   std::vector<double> weight(groups.size(), 0.0);
   double total = 0;
   for (int r = 0; r <= k; ++r) {
-    if (groups[r].extreme != ReportExtreme::kNone && !spec.extremes) continue;
+    if (groups[r].extreme != ReportExtreme::kNone && !recipe.extremes) continue;
     const double below = r > 0 ? *groups[r - 1].measure : *groups[r].measure - 1;
     const double above = r < k ? *groups[r + 1].measure : *groups[r].measure + 1;
     const double z = (*groups[r].measure - 0.3) / 1.1;
@@ -159,19 +159,19 @@ inline std::vector<ReportScoreGroup> SampleGroups(const SampleSpec& spec,
   }
   std::int64_t given = 0;
   for (std::size_t r = 0; r < groups.size(); ++r) {
-    groups[r].count = std::llround(static_cast<double>(spec.subjects) * weight[r] / total);
-    if (groups[r].extreme != ReportExtreme::kNone && spec.extremes) {
-      groups[r].count = std::max<std::int64_t>(groups[r].count, 1 + spec.subjects / 150);
+    groups[r].count = std::llround(static_cast<double>(recipe.subjects) * weight[r] / total);
+    if (groups[r].extreme != ReportExtreme::kNone && recipe.extremes) {
+      groups[r].count = std::max<std::int64_t>(groups[r].count, 1 + recipe.subjects / 150);
     }
     given += groups[r].count;
   }
   // The rounding's surplus or shortfall, one subject at a time on the
   // largest group.
-  while (given != spec.subjects) {
+  while (given != recipe.subjects) {
     auto& largest =
         *std::max_element(groups.begin(), groups.end(),
                           [](const auto& a, const auto& b) { return a.count < b.count; });
-    const std::int64_t step = given < spec.subjects ? 1 : -1;
+    const std::int64_t step = given < recipe.subjects ? 1 : -1;
     largest.count += step;
     given += step;
   }
@@ -197,35 +197,35 @@ inline void SampleReliability(ReportInput& in) {
   in.alpha = rel + 0.02;
 }
 
-inline ReportInput MakeSample(const SampleSpec& spec) {
+inline ReportInput MakeSample(const SampleRecipe& recipe) {
   ReportInput in;
-  in.language = spec.language;
-  in.data_file = spec.data_file;
+  in.language = recipe.language;
+  in.data_file = recipe.data_file;
   in.date_time = "2026-12-23 10:30";
-  in.method = spec.method;
-  in.valid_subjects = spec.subjects;
-  in.all_wrong_subjects = spec.set_aside_subjects / 2;
-  in.all_right_subjects = spec.set_aside_subjects - spec.set_aside_subjects / 2;
-  in.subjects_read = spec.subjects + spec.set_aside_subjects;
-  in.item_count = spec.items;
-  in.items_set_aside = spec.all_right_items + spec.all_wrong_items;
-  in.items_left = spec.items - in.items_set_aside;
+  in.method = recipe.method;
+  in.valid_subjects = recipe.subjects;
+  in.all_wrong_subjects = recipe.set_aside_subjects / 2;
+  in.all_right_subjects = recipe.set_aside_subjects - recipe.set_aside_subjects / 2;
+  in.subjects_read = recipe.subjects + recipe.set_aside_subjects;
+  in.item_count = recipe.items;
+  in.items_set_aside = recipe.all_right_items + recipe.all_wrong_items;
+  in.items_left = recipe.items - in.items_set_aside;
   std::vector<double> left;
-  in.items = SampleItems(spec, &left);
-  if (spec.no_estimate) {
-    in.no_estimate_reason = spec.language == 1
+  in.items = SampleItems(recipe, &left);
+  if (recipe.no_estimate) {
+    in.no_estimate_reason = recipe.language == 1
                                 ? "No PROX estimate: fewer than two items left in the analysis."
                                 : "Stima PROX impossibile: meno di due item rimasti nell'analisi.";
     return in;
   }
-  in.score_groups = SampleGroups(spec, left);
+  in.score_groups = SampleGroups(recipe, left);
   SampleReliability(in);
   return in;
 }
 
 // The samples the browser harness renders and the unit tests check.
-inline std::vector<SampleSpec> StandardSamples() {
-  std::vector<SampleSpec> s(9);
+inline std::vector<SampleRecipe> StandardSamples() {
+  std::vector<SampleRecipe> s(9);
   s[0] = {.name = "normal_en_5", .language = 1, .items = 5, .subjects = 30};
   s[1] = {.name = "normal_it_5", .language = 0, .items = 5, .subjects = 30};
   s[2] = {.name = "screened_en_20",
