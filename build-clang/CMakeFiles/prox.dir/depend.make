@@ -1,2 +1,0 @@
-# Empty dependencies file for prox.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cml/build-clang/unit_tests[1]_tests.cmake")
-  include("/work/wt/cml/build-clang/unit_tests[1]_tests.cmake")
-else()
-  add_test(unit_tests_NOT_BUILT unit_tests_NOT_BUILT)
-endif()
