@@ -4,7 +4,8 @@
 //
 // Dense, O(n^3 / 6) for the factor and for the inverse's diagonal, worked in
 // 4 x 4 tiles (dot_tile.h) so that each matrix row is fetched a quarter as
-// often. Every sum runs in a fixed order: the same matrix gives the same bits.
+// often, and shared out among threads for large n. Every sum runs in a fixed
+// order: the same matrix gives the same bits, whatever the number of threads.
 #ifndef PROX_ESTIMATE_CHOLESKY_H_
 #define PROX_ESTIMATE_CHOLESKY_H_
 
@@ -31,6 +32,10 @@ class Cholesky {
 
  private:
   bool Factor();
+  // The steps of Factor for the panel of `width` columns that starts at jb.
+  void SubtractEarlierColumns(std::size_t jb, std::size_t width);
+  bool FinishDiagonalBlock(std::size_t jb, std::size_t width);
+  void FinishRows(std::size_t jb, std::size_t width, std::size_t ib);
 
   std::size_t n_;
   std::size_t stride_;     // n rounded up to a multiple of 4

@@ -171,7 +171,12 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
   const std::size_t k = item_totals.size();
   const CmlStatistics data{item_totals, score_counts};
-  std::vector<double> d = StartingPoint(item_totals, score_counts);
+  std::vector<double> d(options.start.begin(), options.start.end());
+  if (d.size() == k) {
+    Centre(d);
+  } else {
+    d = StartingPoint(item_totals, score_counts);
+  }
   CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
   std::optional<ShiftedFactor> factor;
   double last_gradient = 0;

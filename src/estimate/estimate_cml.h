@@ -4,7 +4,7 @@
 // Maximises the conditional likelihood given the raw scores (see
 // conditional_likelihood.h) by Newton's method on the full information
 // matrix, with step halving when the likelihood would fall. Start: the PROX
-// estimates from the same statistics. The factored information is reused
+// estimates from the same statistics, or the caller's. The factored information is reused
 // from step to step while each step cuts the gradient at least 8-fold
 // (recomputed otherwise). Converged when the largest |gradient| is below
 // 1e-8 or the largest |step| below 1e-10; then one more Newton step with the
@@ -62,6 +62,10 @@ struct CmlOptions {
   // then stop at a gradient below 1e-8, so log L is within about 1e-16 / I
   // of its maximum.
   bool standard_errors = true;
+  // Where the iterations start (k difficulties, any sum); empty: the PROX
+  // estimates from the same statistics. A start near the estimates, as the
+  // whole's for a part of the subjects, saves steps.
+  std::span<const double> start = {};
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is
