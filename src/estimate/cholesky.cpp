@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/parallel.h"
 #include "estimate/dot_tile.h"
@@ -9,10 +10,16 @@
 
 namespace prox {
 
-Cholesky::Cholesky(const std::vector<double>& a, std::size_t n)
-    : n_(n), stride_((n + 3) / 4 * 4), l_(stride_ * stride_, 0.0) {
-  for (std::size_t i = 0; i < stride_; ++i) {
-    for (std::size_t j = 0; j <= i; ++j) l_[i * stride_ + j] = i < n ? a[i * n + j] : (i == j);
+// When n is a multiple of 4 the matrix's own storage holds L (the upper
+// triangle is never read); otherwise L is padded in storage of its own.
+Cholesky::Cholesky(std::vector<double> a, std::size_t n) : n_(n), stride_((n + 3) / 4 * 4) {
+  if (stride_ == n) {
+    l_ = std::move(a);
+  } else {
+    l_.assign(stride_ * stride_, 0.0);
+    for (std::size_t i = 0; i < stride_; ++i) {
+      for (std::size_t j = 0; j <= i; ++j) l_[i * stride_ + j] = i < n ? a[i * n + j] : (i == j);
+    }
   }
   ok_ = Factor();
 }

@@ -17,8 +17,9 @@ namespace prox {
 class Cholesky {
  public:
   // Factors the n x n matrix a (row-major, n * n entries, symmetric: only
-  // its lower triangle is read) as L L'.
-  Cholesky(const std::vector<double>& a, std::size_t n);
+  // its lower triangle is read) as L L'. A matrix moved in lends its
+  // storage to L, which saves the copy of a large one.
+  Cholesky(std::vector<double> a, std::size_t n);
 
   // False when a pivot was not positive: a is not positive definite to
   // working precision, and nothing else may be called.
@@ -39,7 +40,8 @@ class Cholesky {
 
   std::size_t n_;
   std::size_t stride_;     // n rounded up to a multiple of 4
-  std::vector<double> l_;  // L at [i * stride_ + j], j <= i; padded with the identity
+  std::vector<double> l_;  // L at [i * stride_ + j], j <= i; padded with the identity;
+                           // the upper triangle unused
   bool ok_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "estimate/cholesky.h"
 #include "estimate/conditional_likelihood.h"
@@ -100,13 +101,13 @@ struct ShiftedFactor {
   Cholesky factor;
 };
 
-ShiftedFactor FactorShifted(const std::vector<double>& info, std::size_t k) {
+// The information is shifted in place and handed on to the factor.
+ShiftedFactor FactorShifted(std::vector<double> info, std::size_t k) {
   double trace = 0;
   for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
   const double c = trace / static_cast<double>(k) / static_cast<double>(k);
-  std::vector<double> shifted = info;
-  for (double& x : shifted) x += c;
-  return {c, Cholesky(shifted, k)};
+  for (double& x : info) x += c;
+  return {c, Cholesky(std::move(info), k)};
 }
 
 // The Newton step I^+ g: g sums to 0, so the shifted system gives it.
@@ -199,7 +200,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   // The information at the estimates, for the standard errors, also gives a
   // last Newton step, which takes the gradient down to rounding.
   at = ComputeCmlDerivatives(d, data, true);
-  factor = FactorShifted(at.information, k);
+  factor = FactorShifted(std::move(at.information), k);
   if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
   std::vector<double> step = NewtonStep(*factor, at.gradient);
   TakeStep(data, d, at, step);
