@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "base/parallel.h"
+#include "estimate/conditional_likelihood.h"
 #include "estimate/person_measures.h"
 
 namespace prox {
@@ -191,56 +194,82 @@ bool Varies(const Statistics& group, std::size_t i) {
 // The difficulties of the items of `items` (a subset of the analysis), from
 // those of every item of the analysis.
 std::vector<double> StartOf(const PatternSet& set, const ItemScreening& screening,
-                            const ItemSubset& items, const CmlEstimate& whole) {
+                            const ItemSubset& items, std::span<const double> whole) {
   std::vector<double> start;
   std::size_t i = 0;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (!screening.IsActive(j)) continue;
-    if (items.mask.BitsIsSet(j)) start.push_back(whole.difficulty[i]);
+    if (items.mask.BitsIsSet(j)) start.push_back(whole[i]);
     ++i;
   }
   return start;
 }
 
-AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
-                      const Statistics& whole_statistics, const CmlEstimate& whole) {
-  AndersenTest t;
-  t.Median = MedianScore(whole_statistics.counts, set.SubjectCount);
-  const double median = t.Median;
-  const Groups groups = SplitAt(set, screening, whole_statistics, median);
-  t.Low = SizeOf(groups.low);
-  t.High = SizeOf(groups.high);
-  BitSet kept(set.ItemCount);
+// The test's split of the subjects, before any fit: the median, the groups'
+// sizes, the items left out and kept (the rest of the AndersenTest to come),
+// and the groups' statistics over the items of the analysis.
+struct TestSplit {
+  AndersenTest test;
+  Groups groups;
+  BitSet kept;
+};
+
+TestSplit SplitForTest(const PatternSet& set, const ItemScreening& screening,
+                       const Statistics& whole) {
+  TestSplit split{{}, {}, BitSet(set.ItemCount)};
+  AndersenTest& t = split.test;
+  t.Median = MedianScore(whole.counts, set.SubjectCount);
+  split.groups = SplitAt(set, screening, whole, t.Median);
+  t.Low = SizeOf(split.groups.low);
+  t.High = SizeOf(split.groups.high);
   std::size_t i = 0;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (!screening.IsActive(j)) continue;
-    if (Varies(groups.low, i) && Varies(groups.high, i)) {
-      kept.BitsSet(j);
+    if (Varies(split.groups.low, i) && Varies(split.groups.high, i)) {
+      split.kept.BitsSet(j);
+      ++t.ItemsKept;
     } else {
       t.ItemsLeftOut.push_back(j);
     }
     ++i;
   }
-  const ItemSubset items = SubsetOf(kept);
-  t.ItemsKept = items.k;
-  if (items.k < 2) {
+  return split;
+}
+
+// The groups' information matrices at the whole's estimates, when the test
+// keeps every item: they start the groups' fits, and their sum is the
+// whole's.
+struct GroupInformation {
+  std::vector<double> low, high;
+};
+
+// The fits of the test. The groups start from `start`, the whole's
+// estimates, near their own; with `information` there, from it.
+AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, const TestSplit& split,
+                     const CmlEstimate& whole, std::span<const double> start,
+                     const GroupInformation* information) {
+  AndersenTest t = split.test;
+  if (t.ItemsKept < 2) {
     t.NoEstimate = CmlNoEstimate::kTooFewItems;
     return t;
   }
-  // The groups start from the whole's estimates, near their own.
-  const std::vector<double> start = StartOf(set, screening, items, whole);
-  const CmlOptions options{.standard_errors = false, .start = start};
+  const ItemSubset items = SubsetOf(split.kept);
+  const double median = t.Median;
   const InGroup low = [median](std::uint32_t a) { return a <= median; };
   const InGroup high = [median](std::uint32_t a) { return a > median; };
   const InGroup everyone = [](std::uint32_t) { return true; };
-  const auto fit = [&](const Statistics& s, const InGroup& in_group) {
+  const std::vector<double> kept_start = StartOf(set, screening, items, start);
+  const auto fit = [&](const Statistics& s, const InGroup& in_group,
+                       const std::vector<double>* start_information) {
+    const CmlOptions options{
+        .standard_errors = false, .start = kept_start, .start_information = start_information};
     if (t.ItemsLeftOut.empty()) return EstimateCml(s.totals, s.counts, options);
     const Statistics subset = StatisticsOf(set, screening, items, in_group);
     return EstimateCml(subset.totals, subset.counts, options);
   };
-  const CmlEstimate whole_kept = t.ItemsLeftOut.empty() ? whole : fit(whole_statistics, everyone);
-  const CmlEstimate l = fit(groups.low, low);
-  const CmlEstimate h = fit(groups.high, high);
+  const CmlEstimate whole_kept = t.ItemsLeftOut.empty() ? whole : fit({}, everyone, nullptr);
+  const CmlEstimate l = fit(split.groups.low, low, information ? &information->low : nullptr);
+  const CmlEstimate h = fit(split.groups.high, high, information ? &information->high : nullptr);
   for (const CmlEstimate* e : {&whole_kept, &l, &h}) {
     if (e->no_estimate != CmlNoEstimate::kNone) {
       t.NoEstimate = e->no_estimate;
@@ -259,21 +288,43 @@ AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
 
 }  // namespace
 
+// The whole's standard errors need its information at the estimates. When
+// the test keeps every item that is the sum of its groups' there, which
+// also start the groups' fits: each group's costs about its share of the
+// scores, so the two together cost one of the whole's.
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
-  m.Whole = EstimateCml(whole.totals, whole.counts);
-  if (m.Whole.no_estimate != CmlNoEstimate::kNone) {
-    const bool names_item = m.Whole.no_estimate == CmlNoEstimate::kItemNoneRight ||
-                            m.Whole.no_estimate == CmlNoEstimate::kItemAllRight;
+  const CmlEstimate fit = EstimateCml(whole.totals, whole.counts, {.standard_errors = false});
+  if (fit.no_estimate != CmlNoEstimate::kNone) {
+    m.Whole = fit;
+    const bool names_item = fit.no_estimate == CmlNoEstimate::kItemNoneRight ||
+                            fit.no_estimate == CmlNoEstimate::kItemAllRight;
     for (std::uint32_t j = 1; names_item && j <= set.ItemCount; ++j) {
-      if (screening.IsActive(j) && items.position[j] == m.Whole.item) m.NoEstimateItem = j;
+      if (screening.IsActive(j) && items.position[j] == fit.item) m.NoEstimateItem = j;
     }
     return m;
   }
+  const TestSplit split = SplitForTest(set, screening, whole);
+  std::optional<GroupInformation> groups;
+  std::vector<double> information;
+  if (split.test.ItemsLeftOut.empty() && split.test.ItemsKept >= 2) {
+    const auto at = [&](const Statistics& s) {
+      return ComputeCmlDerivatives(fit.difficulty, {s.totals, s.counts}, true).information;
+    };
+    groups = GroupInformation{at(split.groups.low), at(split.groups.high)};
+    information = groups->low;
+    for (std::size_t x = 0; x < information.size(); ++x) information[x] += groups->high[x];
+  } else {
+    information =
+        ComputeCmlDerivatives(fit.difficulty, {whole.totals, whole.counts}, true).information;
+  }
+  m.Whole = WithStandardErrors(fit, whole.totals, whole.counts, std::move(information));
+  if (m.Whole.no_estimate != CmlNoEstimate::kNone) return m;
   m.Estimates = EstimatesOf(set, screening, m.Whole);
-  m.LikelihoodRatio = Andersen(set, screening, whole, m.Whole);
+  m.LikelihoodRatio =
+      FitTest(set, screening, split, m.Whole, fit.difficulty, groups ? &*groups : nullptr);
   return m;
 }
 

@@ -159,6 +159,18 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
   return e;
 }
 
+// The estimate at d, with standard errors from the information there, which
+// also gives a last Newton step that takes the gradient down to rounding.
+CmlEstimate WithErrorsAt(std::vector<double> d, const CmlStatistics& data,
+                         std::vector<double> information, int iterations) {
+  CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
+  const ShiftedFactor factor = FactorShifted(std::move(information), d.size());
+  if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+  std::vector<double> step = NewtonStep(factor, at.gradient);
+  TakeStep(data, d, at, step);
+  return Estimated(d, at, &factor, iterations + 1);
+}
+
 }  // namespace
 
 // The information costs O(R k^2) and its factor O(k^3), the gradient only
@@ -173,7 +185,8 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   const std::size_t k = item_totals.size();
   const CmlStatistics data{item_totals, score_counts};
   std::vector<double> d(options.start.begin(), options.start.end());
-  if (d.size() == k) {
+  const bool started = d.size() == k;
+  if (started) {
     Centre(d);
   } else {
     d = StartingPoint(item_totals, score_counts);
@@ -186,7 +199,10 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   while (!small_step && MaxAbs(at.gradient) >= kGradientTolerance) {
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
     const double gradient = MaxAbs(at.gradient);
-    if (!factor || gradient * kKeepFactor > last_gradient) {
+    if (!factor && started && options.start_information != nullptr) {
+      factor = FactorShifted(*options.start_information, k);
+      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+    } else if (!factor || gradient * kKeepFactor > last_gradient) {
       factor = FactorShifted(ComputeCmlDerivatives(d, data, true).information, k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
@@ -197,14 +213,17 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
     small_step = MaxAbs(step) < kStepTolerance;
   }
   if (!options.standard_errors) return Estimated(d, at, nullptr, iterations);
-  // The information at the estimates, for the standard errors, also gives a
-  // last Newton step, which takes the gradient down to rounding.
-  at = ComputeCmlDerivatives(d, data, true);
-  factor = FactorShifted(std::move(at.information), k);
-  if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-  std::vector<double> step = NewtonStep(*factor, at.gradient);
-  TakeStep(data, d, at, step);
-  return Estimated(d, at, &*factor, iterations + 1);
+  std::vector<double> information = ComputeCmlDerivatives(d, data, true).information;
+  return WithErrorsAt(std::move(d), data, std::move(information), iterations);
+}
+
+CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+                               std::span<const std::uint32_t> item_totals,
+                               std::span<const std::uint32_t> score_counts,
+                               std::vector<double> information) {
+  if (estimate.no_estimate != CmlNoEstimate::kNone) return estimate;
+  return WithErrorsAt(estimate.difficulty, {item_totals, score_counts}, std::move(information),
+                      estimate.iterations);
 }
 
 }  // namespace prox

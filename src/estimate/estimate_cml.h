@@ -66,6 +66,10 @@ struct CmlOptions {
   // estimates from the same statistics. A start near the estimates, as the
   // whole's for a part of the subjects, saves steps.
   std::span<const double> start = {};
+  // The information matrix at `start`, as ComputeCmlDerivatives gives it,
+  // when the caller has it: the first Newton step takes it instead of
+  // computing it. Not used without a start.
+  const std::vector<double>* start_information = nullptr;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is
@@ -76,6 +80,16 @@ struct CmlOptions {
 CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts,
                         const CmlOptions& options = {});
+
+// An estimate made without standard errors, given them as EstimateCml does
+// (and the last Newton step that comes with them), from `information`, the
+// information matrix at its difficulties for the same statistics, which the
+// caller has: the sum of those of a partition of the scores, say. An
+// estimate without difficulties is returned as it is.
+CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+                               std::span<const std::uint32_t> item_totals,
+                               std::span<const std::uint32_t> score_counts,
+                               std::vector<double> information);
 
 }  // namespace prox
 
