@@ -2,10 +2,13 @@
 #ifndef PROX_PATTERNS_READ_RESPONSES_H_
 #define PROX_PATTERNS_READ_RESPONSES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "patterns/pattern_set.h"
+#include "patterns/token_index.h"
 #include "system/file_system.h"
 
 namespace prox {
@@ -18,6 +21,9 @@ class TokenReader;
 // cannot be read or closed, 106 for a token that is not a number.
 // REQUIRES: item_count >= 1.
 // With keep_subjects, the set also lists every subject in file order.
+// A regular file that tells its size, when the work is worth several
+// threads (base/parallel.h), is mapped whole and read by
+// ReadRecordsInParallel; other files (pipes) by one TokenReader.
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count,
                          bool keep_subjects = false);
@@ -25,6 +31,23 @@ PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
 // The same from a stream of tokens already open.
 PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
                        bool keep_subjects = false);
+
+// How ReadRecordsInParallel shares out its work: the records in `parts`
+// ranges of whole records, each read by a TokenReader of its own on a
+// thread of its own; the tokens found in chunks of chunk_size bytes.
+struct ReadingPlan {
+  std::size_t parts = 1;
+  std::size_t chunk_size = TokenIndex::kChunkSize;
+};
+
+// The same as ReadRecords on a TokenReader over `bytes` (the whole data
+// file), with the same results and the same error at the same token
+// whatever the plan: the records are read part by part, and the parts'
+// patterns, codes and counts put together in file order. Of the errors of
+// several parts, the first part's is raised. REQUIRES: plan.parts >= 1.
+PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
+                                 std::uint32_t item_count, bool keep_subjects,
+                                 const ReadingPlan& plan);
 
 }  // namespace prox
 

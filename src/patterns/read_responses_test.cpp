@@ -1,10 +1,18 @@
 #include "patterns/read_responses.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
 #include "support/fake_file_system.h"
@@ -104,6 +112,233 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number(), c.number) << c.what;
       EXPECT_EQ(e.site(), c.site) << c.what;
+    }
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+    EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
+  }
+}
+
+// Everything a reading gives, as text: the counts, the codes set aside,
+// the notes, the pattern lines and the subjects; or the error raised.
+std::string Outcome(const std::function<PatternSet()>& read) {
+  std::ostringstream out;
+  try {
+    const PatternSet set = read();
+    out << "subjects " << set.SubjectCount << " items " << set.ItemCount << " valid "
+        << set.ValidCount << "\nall wrong" << set.AllWrongCodes << "\nall right"
+        << set.AllRightCodes << "\nmissing " << set.Notes.MissingRecords << " remain "
+        << set.Notes.ValuesRemain << " other " << set.Notes.OtherAnswers << " first "
+        << set.Notes.FirstOtherAnswer << "\n";
+    for (const std::string& line : Lines(set)) out << line << "\n";
+    for (const SubjectRecord& s : set.Subjects) {
+      out << s.Code << ':' << s.RawScore << ':' << s.Pattern << ':' << s.Missing << ' ';
+    }
+  } catch (const RuntimeError& e) {
+    out << "error " << e.number() << " at site " << static_cast<int>(e.site());
+  }
+  return out.str();
+}
+
+std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
+                      bool keep) {
+  return Outcome([&] {
+    TokenReader tokens(bytes);
+    return ReadRecords(tokens, subjects, items, keep);
+  });
+}
+
+std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
+                       bool keep, std::size_t parts, std::size_t chunk) {
+  return Outcome([&] {
+    return ReadRecordsInParallel(bytes, subjects, items, keep,
+                                 ReadingPlan{.parts = parts, .chunk_size = chunk});
+  });
+}
+
+// Sets the thread limit for one test and puts it back.
+class ThreadLimitFor {
+ public:
+  explicit ThreadLimitFor(std::size_t threads) : before_(ThreadLimit()) { SetThreadLimit(threads); }
+  ~ThreadLimitFor() { SetThreadLimit(before_); }
+
+ private:
+  std::size_t before_;
+};
+
+// A data file of `records` records of a code and `items` answers: mostly
+// "0" and "1" between single blanks, one record a line; with odd values,
+// signs, hexadecimal, long tokens and other separators sprinkled in.
+std::string Generated(std::mt19937& random, std::uint32_t records, std::uint32_t items) {
+  const char* const odd_values[] = {"2", "-1", "$FF", "+1", "00", "-0", "$0", "7"};
+  const std::string separators[] = {"  ", "\t", "\r\n", "\n\n", std::string("\0", 1)};
+  auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  std::string data;
+  for (std::uint32_t r = 0; r < records; ++r) {
+    if (chance(5)) {
+      data += "0000000000000000000000000000000000000000000000012";  // past 32 bytes
+    } else {
+      data += std::to_string(static_cast<int>(random() % 2000) - 100);
+    }
+    const int right = static_cast<int>(random() % 101);  // this record's share of 1s
+    for (std::uint32_t j = 0; j < items; ++j) {
+      data += chance(8) ? separators[random() % 5] : " ";
+      if (chance(3)) {
+        data += odd_values[random() % 8];
+      } else {
+        data += chance(right) ? '1' : '0';
+      }
+    }
+    data += chance(10) ? " \r\n" : "\n";
+  }
+  return data;
+}
+
+// The parallel reader gives what the one-thread reader gives, on files
+// short and long, with 1Ah and bad tokens placed anywhere, in any number of
+// parts and chunks of any size, so that tokens straddle every chunk edge.
+TEST(ReadRecordsInParallelTest, SameAsOneThread) {
+  const ThreadLimitFor threads(8);
+  std::mt19937 random(20261224);
+  int compared = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::uint32_t items = 1 + random() % 12;
+    const std::uint32_t records = random() % 40;
+    std::string data = Generated(random, records, items);
+    // Typed counts below, at and above the records the file holds.
+    const std::uint32_t subjects = 1 + random() % (records + 10);
+    std::ostringstream what;
+    what << "trial " << trial;
+    if (trial % 4 == 1 && !data.empty()) {
+      const std::size_t at = random() % data.size();
+      data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), '\x1A');
+      what << ", 1Ah at " << at;
+    }
+    if (trial % 3 == 2 && !data.empty()) {
+      const std::size_t at = random() % data.size();
+      data = data.substr(0, at) + (trial % 2 == 0 ? " x " : "9999999999") + data.substr(at);
+      what << ", bad token at " << at;
+    }
+    const bool keep = trial % 2 == 0;
+    const std::string want = OneThread(data, subjects, items, keep);
+    for (std::size_t parts : {1u, 2u, 3u, 8u}) {
+      for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 18}) {
+        EXPECT_EQ(InParallel(data, subjects, items, keep, parts, chunk), want)
+            << what.str() << ": " << subjects << " x " << items << ", " << parts
+            << " parts, chunks of " << chunk << ", data:\n"
+            << data;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 60 * 4 * 6);
+}
+
+// The cases that decide a rule, each against the one-thread reader.
+TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
+  const ThreadLimitFor threads(8);
+  struct Case {
+    const char* what;
+    std::string data;
+    std::uint32_t subjects, items;
+    const char* want_start;  // the outcome begins so
+  } cases[] = {
+      {"a bad token after the last record raises nothing", "1 0 1\n2 1 0\n3 1 1\nx y", 3, 2,
+       "subjects 3"},
+      {"a bad token in the last record", "1 0 1\n2 1 0\n3 1 x\n", 3, 2, "error 106"},
+      {"a bad token in the first record", "1 x 1\n2 1 0\n3 1 1\n", 3, 2, "error 106"},
+      {"bad tokens in every record", "x 0 1\ny 1 0\nz 1 1\n", 3, 2, "error 106"},
+      {"a bad token after 1Ah", "1 0 1\n2 1 0\x1Ax\n", 3, 2, "subjects 3"},
+      {"1Ah inside a token",
+       "1 0 1\n2 1 0\n3 1 1\x1A"
+       "1\n",
+       3, 2, "subjects 3"},
+      {"1Ah first",
+       "\x1A"
+       "1 0 1\n",
+       3, 2, "subjects 3"},
+      {"no data at all", "   \n", 4, 3, "subjects 4"},
+      {"records missing", "1 0 1\n2 1 0\n", 6, 2, "subjects 6"},
+      {"a record cut short", "1 0 1\n2 1", 3, 2, "subjects 3"},
+      {"values remain", "1 0 1\n2 1 0\n3", 2, 2, "subjects 2"},
+      {"other answers", "1 2 0\n2 -1 0\n3 $FF 0\n4 0 1\n5 7 1\n", 5, 2, "subjects 5"},
+  };
+  for (const Case& c : cases) {
+    for (const bool keep : {false, true}) {
+      const std::string want = OneThread(c.data, c.subjects, c.items, keep);
+      EXPECT_EQ(want.rfind(c.want_start, 0), 0u) << c.what << ":\n" << want;
+      for (std::size_t parts : {1u, 2u, 3u, 8u}) {
+        for (std::size_t chunk : {1u, 2u, 3u, 5u, 4096u}) {
+          EXPECT_EQ(InParallel(c.data, c.subjects, c.items, keep, parts, chunk), want)
+              << c.what << ", " << parts << " parts, chunks of " << chunk;
+        }
+      }
+    }
+  }
+}
+
+// A file larger than the one-thread reader's mapped window (8 MB), with a
+// long token across the window's edge: through the file system, mapped
+// whole and read on several threads, it gives what the windows give.
+TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
+  const ThreadLimitFor threads(8);
+  constexpr std::size_t kWindow = 8 << 20;
+  std::mt19937 random(8);
+  const std::uint32_t items = 200;
+  std::string data = Generated(random, 21000, items);
+  ASSERT_GT(data.size(), kWindow + 1000);
+  // A token of 40 bytes across the edge, after a blank.
+  std::size_t at = kWindow - 20;
+  while (data[at - 1] != ' ') --at;
+  data.replace(at, 40, std::string(39, '0') + "1");
+  for (const std::uint32_t subjects : {20000u, 22000u}) {
+    FakeFileSystem fs;
+    fs.AddFile("dati.txt", data);
+    const std::string want = Outcome([&] {
+      const int fd = fs.Open("dati.txt", O_RDONLY);
+      TokenReader tokens(fs, fd);
+      PatternSet set = ReadRecords(tokens, subjects, items, true);
+      fs.Close(fd);
+      return set;
+    });
+    EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
+    const std::string got =
+        Outcome([&] { return ReadResponses(fs, "dati.txt", subjects, items, true); });
+    EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file whole";
+    // Only where they part, as both are long.
+    const auto apart = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(got == want) << subjects << " subjects; apart at byte " << apart.first - got.begin()
+                             << ": \"" << got.substr(apart.first - got.begin(), 80)
+                             << "\" against \"" << want.substr(apart.second - want.begin(), 80)
+                             << "\"";
+    EXPECT_EQ(fs.mapped_windows(), 0u);
+  }
+}
+
+// A file too large to map whole is read through windows; 203 when not even
+// a window can be mapped; 100 when the mapping fails otherwise.
+TEST(ReadResponsesTest, LargeFileMappingFaults) {
+  const ThreadLimitFor threads(8);
+  std::mt19937 random(9);
+  const std::string data = Generated(random, 3000, 200);
+  ASSERT_GT(data.size(), 2 * kWorkPerThread);
+  struct Case {
+    const char* what;
+    int error, nth, number;
+  } cases[] = {
+      {"no room for the whole file", ENOMEM, 1, 0},
+      {"no room for a window either", ENOMEM, 0, kOutOfMemory},
+      {"a failed mapping", EIO, 1, kDiskReadError},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddFile("dati.txt", data);
+    fs.Fail(FileCall::kMap, c.error, c.nth);
+    try {
+      const PatternSet set = ReadResponses(fs, "dati.txt", 3000, 200);
+      EXPECT_EQ(c.number, 0) << c.what;
+      EXPECT_EQ(set.SubjectCount, 3000u) << c.what;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.what;
     }
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
     EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
