@@ -1,6 +1,7 @@
 #include "patterns/read_responses.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
 #include "support/fake_file_system.h"
+#include "system/posix_file_system.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {
@@ -343,6 +346,32 @@ TEST(ReadResponsesTest, LargeFileMappingFaults) {
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
     EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
   }
+}
+
+// The file mapped whole and read on several threads: when it shrinks under
+// them, the run ends as for a failed read, whichever thread meets it.
+TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
+  char path[] = "/tmp/prox-read-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::mt19937 random(10);
+  const std::string data = Generated(random, 8000, 100);
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::close(fd);
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        PosixFileSystem fs;
+        const int in = fs.Open(path, O_RDONLY);
+        const char* at = nullptr;
+        if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
+        SetMappedWindow(at, data.size());
+        if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
+        ReadRecordsInParallel({at, data.size()}, 8000, 100, false, ReadingPlan{.parts = 8});
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(kDiskReadError), "");
+  ::unlink(path);
 }
 
 }  // namespace
