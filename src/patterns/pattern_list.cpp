@@ -49,9 +49,17 @@ std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later)
   if (nodes_.capacity() < nodes_.size() + later.nodes_.size()) {
     nodes_.reserve(nodes_.size() + later.nodes_.size());
   }
+  // The table is probed at random: each probe's slot is asked for a few
+  // nodes ahead, so that the waits for memory overlap.
+  constexpr std::size_t kAhead = 16;
+  std::vector<std::uint64_t> hashes(later.nodes_.size());
+  for (std::size_t k = 0; k < hashes.size(); ++k) hashes[k] = later.nodes_[k].Responses.Hash();
   for (std::size_t k = 0; k < later.nodes_.size(); ++k) {
+    if (k + kAhead < hashes.size()) {
+      __builtin_prefetch(&slots_[hashes[k + kAhead] & (slots_.size() - 1)]);
+    }
     PatternNode& node = later.nodes_[k];
-    const std::uint32_t known = Find(node.Responses, node.Responses.Hash());
+    const std::uint32_t known = Find(node.Responses, hashes[k]);
     if (known == kNone) {
       numbers[k] = Append(std::move(node));
     } else {
@@ -111,7 +119,11 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   });
   std::vector<PatternNode> sorted;
   sorted.reserve(nodes_.size());
-  for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
+  // The nodes are taken at random, each asked for a few ahead (see Merge).
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (k + 16 < entries.size()) __builtin_prefetch(&nodes_[entries[k + 16].position]);
+    sorted.push_back(std::move(nodes_[entries[k].position]));
+  }
   if (positions != nullptr) {
     positions->assign(entries.size(), 0);
     for (std::size_t k = 0; k < entries.size(); ++k) {
