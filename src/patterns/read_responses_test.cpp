@@ -151,11 +151,30 @@ std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint3
 }
 
 std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
-                       bool keep, std::size_t parts, std::size_t chunk) {
-  return Outcome([&] {
-    return ReadRecordsInParallel(bytes, subjects, items, keep,
-                                 ReadingPlan{.parts = parts, .chunk_size = chunk});
-  });
+                       bool keep, const ReadingPlan& plan) {
+  return Outcome([&] { return ReadRecordsInParallel(bytes, subjects, items, keep, plan); });
+}
+
+std::string Shown(const ReadingPlan& plan) {
+  std::ostringstream out;
+  out << plan.parts << " parts, chunks of " << plan.chunk_size << ", pieces of " << plan.piece_size
+      << " from multiples of " << plan.alignment;
+  return out.str();
+}
+
+// Plans of 1, 2, 3 and 8 parts, with chunks and pieces of sizes that put
+// their edges everywhere in small files, and the defaults.
+std::vector<ReadingPlan> Plans() {
+  std::vector<ReadingPlan> plans;
+  const std::size_t pieces[][2] = {{1, 1}, {2, 4}, {7, 3}, {40, 16}, {1u << 28, 1u << 16}};
+  for (std::size_t parts : {1u, 2u, 3u, 8u}) {
+    for (std::size_t chunk : {1u, 3u, 7u, 1u << 18}) {
+      for (const auto& piece : pieces) plans.push_back({parts, chunk, piece[0], piece[1]});
+    }
+  }
+  plans.push_back({2, 64, 5, 1});
+  plans.push_back(ReadingPlan{});
+  return plans;
 }
 
 // Sets the thread limit for one test and puts it back.
@@ -223,17 +242,14 @@ TEST(ReadRecordsInParallelTest, SameAsOneThread) {
     }
     const bool keep = trial % 2 == 0;
     const std::string want = OneThread(data, subjects, items, keep);
-    for (std::size_t parts : {1u, 2u, 3u, 8u}) {
-      for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 18}) {
-        EXPECT_EQ(InParallel(data, subjects, items, keep, parts, chunk), want)
-            << what.str() << ": " << subjects << " x " << items << ", " << parts
-            << " parts, chunks of " << chunk << ", data:\n"
-            << data;
-        ++compared;
-      }
+    for (const ReadingPlan& plan : Plans()) {
+      EXPECT_EQ(InParallel(data, subjects, items, keep, plan), want)
+          << what.str() << ": " << subjects << " x " << items << ", " << Shown(plan) << ", data:\n"
+          << data;
+      ++compared;
     }
   }
-  EXPECT_EQ(compared, 60 * 4 * 6);
+  EXPECT_EQ(compared, 60 * (4 * 4 * 5 + 2));
 }
 
 // The cases that decide a rule, each against the one-thread reader.
@@ -269,11 +285,9 @@ TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
     for (const bool keep : {false, true}) {
       const std::string want = OneThread(c.data, c.subjects, c.items, keep);
       EXPECT_EQ(want.rfind(c.want_start, 0), 0u) << c.what << ":\n" << want;
-      for (std::size_t parts : {1u, 2u, 3u, 8u}) {
-        for (std::size_t chunk : {1u, 2u, 3u, 5u, 4096u}) {
-          EXPECT_EQ(InParallel(c.data, c.subjects, c.items, keep, parts, chunk), want)
-              << c.what << ", " << parts << " parts, chunks of " << chunk;
-        }
+      for (const ReadingPlan& plan : Plans()) {
+        EXPECT_EQ(InParallel(c.data, c.subjects, c.items, keep, plan), want)
+            << c.what << ", " << Shown(plan);
       }
     }
   }
@@ -306,7 +320,14 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
     EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
     const std::string got =
         Outcome([&] { return ReadResponses(fs, "dati.txt", subjects, items, true); });
-    EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file whole";
+    EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file as one piece";
+    // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
+    const std::string in_pieces = Outcome([&] {
+      return ReadResponses(fs, "dati.txt", subjects, items, true,
+                           ReadingPlan{.piece_size = 1 << 20, .alignment = 1 << 16});
+    });
+    EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
+    EXPECT_TRUE(in_pieces == want) << subjects << " subjects, in pieces";
     // Only where they part, as both are long.
     const auto apart = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
     EXPECT_TRUE(got == want) << subjects << " subjects; apart at byte " << apart.first - got.begin()
@@ -317,8 +338,8 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
   }
 }
 
-// A file too large to map whole is read through windows; 203 when not even
-// a window can be mapped; 100 when the mapping fails otherwise.
+// A file read in mapped pieces: 203 when there is no room to map one, 100
+// when the mapping fails otherwise, with nothing left open or mapped.
 TEST(ReadResponsesTest, LargeFileMappingFaults) {
   const ThreadLimitFor threads(8);
   std::mt19937 random(9);
@@ -326,20 +347,21 @@ TEST(ReadResponsesTest, LargeFileMappingFaults) {
   ASSERT_GT(data.size(), 2 * kWorkPerThread);
   struct Case {
     const char* what;
-    int error, nth, number;
+    int error, number;
   } cases[] = {
-      {"no room for the whole file", ENOMEM, 1, 0},
-      {"no room for a window either", ENOMEM, 0, kOutOfMemory},
-      {"a failed mapping", EIO, 1, kDiskReadError},
+      {"no fault", 0, 0},
+      {"no room to map", ENOMEM, kOutOfMemory},
+      {"a failed mapping", EIO, kDiskReadError},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
     fs.AddFile("dati.txt", data);
-    fs.Fail(FileCall::kMap, c.error, c.nth);
+    if (c.error != 0) fs.Fail(FileCall::kMap, c.error);
     try {
       const PatternSet set = ReadResponses(fs, "dati.txt", 3000, 200);
       EXPECT_EQ(c.number, 0) << c.what;
       EXPECT_EQ(set.SubjectCount, 3000u) << c.what;
+      EXPECT_EQ(fs.calls(FileCall::kMap), 1) << c.what << ": one piece";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number(), c.number) << c.what;
     }
