@@ -26,7 +26,7 @@ class TokenReader;
 struct ReadingPlan {
   std::size_t parts = 0;
   std::size_t chunk_size = TokenIndex::kChunkSize;
-  std::size_t piece_size = std::size_t{1} << 28;
+  std::size_t piece_size = std::size_t{1} << 26;
   std::size_t alignment = std::size_t{1} << 16;
 };
 
