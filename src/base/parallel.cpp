@@ -133,11 +133,11 @@ class WorkerPool {
 
 std::size_t ThreadLimit() {
   std::size_t limit = thread_limit.load(std::memory_order_relaxed);
-  if (limit == 0) {
-    limit = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
-    thread_limit.store(limit, std::memory_order_relaxed);
-  }
-  return limit;
+  if (limit != 0) return limit;
+  // The default, unless SetThreadLimit came first.
+  const std::size_t cores =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
+  return thread_limit.compare_exchange_strong(limit, cores) ? cores : limit;
 }
 
 void SetThreadLimit(std::size_t threads) {
