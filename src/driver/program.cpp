@@ -7,7 +7,9 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "console/plain_console.h"
@@ -68,6 +70,7 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
+  if (options.Threads) SetThreadLimit(std::stoul(*options.Threads));
   InstallSignalHandlers();
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
