@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/memory_budget.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "console/plain_console.h"
@@ -19,6 +20,7 @@
 #include "driver/run_analysis.h"
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
+#include "system/machine_memory.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
@@ -69,6 +71,7 @@ int ProgramMain(int argc, const char* const* argv) {
     return kExitSuccess;
   }
   InstallSignalHandlers();
+  SetMemoryBudget(MachineMemory());
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
   PopUpMessaggi popup(*console);
