@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,7 +21,13 @@ namespace {
 // raised on the caller's thread by the next Hand() or by Finish().
 class BatchWriter {
  public:
-  explicit BatchWriter(ListingFile& listing) : listing_(listing), thread_([this] { Run(); }) {}
+  // Without a thread to be had, the batches are written on the caller's.
+  explicit BatchWriter(ListingFile& listing) : listing_(listing) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
 
   // Waits for the batch being written; an error it met is dropped (the
   // caller is already on its way out with another).
@@ -30,7 +37,7 @@ class BatchWriter {
       stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   BatchWriter(const BatchWriter&) = delete;
   BatchWriter& operator=(const BatchWriter&) = delete;
@@ -38,6 +45,7 @@ class BatchWriter {
   // Waits until the batch before is written, then has lines[0..n) written.
   // The lines must stay as they are until the next Hand() or Finish().
   void Hand(const std::vector<std::string>& lines, std::size_t n) {
+    if (!thread_.joinable()) return Write(lines, n);
     std::unique_lock<std::mutex> lock(mutex_);
     WaitIdle(lock);
     lines_ = &lines;
@@ -58,6 +66,10 @@ class BatchWriter {
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
   }
 
+  void Write(const std::vector<std::string>& lines, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) listing_.WriteLine(lines[i]);
+  }
+
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -67,7 +79,7 @@ class BatchWriter {
       lock.unlock();
       std::exception_ptr error;
       try {
-        for (std::size_t i = 0; i < count_; ++i) listing_.WriteLine(lines[i]);
+        Write(lines, count_);
       } catch (...) {
         error = std::current_exception();
       }
