@@ -9,6 +9,22 @@
 namespace prox::testing {
 namespace {
 
+// The sanitizers reserve terabytes of address space for their shadow memory,
+// which a limit on it forbids: their builds cannot run under one.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PROX_SHADOW_MEMORY 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PROX_SHADOW_MEMORY 1
+#endif
+#ifdef PROX_SHADOW_MEMORY
+constexpr bool kShadowMemory = true;
+#else
+constexpr bool kShadowMemory = false;
+#endif
+
 // 40 subjects on 3200 items, right and wrong by a fixed rule, none all right
 // or all wrong.
 std::string WideData() {
@@ -27,6 +43,7 @@ std::string WideData() {
 // may not be finished. Either way: 203, a listing that is complete or cut
 // back to whole blocks of what a run with room writes, and no summary.
 TEST(MemoryLimitsTest, ARunWithoutRoomEndsWith203) {
+  if (kShadowMemory) GTEST_SKIP() << "a sanitizer build cannot run under ulimit -v";
   ScratchDir dir;
   dir.Write("largo.dat", WideData());
   const std::string answers = Answers("40", "3200", "largo.dat");
