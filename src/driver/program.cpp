@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/memory_budget.h"
 #include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
@@ -21,6 +22,7 @@
 #include "driver/run_analysis.h"
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
+#include "system/machine_memory.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
@@ -72,6 +74,7 @@ int ProgramMain(int argc, const char* const* argv) {
   }
   if (options.Threads) SetThreadLimit(std::stoul(*options.Threads));
   InstallSignalHandlers();
+  SetMemoryBudget(MachineMemory());
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
   PopUpMessaggi popup(*console);
