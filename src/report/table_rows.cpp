@@ -21,8 +21,10 @@ namespace {
 // raised on the caller's thread by the next Hand() or by Finish().
 class BatchWriter {
  public:
-  // Without a thread to be had, the batches are written on the caller's.
+  // Without a thread to be had, or when the run is held to one thread, the
+  // batches are written on the caller's.
   explicit BatchWriter(ListingFile& listing) : listing_(listing) {
+    if (ThreadLimit() == 1) return;
     try {
       thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
