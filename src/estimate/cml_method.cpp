@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/memory_budget.h"
 #include "base/parallel.h"
 #include "estimate/conditional_likelihood.h"
 #include "estimate/person_measures.h"
@@ -247,7 +248,7 @@ struct GroupInformation {
 // estimates, near their own; with `information` there, from it.
 AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, const TestSplit& split,
                      const CmlEstimate& whole, std::span<const double> start,
-                     const GroupInformation* information) {
+                     std::optional<GroupInformation> information) {
   AndersenTest t = split.test;
   if (t.ItemsKept < 2) {
     t.NoEstimate = CmlNoEstimate::kTooFewItems;
@@ -260,7 +261,7 @@ AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, cons
   const InGroup everyone = [](std::uint32_t) { return true; };
   const std::vector<double> kept_start = StartOf(set, screening, items, start);
   const auto fit = [&](const Statistics& s, const InGroup& in_group,
-                       const std::vector<double>* start_information) {
+                       std::vector<double>* start_information) {
     const CmlOptions options{
         .standard_errors = false, .start = kept_start, .start_information = start_information};
     if (t.ItemsLeftOut.empty()) return EstimateCml(s.totals, s.counts, options);
@@ -268,6 +269,7 @@ AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, cons
     return EstimateCml(subset.totals, subset.counts, options);
   };
   const CmlEstimate whole_kept = t.ItemsLeftOut.empty() ? whole : fit({}, everyone, nullptr);
+  // Each group's matrix becomes its fit's factor.
   const CmlEstimate l = fit(split.groups.low, low, information ? &information->low : nullptr);
   const CmlEstimate h = fit(split.groups.high, high, information ? &information->high : nullptr);
   for (const CmlEstimate* e : {&whole_kept, &l, &h}) {
@@ -293,6 +295,11 @@ AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, cons
 // also start the groups' fits: each group's costs about its share of the
 // scores, so the two together cost one of the whole's.
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
+  // At most four k x k matrices at once: the two groups' information with
+  // the whole's (their sum, which becomes its factor), or with a group's
+  // factor, the matrix being computed and its rows of terms.
+  const std::uint64_t k = screening.ActiveItemCount;
+  const MemoryCharge matrices(4 * sizeof(double) * k * k);
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
@@ -323,8 +330,7 @@ CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screenin
   m.Whole = WithStandardErrors(fit, whole.totals, whole.counts, std::move(information));
   if (m.Whole.no_estimate != CmlNoEstimate::kNone) return m;
   m.Estimates = EstimatesOf(set, screening, m.Whole);
-  m.LikelihoodRatio =
-      FitTest(set, screening, split, m.Whole, fit.difficulty, groups ? &*groups : nullptr);
+  m.LikelihoodRatio = FitTest(set, screening, split, m.Whole, fit.difficulty, std::move(groups));
   return m;
 }
 

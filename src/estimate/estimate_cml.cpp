@@ -200,7 +200,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
     const double gradient = MaxAbs(at.gradient);
     if (!factor && started && options.start_information != nullptr) {
-      factor = FactorShifted(*options.start_information, k);
+      factor = FactorShifted(std::move(*options.start_information), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (!factor || gradient * kKeepFactor > last_gradient) {
       factor = FactorShifted(ComputeCmlDerivatives(d, data, true).information, k);

@@ -67,9 +67,10 @@ struct CmlOptions {
   // whole's for a part of the subjects, saves steps.
   std::span<const double> start = {};
   // The information matrix at `start`, as ComputeCmlDerivatives gives it,
-  // when the caller has it: the first Newton step takes it instead of
-  // computing it. Not used without a start.
-  const std::vector<double>* start_information = nullptr;
+  // when the caller has it: the first Newton step takes it over (moves from
+  // it, its storage becoming the factor's) instead of computing it. Not used
+  // without a start.
+  std::vector<double>* start_information = nullptr;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is

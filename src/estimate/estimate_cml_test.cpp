@@ -140,7 +140,7 @@ TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
       EXPECT_NEAR(e.difficulty[i], full.difficulty[i], 1e-9) << "k " << k << " item " << i;
       EXPECT_NEAR(e.se[i], full.se[i], 1e-12) << "k " << k << " item " << i;
     }
-    const std::vector<double> whole = at(s.counts);
+    std::vector<double> whole = at(s.counts);
     const CmlEstimate started =
         EstimateCml(s.totals, s.counts, {.start = bare.difficulty, .start_information = &whole});
     ASSERT_EQ(started.no_estimate, CmlNoEstimate::kNone) << "k " << k;

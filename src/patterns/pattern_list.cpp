@@ -13,28 +13,63 @@ PatternListBuilder::PatternListBuilder(std::size_t subjects) {
   slots_.assign(slots, kEmpty);
 }
 
-std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::string_view code,
-                                      std::uint32_t n) {
+std::uint32_t PatternListBuilder::Find(const ResponseBits& bits, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t hash = bits.Hash();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == kEmpty) break;
-    if (slot >> 32 == hash >> 32) {
-      PatternNode& node = nodes_[slot & 0xFFFFFFFF];
-      if (node.Responses == bits) {
-        AddSubject(node, code, n);
-        return static_cast<std::uint32_t>(slot & 0xFFFFFFFF);
-      }
+    if (slot == kEmpty) return kNone;
+    if (slot >> 32 == hash >> 32 && nodes_[slot & 0xFFFFFFFF].Responses == bits) {
+      return static_cast<std::uint32_t>(slot & 0xFFFFFFFF);
     }
   }
-  nodes_.emplace_back(bits, code, n);
+}
+
+std::uint32_t PatternListBuilder::Append(PatternNode&& node) {
+  nodes_.push_back(std::move(node));
   if (nodes_.size() * 2 > slots_.size()) {
     Rehash(slots_.size() * 2);
   } else {
     Index(static_cast<std::uint32_t>(nodes_.size() - 1));
   }
   return static_cast<std::uint32_t>(nodes_.size() - 1);
+}
+
+std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::string_view code,
+                                      std::uint32_t n) {
+  const std::uint32_t known = Find(bits, bits.Hash());
+  if (known != kNone) {
+    AddSubject(nodes_[known], code, n);
+    return known;
+  }
+  return Append(PatternNode(bits, code, n));
+}
+
+std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later) {
+  std::vector<std::uint32_t> numbers(later.nodes_.size());
+  if (nodes_.capacity() < nodes_.size() + later.nodes_.size()) {
+    nodes_.reserve(nodes_.size() + later.nodes_.size());
+  }
+  // The table is probed at random: each probe's slot is asked for a few
+  // nodes ahead, so that the waits for memory overlap.
+  constexpr std::size_t kAhead = 16;
+  std::vector<std::uint64_t> hashes(later.nodes_.size());
+  for (std::size_t k = 0; k < hashes.size(); ++k) hashes[k] = later.nodes_[k].Responses.Hash();
+  for (std::size_t k = 0; k < later.nodes_.size(); ++k) {
+    if (k + kAhead < hashes.size()) {
+      __builtin_prefetch(&slots_[hashes[k + kAhead] & (slots_.size() - 1)]);
+    }
+    PatternNode& node = later.nodes_[k];
+    const std::uint32_t known = Find(node.Responses, hashes[k]);
+    if (known == kNone) {
+      numbers[k] = Append(std::move(node));
+    } else {
+      AddSubject(nodes_[known], node.SubjectCodes, node.Frequency);
+      numbers[k] = known;
+    }
+  }
+  later.nodes_ = {};
+  later.slots_.assign(64, kEmpty);
+  return numbers;
 }
 
 void PatternListBuilder::Index(std::uint32_t position) {
@@ -84,7 +119,11 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   });
   std::vector<PatternNode> sorted;
   sorted.reserve(nodes_.size());
-  for (const Entry& e : entries) sorted.push_back(std::move(nodes_[e.position]));
+  // The nodes are taken at random, each asked for a few ahead (see Merge).
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (k + 16 < entries.size()) __builtin_prefetch(&nodes_[entries[k + 16].position]);
+    sorted.push_back(std::move(nodes_[entries[k].position]));
+  }
   if (positions != nullptr) {
     positions->assign(entries.size(), 0);
     for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -63,6 +63,13 @@ class PatternListBuilder {
   // (0 for the first pattern added).
   std::uint32_t Add(const ResponseBits& bits, std::string_view code, std::uint32_t n = 1);
 
+  // Records every subject of `later`, read after all of this builder's, as
+  // Add would have one by one: its patterns in their order first seen, each
+  // new one at the end, each known one with later's codes after its own.
+  // Returns the number here of each of later's patterns, by its number
+  // there; later is left empty.
+  std::vector<std::uint32_t> Merge(PatternListBuilder&& later);
+
   std::size_t size() const { return nodes_.size(); }
 
   // The patterns in key order; the builder is left empty. With `positions`,
@@ -73,6 +80,11 @@ class PatternListBuilder {
  private:
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
 
+  // The position in nodes_ of the pattern with these bits, or kNone.
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::uint32_t Find(const ResponseBits& bits, std::uint64_t hash) const;
+  // Puts the node at the end, and in the table.
+  std::uint32_t Append(PatternNode&& node);
   void Index(std::uint32_t position);
   void Rehash(std::size_t slot_count);
 

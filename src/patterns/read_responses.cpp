@@ -1,57 +1,287 @@
 #include "patterns/read_responses.h"
 
+#include <cerrno>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "patterns/token_reader.h"
 #include "system/host_files.h"
+#include "system/signals.h"
 
 namespace prox {
+namespace {
 
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
-                       bool keep_subjects) {
-  PatternSet set;
-  set.SubjectCount = subject_count;
-  set.ItemCount = item_count;
-  set.ValidCount = subject_count;
-  PatternListBuilder patterns(subject_count);
+// What reading the records [First, Last) (0-based) gives.
+struct Stretch {
+  std::uint32_t First = 0;
+  std::uint32_t Last = 0;
+  PatternListBuilder Patterns;  // the numbers first seen are this stretch's
+  std::string AllWrongCodes;
+  std::string AllRightCodes;
+  std::uint32_t SetAside = 0;
+  std::uint32_t MissingRecords = 0;
+  std::uint64_t OtherAnswers = 0;
+  std::int32_t FirstOtherAnswer = 0;
+  bool ValuesRemain = false;  // a token follows the stretch's last record
+  std::exception_ptr Error;
+};
+
+// Reads the stretch's records from tokens, which stand at its first
+// record's code. With `subjects`, writes their entries, each with its
+// pattern's number first seen in the stretch (1-based; 0 when set aside).
+void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
+                 std::vector<SubjectRecord>* subjects, Stretch& stretch) {
+  stretch.Patterns = PatternListBuilder(stretch.Last - stretch.First);
   ResponseBits SubjectResponses(item_count);
-  if (keep_subjects) set.Subjects.resize(subject_count);
-  for (std::uint32_t i = 1; i <= subject_count; ++i) {
+  for (std::uint32_t i = stretch.First; i < stretch.Last; ++i) {
     const bool missing = tokens.DataEnded();
-    if (missing) ++set.Notes.MissingRecords;
+    if (missing) ++stretch.MissingRecords;
     const std::int32_t value = tokens.Next();
     const std::string code = NumToStr(value);
     SubjectResponses.BitsClearAll();
     tokens.ReadAnswers(SubjectResponses, 1, item_count);
     const std::uint32_t score = SubjectResponses.BitsCount();
-    std::uint32_t pattern = 0;  // in the order first seen, 1-based; 0 when set aside
+    std::uint32_t pattern = 0;
     if (score == 0 || score == item_count) {
-      --set.ValidCount;
-      (score == 0 ? set.AllWrongCodes : set.AllRightCodes) += " " + code;
+      ++stretch.SetAside;
+      (score == 0 ? stretch.AllWrongCodes : stretch.AllRightCodes) += " " + code;
     } else {
-      pattern = patterns.Add(SubjectResponses, code) + 1;
+      pattern = stretch.Patterns.Add(SubjectResponses, code) + 1;
     }
-    if (keep_subjects) set.Subjects[i - 1] = {value, score, pattern, missing};
+    if (subjects != nullptr) (*subjects)[i] = {value, score, pattern, missing};
   }
-  set.Notes.ValuesRemain = !tokens.DataEnded();
-  set.Notes.OtherAnswers = tokens.other_answers();
-  set.Notes.FirstOtherAnswer = tokens.first_other_answer();
+  stretch.ValuesRemain = !tokens.DataEnded();
+  stretch.OtherAnswers = tokens.other_answers();
+  stretch.FirstOtherAnswer = tokens.first_other_answer();
+}
+
+// The set the stretches make, which cover the records in file order.
+PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count,
+                    std::uint32_t item_count, std::vector<SubjectRecord> subjects) {
+  PatternSet set;
+  set.SubjectCount = subject_count;
+  set.ItemCount = item_count;
+  set.ValidCount = subject_count;
+  for (Stretch& stretch : stretches) {
+    set.ValidCount -= stretch.SetAside;
+    set.AllWrongCodes += stretch.AllWrongCodes;
+    set.AllRightCodes += stretch.AllRightCodes;
+    set.Notes.MissingRecords += stretch.MissingRecords;
+    if (set.Notes.OtherAnswers == 0) set.Notes.FirstOtherAnswer = stretch.FirstOtherAnswer;
+    set.Notes.OtherAnswers += stretch.OtherAnswers;
+  }
+  set.Notes.ValuesRemain = stretches.back().ValuesRemain;
+  // The patterns of all stretches in one builder, with the number there of
+  // every stretch's pattern (not needed for a single stretch).
+  PatternListBuilder patterns(0);
+  std::vector<std::vector<std::uint32_t>> numbers(stretches.size());
+  if (stretches.size() == 1) {
+    patterns = std::move(stretches[0].Patterns);
+  } else {
+    std::size_t total = 0;
+    for (const Stretch& stretch : stretches) total += stretch.Patterns.size();
+    patterns = PatternListBuilder(total);
+    for (std::size_t p = 0; p < stretches.size(); ++p) {
+      numbers[p] = patterns.Merge(std::move(stretches[p].Patterns));
+    }
+  }
+  const bool keep_subjects = !subjects.empty();
   std::vector<std::uint32_t> positions;
   set.PatternList = patterns.Finish(keep_subjects ? &positions : nullptr);
-  for (SubjectRecord& subject : set.Subjects) {
-    if (subject.Pattern != 0) subject.Pattern = positions[subject.Pattern - 1];
+  if (!keep_subjects) return set;
+  for (std::size_t p = 0; p < stretches.size(); ++p) {
+    for (std::uint32_t i = stretches[p].First; i < stretches[p].Last; ++i) {
+      std::uint32_t& pattern = subjects[i].Pattern;
+      if (pattern == 0) continue;
+      pattern = positions[stretches.size() == 1 ? pattern - 1 : numbers[p][pattern - 1]];
+    }
   }
+  set.Subjects = std::move(subjects);
   return set;
 }
 
+// Where the reading of a file in pieces stands: the stretches read so far
+// and the subjects' entries (when kept).
+struct Progress {
+  std::uint32_t NextRecord = 0;
+  std::vector<Stretch> Stretches;
+  std::vector<SubjectRecord> Subjects;
+};
+
+// A piece of the data: bytes whose first token is the code of record
+// progress.NextRecord (or, for the first piece, the bytes from the file's
+// start), and whether the file ends with them.
+struct Piece {
+  std::string_view Bytes;
+  bool AtFileEnd = false;
+};
+
+// Reads the records of the piece. When the data end in it (1Ah, or the end
+// of the file), every record left, the missing ones included. Otherwise the
+// records whose tokens are followed by one more token inside it, so that a
+// token cut at the piece's end is never converted and whether a value
+// follows the last record is known; *next then receives the offset of the
+// next record's code. Returns false when the piece holds no such record (a
+// larger one is needed). Each part's error is kept in its stretch.
+bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t item_count,
+               const ReadingPlan& plan, Progress& progress, std::size_t* next) {
+  const TokenIndex index(piece.Bytes, plan.chunk_size);
+  const bool ended = piece.AtFileEnd || index.data_end() < piece.Bytes.size();
+  const std::uint64_t per_record = std::uint64_t{item_count} + 1;
+  const std::uint64_t tokens = index.token_count();
+  const std::uint64_t left = subject_count - progress.NextRecord;
+  std::uint64_t records = left, with_data = 0;
+  if (ended) {
+    with_data = std::min(left, (tokens + per_record - 1) / per_record);
+  } else {
+    // Whole records followed by one more token, which may be cut at the
+    // piece's end but is only looked at, never converted.
+    records = tokens == 0 ? 0 : std::min(left, (tokens - 1) / per_record);
+    if (records == 0 && (left > 0 || tokens == 0)) return false;
+    with_data = records;
+    *next = index.Offset(records * per_record);
+  }
+  const std::size_t parts =
+      plan.parts != 0 ? plan.parts : ParallelShares(with_data, piece.Bytes.size());
+  const std::uint32_t first = progress.NextRecord;
+  const std::size_t base = progress.Stretches.size();
+  progress.Stretches.resize(base + parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    Stretch& stretch = progress.Stretches[base + p];
+    stretch.First = static_cast<std::uint32_t>(first + p * with_data / parts);
+    stretch.Last = static_cast<std::uint32_t>(first + (p + 1) * with_data / parts);
+  }
+  progress.Stretches.back().Last = static_cast<std::uint32_t>(first + records);
+  progress.NextRecord = progress.Stretches.back().Last;
+  const std::string_view data = piece.Bytes.substr(0, index.data_end());
+  std::vector<SubjectRecord>* subjects = progress.Subjects.empty() ? nullptr : &progress.Subjects;
+  // One part to a range, each on a thread of its own when there are threads.
+  ParallelFor(parts, parts * kWorkPerThread, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t p = begin; p < end; ++p) {
+      Stretch& stretch = progress.Stretches[base + p];
+      try {
+        TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
+        ReadStretch(tokens, item_count, subjects, stretch);
+      } catch (...) {
+        stretch.Error = std::current_exception();
+      }
+    }
+  });
+  return true;
+}
+
+// Reads the records of a file of `size` bytes piece by piece, in order:
+// show(offset, length) makes bytes [offset, offset + length) available until
+// the next call. A piece begins at a multiple of plan.alignment and runs
+// plan.piece_size bytes past the next record's code, more when no record is
+// whole in it.
+PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::uint32_t item_count,
+                        bool keep_subjects, const ReadingPlan& plan,
+                        const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
+  Progress progress;
+  progress.Subjects.resize(keep_subjects ? subject_count : 0);
+  std::uint64_t at = 0;  // where the next record's code stands
+  std::size_t length = plan.piece_size;
+  for (;;) {
+    const std::uint64_t from = at / plan.alignment * plan.alignment;
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(at - from + length, size - from));
+    const Piece piece{show(from, count).substr(static_cast<std::size_t>(at - from)),
+                      from + count == size};
+    std::size_t next = 0;
+    if (!ReadPiece(piece, subject_count, item_count, plan, progress, &next)) {
+      length *= 2;
+      continue;
+    }
+    for (const Stretch& stretch : progress.Stretches) {
+      if (stretch.Error) std::rethrow_exception(stretch.Error);
+    }
+    if (progress.NextRecord == subject_count) break;
+    at += next;
+    length = plan.piece_size;
+  }
+  return Assemble(progress.Stretches, subject_count, item_count, std::move(progress.Subjects));
+}
+
+// One piece of the data file mapped at a time, announced for the bus-error
+// handler (system/signals.h) while it lasts.
+class PieceMap {
+ public:
+  PieceMap(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+  ~PieceMap() { Drop(); }
+  PieceMap(const PieceMap&) = delete;
+  PieceMap& operator=(const PieceMap&) = delete;
+
+  // Raises 203 when there is no room to map it, 100 when it cannot be mapped.
+  std::string_view Show(std::uint64_t offset, std::size_t size) {
+    Drop();
+    const int mapped = fs_.Map(fd_, offset, size, &at_);
+    if (mapped == -ENOMEM) RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+    if (mapped != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
+    size_ = size;
+    SetMappedWindow(at_, size_);
+    return {at_, size_};
+  }
+
+ private:
+  void Drop() {
+    if (size_ == 0) return;
+    SetMappedWindow(nullptr, 0);
+    fs_.Unmap(at_, size_);
+    size_ = 0;
+  }
+
+  FileSystem& fs_;
+  int fd_;
+  const char* at_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+PatternSet ReadOpenFile(FileSystem& fs, int fd, std::uint32_t subject_count,
+                        std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan) {
+  FileStatus status;
+  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0 &&
+      ParallelShares(subject_count, status.size) > 1) {
+    PieceMap map(fs, fd);
+    return ReadInPieces(
+        status.size, subject_count, item_count, keep_subjects, plan,
+        [&](std::uint64_t offset, std::size_t size) { return map.Show(offset, size); });
+  }
+  TokenReader tokens(fs, fd);
+  return ReadRecords(tokens, subject_count, item_count, keep_subjects);
+}
+
+}  // namespace
+
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
+                       bool keep_subjects) {
+  std::vector<Stretch> stretches(1);
+  stretches[0].Last = subject_count;
+  std::vector<SubjectRecord> subjects(keep_subjects ? subject_count : 0);
+  ReadStretch(tokens, item_count, keep_subjects ? &subjects : nullptr, stretches[0]);
+  return Assemble(stretches, subject_count, item_count, std::move(subjects));
+}
+
+PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
+                                 std::uint32_t item_count, bool keep_subjects,
+                                 const ReadingPlan& plan) {
+  return ReadInPieces(bytes.size(), subject_count, item_count, keep_subjects, plan,
+                      [&](std::uint64_t offset, std::size_t size) {
+                        return bytes.substr(static_cast<std::size_t>(offset), size);
+                      });
+}
+
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
-                         std::uint32_t subject_count, std::uint32_t item_count,
-                         bool keep_subjects) {
+                         std::uint32_t subject_count, std::uint32_t item_count, bool keep_subjects,
+                         const ReadingPlan& plan) {
   const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
-    TokenReader tokens(fs, fd);
-    set = ReadRecords(tokens, subject_count, item_count, keep_subjects);
+    set = ReadOpenFile(fs, fd, subject_count, item_count, keep_subjects, plan);
   } catch (...) {
     fs.Close(fd);
     throw;

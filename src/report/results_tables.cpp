@@ -61,21 +61,20 @@ std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df
 
 }  // namespace
 
-std::string ItemTableCsv(const ResultsInput& in) {
-  std::string csv =
+void WriteItemTableCsv(const ResultsInput& in, WholeFile& file) {
+  file.Write(
       "item,right,valid,measure,se,infit_msq,infit_zstd,outfit_msq,outfit_zstd,ptmeasure,chi2,df,"
-      "p,status\n";
+      "p,status\n");
   const std::uint32_t k = in.Screening.ActiveItemCount;
   const int df =
       k >= 1 && in.Set.ValidCount >= 1 ? ChiSquareDegreesOfFreedom(k, in.Set.ValidCount, k) : 0;
-  for (std::uint32_t j = 1; j <= in.Set.ItemCount; ++j) csv += CsvRow(ItemRow(in, j, df));
-  return csv;
+  for (std::uint32_t j = 1; j <= in.Set.ItemCount; ++j) file.Write(CsvRow(ItemRow(in, j, df)));
 }
 
-std::string PersonTableCsv(const ResultsInput& in) {
-  std::string csv =
+void WritePersonTableCsv(const ResultsInput& in, WholeFile& file) {
+  file.Write(
       "subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,outfit_msq,"
-      "outfit_zstd,status\n";
+      "outfit_zstd,status\n");
   const std::uint32_t k = in.Screening.ActiveItemCount;
   // The analysed score of each pattern, by list position.
   std::vector<std::uint32_t> scores(in.Set.PatternList.size() + 1, 0);
@@ -110,9 +109,8 @@ std::string PersonTableCsv(const ResultsInput& in) {
                   : a == 0       ? "extreme-low"
                   : a == k       ? "extreme-high"
                                  : "measured");
-    csv += CsvRow(row);
+    file.Write(CsvRow(row));
   }
-  return csv;
 }
 
 }  // namespace prox
