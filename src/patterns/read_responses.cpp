@@ -13,7 +13,7 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
   set.SubjectCount = subject_count;
   set.ItemCount = item_count;
   set.ValidCount = subject_count;
-  PatternListBuilder patterns(subject_count);
+  PatternListBuilder patterns(subject_count, item_count);
   ResponseBits SubjectResponses(item_count);
   if (keep_subjects) set.Subjects.resize(subject_count);
   for (std::uint32_t i = 1; i <= subject_count; ++i) {
@@ -29,7 +29,7 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
       --set.ValidCount;
       (score == 0 ? set.AllWrongCodes : set.AllRightCodes) += " " + code;
     } else {
-      pattern = patterns.Add(SubjectResponses, code) + 1;
+      pattern = patterns.Add(SubjectResponses, value) + 1;
     }
     if (keep_subjects) set.Subjects[i - 1] = {value, score, pattern, missing};
   }
