@@ -30,9 +30,32 @@ std::vector<std::string> ScreeningReportTail(const PatternSet& set, const Screen
   };
 }
 
+namespace {
+
+constexpr std::size_t kAllWrongLine = 1;  // line 2, in ScreeningReportHead's lines
+
+// The codes of `missing` records, " 0" each, a piece at a time.
+void WriteMissingCodes(std::uint64_t missing, ListingFile& listing) {
+  constexpr std::uint64_t kPiece = 32768;
+  std::string piece;
+  for (std::uint64_t k = 0; k < std::min(missing, kPiece); ++k) piece += " 0";
+  for (std::uint64_t left = missing; left > 0;) {
+    const std::uint64_t now = std::min(left, kPiece);
+    listing.Write(std::string_view(piece).substr(0, 2 * now));
+    left -= now;
+  }
+}
+
+}  // namespace
+
 void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
                           ListingFile& listing) {
-  for (const std::string& line : ScreeningReportHead(set, texts)) listing.WriteLine(line);
+  const std::vector<std::string> head = ScreeningReportHead(set, texts);
+  for (std::size_t k = 0; k < head.size(); ++k) {
+    listing.Write(head[k]);
+    if (k == kAllWrongLine) WriteMissingCodes(set.Notes.MissingRecords, listing);
+    listing.WriteLine();
+  }
   // The pattern lines are formatted a batch at a time in parallel, then
   // written in order.
   constexpr std::size_t kBatch = 8192;
