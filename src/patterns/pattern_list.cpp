@@ -93,7 +93,7 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
   return {number, true};
 }
 
-std::vector<std::uint32_t> PatternListBuilder::Append(PatternListBuilder&& later) {
+std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later) {
   std::vector<std::uint32_t> numbers(later.size());
   for (std::size_t p = 0; p < later.size(); ++p) {
     const auto [number, made] = Record(later.Bits(p), later.frequency_[p], later.first_code_[p]);

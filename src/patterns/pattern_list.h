@@ -133,11 +133,13 @@ class PatternListBuilder {
   // pattern added).
   std::uint32_t Add(const ResponseBits& bits, std::int32_t code, std::uint32_t n = 1);
 
-  // Records every subject of `later` after those recorded here, as if they
-  // had been added here in their order; `later` is left empty. Returns the
-  // number here of every pattern of `later`, by its number there.
+  // Records every subject of `later`, read after all of this builder's, as
+  // Add would have one by one: its patterns in their order first seen, each
+  // new one at the end, each known one with later's codes after its own.
+  // Returns the number here of each of later's patterns, by its number
+  // there; later is left empty.
   // REQUIRES: both builders' vectors have the same max, or one is empty.
-  std::vector<std::uint32_t> Append(PatternListBuilder&& later);
+  std::vector<std::uint32_t> Merge(PatternListBuilder&& later);
 
   std::size_t size() const { return frequency_.size(); }
 

@@ -188,10 +188,10 @@ TEST(PatternListTest, SeveralSubjectsAtOnce) {
   EXPECT_EQ(list.Nth(2)->Frequency, 1u);
 }
 
-// Builders of consecutive parts of the subjects, appended in order, give the
+// Builders of consecutive parts of the subjects, merged in order, give the
 // list that one builder of all of them gives, and the numbers of the later
 // part's patterns in the whole.
-TEST(PatternListTest, AppendedPartsGiveTheWholeList) {
+TEST(PatternListTest, MergedPartsGiveTheWholeList) {
   std::mt19937 random(5);
   for (std::size_t items : {2u, 9u, 70u, 300u}) {
     std::vector<std::string> rows;
@@ -211,7 +211,7 @@ TEST(PatternListTest, AppendedPartsGiveTheWholeList) {
         second_numbers.push_back(second.Add(BitsOf(rows[s]), code));
       }
     }
-    const std::vector<std::uint32_t> numbers = first.Append(std::move(second));
+    const std::vector<std::uint32_t> numbers = first.Merge(std::move(second));
     EXPECT_EQ(second.size(), 0u);
     for (std::size_t s = 1200; s < rows.size(); ++s) {
       EXPECT_EQ(numbers[second_numbers[s - 1200]], whole_numbers[s]) << items << " items, " << s;
