@@ -46,14 +46,17 @@ PatternListBuilder::PatternListBuilder(std::size_t subjects, std::size_t item_co
   const std::size_t patterns = item_count > 0 && item_count < 40
                                    ? std::min(subjects, std::size_t{1} << item_count)
                                    : subjects;
+  std::size_t slots = 64;
+  while (slots < 2 * patterns) slots *= 2;
   try {
     frequency_.reserve(patterns);
     first_code_.reserve(patterns);
     bits_.reserve(patterns * words_);
+    Rehash(slots);
   } catch (const std::bad_alloc&) {
     // The room comes as it is used.
+    if (slot_count_ == 0) Rehash(64);
   }
-  slots_.assign(64, kEmpty);
 }
 
 std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::int32_t code,
@@ -69,12 +72,12 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
     max_ = bits.max();
     words_ = BitView::WordsFor(max_);
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slot_count_ - 1;
   const std::uint64_t hash = bits.Hash();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == kEmpty) break;
-    const auto number = static_cast<std::uint32_t>(slot & 0xFFFFFFFF);
+    if (slot == 0) break;
+    const auto number = static_cast<std::uint32_t>((slot & 0xFFFFFFFF) - 1);
     if (slot >> 32 == hash >> 32 && Bits(number) == bits) {
       frequency_[number] += n;
       return {number, false};
@@ -85,8 +88,8 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
   bits_.insert(bits_.end(), words.begin(), words.end());
   frequency_.push_back(n);
   first_code_.push_back(code);
-  if (frequency_.size() * 2 > slots_.size()) {
-    Rehash(slots_.size() * 2);
+  if (frequency_.size() * 2 > slot_count_) {
+    Rehash(slot_count_ * 2);
   } else {
     Index(number);
   }
@@ -107,21 +110,25 @@ std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later)
 }
 
 void PatternListBuilder::Index(std::uint32_t number) {
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slot_count_ - 1;
   const std::uint64_t hash = Bits(number).Hash();
   std::size_t i = hash & mask;
-  while (slots_[i] != kEmpty) i = (i + 1) & mask;
-  slots_[i] = (hash >> 32 << 32) | number;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = (hash >> 32 << 32) | (std::uint64_t{number} + 1);
 }
 
 void PatternListBuilder::Rehash(std::size_t slot_count) {
-  Release(slots_);
-  slots_.assign(slot_count, kEmpty);
+  slots_.reset();
+  slot_count_ = 0;
+  slots_.reset(static_cast<std::uint64_t*>(std::calloc(slot_count, sizeof(std::uint64_t))));
+  if (!slots_) throw std::bad_alloc();
+  slot_count_ = slot_count;
   for (std::size_t k = 0; k < frequency_.size(); ++k) Index(static_cast<std::uint32_t>(k));
 }
 
 PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
-  Release(slots_);
+  slots_.reset();
+  slot_count_ = 0;
   const std::size_t n = frequency_.size();
   PatternList list;
   list.max_ = max_;

@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -149,7 +151,9 @@ class PatternListBuilder {
   PatternList Finish(std::vector<std::uint32_t>* positions = nullptr);
 
  private:
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  struct FreeSlots {
+    void operator()(std::uint64_t* slots) const { std::free(slots); }
+  };
 
   // A code after the first of its pattern, and the pattern's number.
   struct Coded {
@@ -162,6 +166,9 @@ class PatternListBuilder {
   // with the code given, or none); n is added to its frequency.
   std::pair<std::uint32_t, bool> Record(BitView bits, std::uint32_t n, std::int32_t code);
   void Index(std::uint32_t number);
+  // A table of slot_count empty slots (a power of two) in place of the one
+  // there is, with every pattern in it; raises std::bad_alloc when there is
+  // no room for it.
   void Rehash(std::size_t slot_count);
 
   std::size_t max_ = 0;
@@ -173,10 +180,13 @@ class PatternListBuilder {
   std::vector<std::int32_t> first_code_;
   std::vector<Coded> later_codes_;  // in the order added
   // Open addressing with linear probing, never more than half full, the
-  // size a power of two. A slot is kEmpty or holds the high half of the
-  // pattern's hash (high 32 bits) and its number (low 32 bits), so that a
-  // probe looks at a pattern's bits only when the hashes agree.
-  std::vector<std::uint64_t> slots_;
+  // size a power of two. A slot is 0 (empty) or holds the high half of the
+  // pattern's hash (high 32 bits) and its number + 1 (low 32 bits), so that
+  // a probe looks at a pattern's bits only when the hashes agree. The table
+  // is made as large as the subjects hinted at can need, from zeroed memory
+  // that takes room only where a slot is written.
+  std::unique_ptr<std::uint64_t[], FreeSlots> slots_;
+  std::size_t slot_count_ = 0;
 };
 
 }  // namespace prox

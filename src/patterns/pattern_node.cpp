@@ -25,20 +25,25 @@ std::string SubjectCodesText(const PatternNode& node) {
   return text;
 }
 
+void AppendPatternLine(const PatternNode& node, std::size_t position, std::size_t item_count,
+                       std::string& out) {
+  const std::size_t width = PatternColumnWidth(item_count);
+  out.reserve(out.size() + width + 32 + 12 * node.SubjectCodes.size());
+  out += FormatInteger(static_cast<std::int64_t>(position), 3);
+  out += "  ";
+  if (item_count > 0) node.Responses.AppendDigits(1, item_count, out);
+  out.append(width - item_count, ' ');
+  out += "   ";
+  out += FormatInteger(node.RawScore, 3);
+  out += FormatInteger(node.Frequency, 5);
+  out += " - ";
+  AppendCodes(node, out);
+}
+
 std::string FormatPatternLine(const PatternNode& node, std::size_t position,
                               std::size_t item_count) {
-  const std::size_t width = PatternColumnWidth(item_count);
   std::string line;
-  line.reserve(width + 32 + 12 * node.SubjectCodes.size());
-  line += FormatInteger(static_cast<std::int64_t>(position), 3);
-  line += "  ";
-  if (item_count > 0) node.Responses.AppendDigits(1, item_count, line);
-  line.append(width - item_count, ' ');
-  line += "   ";
-  line += FormatInteger(node.RawScore, 3);
-  line += FormatInteger(node.Frequency, 5);
-  line += " - ";
-  AppendCodes(node, line);
+  AppendPatternLine(node, position, item_count, line);
   return line;
 }
 

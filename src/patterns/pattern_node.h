@@ -55,6 +55,9 @@ std::string SubjectCodesText(const PatternNode& node);
 // A number too wide for its columns takes the room it needs.
 std::string FormatPatternLine(const PatternNode& node, std::size_t position,
                               std::size_t item_count);
+// The same line appended to `out`.
+void AppendPatternLine(const PatternNode& node, std::size_t position, std::size_t item_count,
+                       std::string& out);
 
 }  // namespace prox
 

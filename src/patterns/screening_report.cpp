@@ -56,20 +56,25 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
     if (k == kAllWrongLine) WriteMissingCodes(set.Notes.MissingRecords, listing);
     listing.WriteLine();
   }
-  // The pattern lines are formatted a batch at a time in parallel, then
+  // The pattern lines are formatted a batch at a time in parallel, each run
+  // of kPiece lines into one text with their line ends, and the texts are
   // written in order.
-  constexpr std::size_t kBatch = 8192;
+  constexpr std::size_t kBatch = 8192, kPiece = 128;
   const PatternList& patterns = set.PatternList;
-  std::vector<std::string> lines;
+  std::vector<std::string> pieces;
   for (std::size_t first = 1; first <= patterns.size(); first += kBatch) {
-    lines.resize(std::min(kBatch, patterns.size() - first + 1));
-    const std::size_t work = lines.size() * (std::size_t{set.ItemCount} + 64);
-    ParallelFor(lines.size(), work, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        lines[k] = FormatPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount);
+    const std::size_t count = std::min(kBatch, patterns.size() - first + 1);
+    pieces.assign((count + kPiece - 1) / kPiece, std::string());
+    const std::size_t work = count * (std::size_t{set.ItemCount} + 64);
+    ParallelFor(pieces.size(), work, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        for (std::size_t k = p * kPiece; k < std::min(count, (p + 1) * kPiece); ++k) {
+          AppendPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount, pieces[p]);
+          pieces[p] += ListingFile::kLineEnd;
+        }
       }
     });
-    for (const std::string& line : lines) listing.WriteLine(line);
+    for (const std::string& piece : pieces) listing.Write(piece);
   }
   for (const std::string& line : ScreeningReportTail(set, texts)) listing.WriteLine(line);
 }
