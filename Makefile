@@ -10,7 +10,7 @@ FUZZERS = $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all install configure setup-build setup-test test check check-sanitize check-thread demo bench fuzz format format-check \
+.PHONY: all install configure setup-build setup-test test check check-sanitize check-thread demo bench bench-large fuzz format format-check \
   compare clean
 
 # $(call cmake_configure,DIR,OPTIONS): every use configures the build again, so a
@@ -65,6 +65,10 @@ demo: setup-build
 # Times complete runs at several sizes against `wc -w` on the same data.
 bench: all
 	bench/run
+
+# The benchmark with the 10000000 x 100 case added (a 2 GB data file).
+bench-large: all
+	bench/run --large
 
 # The parallel parts of the run under ThreadSanitizer. The file-size limit
 # test is left out: the sanitizer's own start-up cannot run under

@@ -1,9 +1,10 @@
-// Times two commands run in turn, A B A B ..., after one warm-up of each,
-// and prints one line: the median wall seconds of each, the median peak
-// resident memory of A (kB, from the kernel's accounting of the child) and
-// the median of the ratios A/B, pair by pair.
+// Times two or more commands run in turn, A B C A B C ..., after one warm-up
+// of each, and prints one line: the median wall seconds of each command, the
+// median peak resident memory of A (kB, from the kernel's accounting of the
+// child) and, for every other command X, the median of the ratios A/X, round
+// by round.
 //
-//   measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B'
+//   measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' ['COMMAND C' ...]
 // Each command runs under /bin/sh with STDIN_FILE as standard input and its
 // output thrown away.
 #include <fcntl.h>
@@ -51,23 +52,29 @@ T Median(std::vector<T> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B'\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' [...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  RunOnce(argv[3], argv[2]);
-  RunOnce(argv[4], argv[2]);
-  std::vector<double> a, b, ratio;
+  const char* input = argv[2];
+  const int commands = argc - 3;
+  for (int c = 0; c < commands; ++c) RunOnce(argv[3 + c], input);
+  std::vector<std::vector<double>> seconds(commands), ratios(commands);
   std::vector<long> rss;
   for (int i = 0; i < runs; ++i) {
-    const Sample x = RunOnce(argv[3], argv[2]);
-    const Sample y = RunOnce(argv[4], argv[2]);
-    a.push_back(x.seconds);
-    b.push_back(y.seconds);
-    rss.push_back(x.max_rss_kb);
-    ratio.push_back(x.seconds / y.seconds);
+    std::vector<double> round(commands);
+    for (int c = 0; c < commands; ++c) {
+      const Sample sample = RunOnce(argv[3 + c], input);
+      round[c] = sample.seconds;
+      seconds[c].push_back(sample.seconds);
+      if (c == 0) rss.push_back(sample.max_rss_kb);
+    }
+    for (int c = 1; c < commands; ++c) ratios[c].push_back(round[0] / round[c]);
   }
-  std::printf("%.4f %.4f %ld %.3f\n", Median(a), Median(b), Median(rss), Median(ratio));
+  for (int c = 0; c < commands; ++c) std::printf("%.4f ", Median(seconds[c]));
+  std::printf("%ld", Median(rss));
+  for (int c = 1; c < commands; ++c) std::printf(" %.3f", Median(ratios[c]));
+  std::printf("\n");
   return 0;
 }
