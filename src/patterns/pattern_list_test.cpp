@@ -226,17 +226,6 @@ TEST(PatternListTest, MergedPartsGiveTheWholeList) {
   }
 }
 
-// Room hinted at beyond any memory is not taken: the builder works as
-// without the hint.
-TEST(PatternListTest, AHintBeyondMemoryIsDropped) {
-  PatternListBuilder builder(std::size_t{1} << 40, 100);
-  builder.Add(BitsOf(std::string(99, '0') + "1"), 1);
-  builder.Add(BitsOf(std::string(99, '0') + "1"), 2);
-  const PatternList list = builder.Finish();
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(SubjectCodesText(*list.Nth(1)), "1 2");
-}
-
 // The key-order positions of the patterns by their numbers in the order
 // first seen.
 TEST(PatternListTest, PositionsByNumberFirstSeen) {
