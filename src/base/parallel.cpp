@@ -1,6 +1,7 @@
 #include "base/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,13 +12,9 @@
 namespace prox {
 namespace {
 
-constexpr std::size_t kMaxThreads = 8;
+constexpr std::size_t kDefaultThreads = 8;
 
-std::size_t ThreadCount() {
-  static const std::size_t count =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-  return count;
-}
+std::atomic<std::size_t> thread_limit{0};  // 0: not decided yet
 
 // Set on the pool's own threads, so that a loop inside a range stays there.
 thread_local bool on_worker = false;
@@ -49,6 +46,7 @@ class WorkerPool {
     std::unique_lock<std::mutex> lock(mutex_);
     if (busy_) return false;
     busy_ = true;
+    StartWorkers(ranges - 1);
     body_ = &body;
     count_ = count;
     size_ = (count + ranges - 1) / ranges;
@@ -70,12 +68,16 @@ class WorkerPool {
   }
 
  private:
-  WorkerPool() {
-    for (std::size_t t = 1; t < ThreadCount(); ++t) {
+  WorkerPool() = default;
+
+  // Makes the workers at least `wanted`, unless a worker could not be
+  // started before.
+  void StartWorkers(std::size_t wanted) {
+    while (threads_.size() < wanted && !exhausted_) {
       try {
         threads_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
-        break;  // no more threads to be had: the caller does their ranges
+        exhausted_ = true;  // no more threads to be had: the caller does their ranges
       }
     }
   }
@@ -117,6 +119,7 @@ class WorkerPool {
   std::vector<std::thread> threads_;
   bool stop_ = false;
   bool busy_ = false;
+  bool exhausted_ = false;
   const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
   std::size_t count_ = 0;
   std::size_t size_ = 1;
@@ -128,10 +131,23 @@ class WorkerPool {
 
 }  // namespace
 
+std::size_t ThreadLimit() {
+  std::size_t limit = thread_limit.load(std::memory_order_relaxed);
+  if (limit != 0) return limit;
+  // The default, unless SetThreadLimit came first.
+  const std::size_t cores =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
+  return thread_limit.compare_exchange_strong(limit, cores) ? cores : limit;
+}
+
+void SetThreadLimit(std::size_t threads) {
+  thread_limit.store(std::clamp<std::size_t>(threads, 1, kMaxThreads), std::memory_order_relaxed);
+}
+
 std::size_t ParallelShares(std::size_t count, std::size_t work) {
   const std::size_t shares = std::min(count, work / kWorkPerThread);
   if (shares <= 1) return 1;
-  return std::min(shares, ThreadCount());
+  return std::min(shares, ThreadLimit());
 }
 
 void ParallelFor(std::size_t count, std::size_t work,

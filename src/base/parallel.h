@@ -18,7 +18,7 @@ inline constexpr std::size_t kWorkPerThread = std::size_t{1} << 18;
 // Calls body(begin, end) on disjoint ranges that together cover [0, count),
 // and returns when all are done. `work` estimates the whole loop's cost in
 // elementary steps; the loop is split in as many ranges as there are shares
-// of kWorkPerThread in it, at most one per worker (up to 8 threads in all,
+// of kWorkPerThread in it, at most one per thread (ThreadLimit() in all,
 // the calling one among them), and it all runs on the calling thread when
 // there is less. The workers are started on the first loop that needs them
 // and stay for the rest of the run; a loop started inside another, or while
@@ -27,6 +27,15 @@ inline constexpr std::size_t kWorkPerThread = std::size_t{1} << 18;
 // body is rethrown here, once all ranges have stopped.
 void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t begin, std::size_t end)>& body);
+
+// The most threads a loop uses, the calling one included, from 1 to
+// kMaxThreads: the processor's cores, at most 8, unless SetThreadLimit said
+// otherwise. Neither changes any loop's results.
+inline constexpr std::size_t kMaxThreads = 64;
+std::size_t ThreadLimit();
+// Sets ThreadLimit() to `threads`, clamped to 1..kMaxThreads, for the loops
+// started from now on; more workers are started when they are wanted.
+void SetThreadLimit(std::size_t threads);
 
 // The number of threads, the calling one included, that a loop of `count`
 // iterations and `work` steps is split over (1: no worker is used).

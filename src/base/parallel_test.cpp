@@ -72,6 +72,32 @@ TEST(ParallelForTest, TheWorkersAreTheSameFromLoopToLoop) {
   EXPECT_LE(ids.size(), 8u);
 }
 
+// The limit bounds both the ranges a loop is cut into and the threads
+// that run them, for any limit set, in any order.
+TEST(ParallelForTest, TheThreadLimitBoundsEveryLoop) {
+  const std::size_t before = ThreadLimit();
+  struct Case {
+    std::size_t set, limit;
+  };
+  const Case cases[] = {{3, 3}, {1, 1}, {64, 64}, {2, 2}, {0, 1}, {1000, kMaxThreads}, {8, 8}};
+  for (const Case& c : cases) {
+    SetThreadLimit(c.set);
+    EXPECT_EQ(ThreadLimit(), c.limit) << "set " << c.set;
+    EXPECT_EQ(ParallelShares(1000000, 1000 * kWorkPerThread), c.limit) << "set " << c.set;
+    std::mutex m;
+    std::set<std::thread::id> ids;
+    std::size_t ranges = 0;
+    ParallelFor(960, 1000 * kWorkPerThread, [&](std::size_t, std::size_t) {
+      const std::lock_guard<std::mutex> lock(m);
+      ids.insert(std::this_thread::get_id());
+      ++ranges;
+    });
+    EXPECT_EQ(ranges, c.limit) << "set " << c.set;
+    EXPECT_LE(ids.size(), c.limit) << "set " << c.set;
+  }
+  SetThreadLimit(before);
+}
+
 TEST(ParallelForTest, ALoopInsideALoopRunsWhole) {
   std::vector<std::atomic<int>> hits(64 * 100);
   ParallelFor(64, kLots, [&](std::size_t begin, std::size_t end) {

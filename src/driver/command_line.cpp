@@ -9,7 +9,7 @@
 namespace prox {
 namespace {
 
-enum class Kind { kFlag, kAnswer, kFile, kMethod };
+enum class Kind { kFlag, kAnswer, kFile, kMethod, kThreads };
 
 struct OptionRow {
   std::string_view name;  // without the leading "--"
@@ -43,6 +43,9 @@ constexpr std::array kOptions = {
     OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
               "rapporto con la mappa item-persone (HTML)",
               "report with the item-person map (HTML)"},
+    OptionRow{"threads", Kind::kThreads, "N", nullptr, &CommandLine::Threads,
+              "al massimo N thread (da 1 a 64; i risultati non cambiano)",
+              "at most N threads (1 to 64; the results do not change)"},
     OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, "questo aiuto", "this help"},
     OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, "la versione",
               "the version"},
@@ -56,6 +59,17 @@ const OptionRow* FindOption(std::string_view name) {
 }
 
 bool IsOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
+
+// "1" to "64", digits only.
+bool IsThreadCount(std::string_view value) {
+  if (value.empty() || value.size() > 2) return false;
+  unsigned n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n >= 1 && n <= 64;
+}
 
 bool IsEnglishArgument(std::string_view arg) { return UpCase(std::string(arg)) == "/E"; }
 
@@ -92,7 +106,8 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   if (row->kind == Kind::kFile && value.empty()) {
     return UsageError{UsageProblem::kMissingValue, option};
   }
-  if (row->kind == Kind::kMethod && value != "prox" && value != "cml") {
+  if ((row->kind == Kind::kMethod && value != "prox" && value != "cml") ||
+      (row->kind == Kind::kThreads && !IsThreadCount(value))) {
     return UsageError{UsageProblem::kBadValue, option, std::string(value)};
   }
   line.*(row->value) = std::string(value);

@@ -10,8 +10,8 @@
 // The answers to the dialogue (--subjects, --items, --data) are kept as the
 // text given, so that they go through the same checks as a typed answer. An
 // unknown option, a missing or empty value where a file name is needed, a
-// value on a flag, a method other than prox or cml or an option given twice is
-// a usage error;
+// value on a flag, a method other than prox or cml, a thread count other than
+// 1 to 64 or an option given twice is a usage error;
 // the language is still decided, so the message can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
@@ -53,6 +53,9 @@ struct CommandLine {
   // The estimates of the results files: "prox" (the default) or "cml".
   std::optional<std::string> Method;
   std::optional<std::string> Report;
+  // The most threads the run's parallel loops use, "1" to "64" (base/parallel.h).
+  // It changes no result, so it does not count as an option that changes the run.
+  std::optional<std::string> Threads;
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };

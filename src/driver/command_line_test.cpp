@@ -101,6 +101,15 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--method="}, UsageProblem::kBadValue, "--method"},
       {{"--method"}, UsageProblem::kMissingValue, "--method"},
       {{"--method", "cml", "--method", "cml"}, UsageProblem::kGivenTwice, "--method"},
+      {{"--threads", "0"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads=65"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads", "100"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads", "-1"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads=+8"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads", "2x"}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads="}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads"}, UsageProblem::kMissingValue, "--threads"},
+      {{"--threads", "2", "--threads", "2"}, UsageProblem::kGivenTwice, "--threads"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -120,9 +129,9 @@ TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
     // Two lines: the message and the usage line, which names every option.
     const std::size_t first_end = text.find('\n');
     EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
-    for (const char* option :
-         {"--subjects N", "--items L", "--data FILE", "--listing FILE", "--item-table FILE",
-          "--person-table FILE", "--summary FILE", "--method prox|cml", "--help", "--version"}) {
+    for (const char* option : {"--subjects N", "--items L", "--data FILE", "--listing FILE",
+                               "--item-table FILE", "--person-table FILE", "--summary FILE",
+                               "--method prox|cml", "--threads N", "--help", "--version"}) {
       EXPECT_NE(text.find(option, first_end), std::string::npos) << option;
     }
   }
@@ -136,6 +145,16 @@ TEST(CommandLineTest, MethodTakesProxOrCml) {
     EXPECT_EQ(line.Method, std::string(method)) << method;
   }
   EXPECT_FALSE(Parse({}).Method);
+}
+
+TEST(CommandLineTest, ThreadsTakesOneToSixtyFour) {
+  for (std::string_view threads : {"1", "2", "3", "8", "09", "64"}) {
+    const std::vector<std::string_view> args = {"--threads", threads};
+    const CommandLine line = Parse(args);
+    EXPECT_FALSE(line.Error) << threads;
+    EXPECT_EQ(line.Threads, std::string(threads)) << threads;
+  }
+  EXPECT_FALSE(Parse({}).Threads);
 }
 
 TEST(CommandLineTest, BadValueNamesTheValueAndTheOption) {

@@ -7,7 +7,10 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "console/plain_console.h"
@@ -19,6 +22,7 @@
 #include "driver/run_analysis.h"
 #include "popup/popup_messaggi.h"
 #include "system/listing_file.h"
+#include "system/machine_memory.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
@@ -68,7 +72,9 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
+  if (options.Threads) SetThreadLimit(std::stoul(*options.Threads));
   InstallSignalHandlers();
+  SetMemoryBudget(MachineMemory());
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
   PopUpMessaggi popup(*console);

@@ -121,10 +121,14 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
-    WriteWholeFile(*files.ItemTablePath, ItemTableCsv(input), ErrorSite::kItemTableWrite);
+    WholeFile file(*files.ItemTablePath, ErrorSite::kItemTableWrite);
+    WriteItemTableCsv(input, file);
+    file.Commit();
   }
   if (files.PersonTablePath) {
-    WriteWholeFile(*files.PersonTablePath, PersonTableCsv(input), ErrorSite::kPersonTableWrite);
+    WholeFile file(*files.PersonTablePath, ErrorSite::kPersonTableWrite);
+    WritePersonTableCsv(input, file);
+    file.Commit();
   }
   if (files.SummaryPath) {
     SummaryInput summary{.Language = language == 1 ? "en" : "it",

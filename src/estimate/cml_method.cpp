@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/memory_budget.h"
 #include "estimate/person_measures.h"
 
 namespace prox {
@@ -177,6 +178,8 @@ AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
 }  // namespace
 
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
+  const std::uint64_t k = screening.ActiveItemCount;
+  const MemoryCharge matrices(4 * sizeof(double) * k * k);
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   m.Whole = Fit(

@@ -50,6 +50,10 @@ struct CmlMethod {
   std::optional<AndersenTest> LikelihoodRatio;  // when Whole has estimates
 };
 
+// The estimation holds four k x k matrices of doubles at a time (k the items
+// left: the information, its shifted copy, the factor and the inverse), and
+// charges them to the memory budget first: run-time error 203 when the
+// machine has no room for them.
 // REQUIRES: `screening` belongs to `set`.
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening);
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory_budget.h"
+#include "base/runtime_error.h"
 #include "estimate/person_measures.h"
 #include "support/hand_built.h"
+#include "support/scoped_budget.h"
 
 namespace prox {
 namespace {
@@ -104,6 +107,21 @@ TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
     EXPECT_FALSE(m.Estimates || m.LikelihoodRatio) << c.rows[0];
     EXPECT_EQ(m.NoEstimateItem, c.item) << c.rows[0];
   }
+}
+
+// The matrices of k items are charged to the memory budget before they are
+// made: without room for them the estimation is run-time error 203.
+TEST(CmlMethodTest, MatricesPastTheBudgetRaise203) {
+  const PatternSet set = PatternSetOf(5, kScreenedRows);  // three items left
+  const testing::ScopedMemoryBudget budget(4 * sizeof(double) * 3 * 3 - 1);
+  std::string raised;
+  try {
+    EstimateCmlMethod(set, ScreenItems(set));
+  } catch (const RuntimeError& error) {
+    raised = error.what();
+  }
+  EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.");
+  EXPECT_EQ(MemoryCharged(), 0u);
 }
 
 }  // namespace

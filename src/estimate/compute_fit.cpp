@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/memory_budget.h"
 #include "base/parallel.h"
 #include "base/real.h"
 
@@ -41,9 +42,14 @@ std::size_t Wrong(const PatternNode& node, std::uint32_t j) { return node.Respon
 // the m-th of the items it covers). A row is all the memory a walk needs.
 class TermRow {
  public:
-  // The row for the items in.items[first..last).
+  // The row for the items in.items[first..last), charged to the memory
+  // budget (twice: a walk by item keeps its totals beside it).
   TermRow(const FitInput& in, std::size_t first, std::size_t last)
-      : in_(in), first_(first), last_(last), terms_(2 * (last - first)) {}
+      : in_(in),
+        first_(first),
+        last_(last),
+        charge_(4 * sizeof(double) * (last - first)),
+        terms_(2 * (last - first)) {}
 
   // The terms of analysed score a, computed unless they are already there.
   const double* For(std::uint32_t a) {
@@ -60,6 +66,7 @@ class TermRow {
  private:
   const FitInput& in_;
   std::size_t first_, last_;
+  MemoryCharge charge_;
   std::vector<double> terms_;
   std::uint32_t score_ = ~std::uint32_t{0};
 };

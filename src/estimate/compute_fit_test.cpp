@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory_budget.h"
+#include "base/runtime_error.h"
 #include "estimate/estimate_prox.h"
 #include "support/hand_built.h"
 #include "support/pattern_key.h"
 #include "support/prox_reference.h"
+#include "support/scoped_budget.h"
 
 namespace prox::testing {
 namespace {
@@ -189,6 +192,26 @@ TEST(ComputeFitTest, TotalBeyondTheDoublesIsNoEstimate) {
   const NoEstimate* reason = std::get_if<NoEstimate>(&outcome);
   ASSERT_NE(reason, nullptr);
   EXPECT_EQ(*reason, NoEstimate::kNotFinite);
+}
+
+// The rows of terms are charged to the memory budget: with less than a row
+// of it the fit is run-time error 203, on one thread or on several.
+TEST(ComputeFitTest, RowsPastTheBudgetRaise203) {
+  std::mt19937 random(99);
+  for (const std::uint32_t items : {4u, 2000u}) {
+    const PatternSet set = PatternSetOf(items, RandomRows(random, items, 300));
+    const ProxEstimates e = EstimatesOf(set);
+    ASSERT_FALSE(HasFailure());
+    const ScopedMemoryBudget budget(sizeof(double) * items);
+    std::string raised;
+    try {
+      ComputeFit(set, e);
+    } catch (const RuntimeError& error) {
+      raised = error.what();
+    }
+    EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.") << items << " items";
+    EXPECT_EQ(MemoryCharged(), 0u) << items << " items";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/memory_budget.h"
 #include "base/parallel.h"
 
 namespace prox {
@@ -31,8 +32,13 @@ void FillRow(double measure, const FitItems& items, std::size_t first, std::size
 // (measure, item), so which rows happen to be kept never changes a result.
 class RowCache {
  public:
+  // Charges the rows, and the sums of as many items beside them, to the
+  // memory budget.
   RowCache(const FitItems& items, std::size_t first, std::size_t last)
-      : items_(items), first_(first), last_(last) {}
+      : items_(items),
+        first_(first),
+        last_(last),
+        charge_((kRows * sizeof(ModelTerm) + sizeof(FitSums)) * (last - first)) {}
 
   const std::vector<ModelTerm>& For(double measure) {
     for (std::size_t s = 0; s < used_; ++s) {
@@ -49,6 +55,7 @@ class RowCache {
   static constexpr std::size_t kRows = 4;
   const FitItems& items_;
   std::size_t first_, last_;
+  MemoryCharge charge_;
   std::vector<ModelTerm> row_[kRows];
   double measure_[kRows] = {};
   std::size_t used_ = 0, next_ = 0;

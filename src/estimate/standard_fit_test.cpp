@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "base/bit_set.h"
+#include "base/memory_budget.h"
+#include "base/runtime_error.h"
 #include "support/erm_fit_fixture.h"
 #include "support/fit_patterns.h"
 #include "support/fit_reference.h"
+#include "support/scoped_budget.h"
 
 namespace prox::testing {
 namespace {
@@ -326,6 +329,31 @@ TEST(StandardFitTest, ItemUnrelatedToAbilityMisfits) {
       EXPECT_LT(fit.items[j].outfit_zstd, 2) << c.name << " item " << j + 1;
       EXPECT_LT(fit.items[j].infit_zstd, 2) << c.name << " item " << j + 1;
     }
+  }
+}
+
+// The rows of terms are charged to the memory budget: with too little of it
+// the fit is run-time error 203, also when the rows are made on the worker
+// threads of a large fit.
+TEST(StandardFitTest, RowsPastTheBudgetRaise203) {
+  for (const std::size_t items : {std::size_t{3}, std::size_t{3000}}) {
+    std::vector<BitSet> answers(200, BitSet(items));
+    std::vector<FitPattern> patterns;
+    for (std::size_t p = 0; p < answers.size(); ++p) {
+      answers[p].BitsSet(1 + p % items);
+      patterns.push_back({{answers[p], 1}, 1, 0.01 * static_cast<double>(p)});
+    }
+    const std::vector<double> difficulty(items, 0.0);
+    const std::vector<std::uint8_t> in_analysis(items, 1);
+    const ScopedMemoryBudget budget(sizeof(ModelTerm) * items);  // less than one row
+    std::string raised;
+    try {
+      ComputeStandardFit(patterns, {difficulty, in_analysis});
+    } catch (const RuntimeError& error) {
+      raised = error.what();
+    }
+    EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.") << items << " items";
+    EXPECT_EQ(MemoryCharged(), 0u) << items << " items";
   }
 }
 

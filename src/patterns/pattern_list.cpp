@@ -98,7 +98,13 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
 
 std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later) {
   std::vector<std::uint32_t> numbers(later.size());
+  // The table is probed at random: each probe's slot is asked for a few
+  // patterns ahead, so that the waits for memory overlap.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t p = 0; p < later.size(); ++p) {
+    if (p + kAhead < later.size() && slot_count_ > 0) {
+      __builtin_prefetch(&slots_[later.Bits(p + kAhead).Hash() & (slot_count_ - 1)]);
+    }
     const auto [number, made] = Record(later.Bits(p), later.frequency_[p], later.first_code_[p]);
     numbers[p] = number;
     if (!made) later_codes_.push_back({number, later.first_code_[p]});

@@ -101,6 +101,49 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
   }
 }
 
+// Subjects added to one builder, or cut in stretches added to builders of
+// their own and merged in order, give the same list to the byte and the
+// same numbers first seen; the numbers Merge returns map the stretch's
+// numbers onto those.
+TEST(PatternListTest, MergedStretchesAreOneBuilder) {
+  const std::vector<std::string> rows = {"110", "001", "110", "101", "001", "011",
+                                         "101", "110", "010", "011", "001", "100"};
+  const std::vector<std::vector<std::size_t>> cuts = {
+      {}, {0}, {1}, {6}, {11}, {12}, {3, 5}, {0, 0, 12}, {2, 4, 8, 9}, {1, 2, 3, 4, 5, 6}};
+  PatternListBuilder whole;
+  std::vector<std::uint32_t> whole_numbers;
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    whole_numbers.push_back(whole.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
+  }
+  const PatternList want = whole.Finish();
+  for (const std::vector<std::size_t>& cut : cuts) {
+    const std::string shown = ::testing::PrintToString(cut);
+    std::vector<std::size_t> bounds = {0};
+    bounds.insert(bounds.end(), cut.begin(), cut.end());
+    bounds.push_back(rows.size());
+    PatternListBuilder merged(2);
+    for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+      PatternListBuilder stretch;
+      std::vector<std::uint32_t> local;
+      for (std::size_t s = bounds[p]; s < bounds[p + 1]; ++s) {
+        local.push_back(stretch.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
+      }
+      const std::vector<std::uint32_t> numbers = merged.Merge(std::move(stretch));
+      EXPECT_EQ(stretch.size(), 0u) << shown;
+      for (std::size_t s = bounds[p]; s < bounds[p + 1]; ++s) {
+        ASSERT_LT(local[s - bounds[p]], numbers.size()) << shown << " subject " << s;
+        EXPECT_EQ(numbers[local[s - bounds[p]]], whole_numbers[s]) << shown << " subject " << s;
+      }
+    }
+    const PatternList got = merged.Finish();
+    ASSERT_EQ(got.size(), want.size()) << shown;
+    for (std::size_t k = 1; k <= want.size(); ++k) {
+      EXPECT_EQ(FormatPatternLine(*got.Nth(k), k, 3), FormatPatternLine(*want.Nth(k), k, 3))
+          << shown;
+    }
+  }
+}
+
 TEST(PatternListTest, EmptyBuilderGivesAnEmptyList) {
   PatternListBuilder builder(100);
   const PatternList list = builder.Finish();

@@ -1,14 +1,36 @@
 #include "patterns/read_responses.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <functional>
+#include <vector>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "patterns/token_reader.h"
 #include "system/host_files.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {
+
+// What reading the records [First, Last) (0-based) gives.
+struct Stretch {
+  std::uint32_t First = 0;
+  std::uint32_t Last = 0;
+  PatternListBuilder Patterns;  // the numbers first seen are this stretch's
+  std::string AllWrongCodes;
+  std::string AllRightCodes;
+  std::uint32_t AllWrongCount = 0;  // of the records read
+  std::uint32_t AllRightCount = 0;
+  std::uint32_t MissingRecords = 0;  // the stretch's records after the data's end
+  std::uint64_t OtherAnswers = 0;
+  std::int32_t FirstOtherAnswer = 0;
+  bool ValuesRemain = false;  // a token follows the stretch's last record
+  std::exception_ptr Error;
+};
 
 // The most records `bytes` of data can hold: a record is item_count + 1
 // tokens of at least one byte, each but the last followed by a separator.
@@ -23,62 +45,280 @@ void AppendCode(std::int32_t code, std::string& codes) {
   codes += NumToStr(code);
 }
 
-}  // namespace
-
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
-                       bool keep_subjects) {
-  PatternSet set;
-  set.SubjectCount = subject_count;
-  set.ItemCount = item_count;
+// Reads the stretch's records from tokens, which stand at its first
+// record's code. With `subjects`, writes their entries, each with its
+// pattern's number first seen in the stretch (1-based; 0 when set aside),
+// growing the list when it is too short for them. Once the data have ended,
+// every record left reads as code 0 with no item right: they are counted,
+// not read.
+void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
+                 std::vector<SubjectRecord>* subjects, Stretch& stretch) {
   // Room for the records there can be, which is not the count typed when
   // that goes beyond the data.
   const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
-      subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count)));
-  PatternListBuilder patterns(room, item_count);
-  if (keep_subjects) set.Subjects.reserve(room);
+      stretch.Last - stretch.First, RecordsThatFit(tokens.known_bytes_left(), item_count)));
+  stretch.Patterns = PatternListBuilder(room, item_count);
   ResponseBits SubjectResponses(item_count);
-  // Once the data have ended, every record left reads as code 0 with no
-  // item right: they are counted, not read.
-  std::uint32_t read = 0;
-  for (; read < subject_count && !tokens.DataEnded(); ++read) {
+  std::uint32_t i = stretch.First;
+  for (; i < stretch.Last && !tokens.DataEnded(); ++i) {
     const std::int32_t value = tokens.Next();
     SubjectResponses.BitsClearAll();
     tokens.ReadAnswers(SubjectResponses, 1, item_count);
     const std::uint32_t score = SubjectResponses.BitsCount();
-    std::uint32_t pattern = 0;  // in the order first seen, 1-based; 0 when set aside
+    std::uint32_t pattern = 0;
     if (score == 0) {
-      ++set.AllWrongCount;
-      AppendCode(value, set.AllWrongCodes);
+      ++stretch.AllWrongCount;
+      AppendCode(value, stretch.AllWrongCodes);
     } else if (score == item_count) {
-      ++set.AllRightCount;
-      AppendCode(value, set.AllRightCodes);
+      ++stretch.AllRightCount;
+      AppendCode(value, stretch.AllRightCodes);
     } else {
-      pattern = patterns.Add(SubjectResponses, value) + 1;
+      pattern = stretch.Patterns.Add(SubjectResponses, value) + 1;
     }
-    if (keep_subjects) set.Subjects.push_back({value, score, pattern});
+    if (subjects != nullptr) {
+      if (subjects->size() <= i) subjects->resize(i + 1);
+      (*subjects)[i] = {value, score, pattern};
+    }
   }
-  set.Notes.MissingRecords = subject_count - read;
-  set.AllWrongCount += set.Notes.MissingRecords;
+  stretch.MissingRecords = stretch.Last - i;
+  stretch.ValuesRemain = !tokens.DataEnded();
+  stretch.OtherAnswers = tokens.other_answers();
+  stretch.FirstOtherAnswer = tokens.first_other_answer();
+}
+
+// The set the stretches make, which cover the records in file order.
+PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count,
+                    std::uint32_t item_count, std::vector<SubjectRecord> subjects) {
+  PatternSet set;
+  set.SubjectCount = subject_count;
+  set.ItemCount = item_count;
+  for (Stretch& stretch : stretches) {
+    set.AllWrongCount += stretch.AllWrongCount + stretch.MissingRecords;
+    set.AllRightCount += stretch.AllRightCount;
+    set.AllWrongCodes += stretch.AllWrongCodes;
+    set.AllRightCodes += stretch.AllRightCodes;
+    set.Notes.MissingRecords += stretch.MissingRecords;
+    if (set.Notes.OtherAnswers == 0) set.Notes.FirstOtherAnswer = stretch.FirstOtherAnswer;
+    set.Notes.OtherAnswers += stretch.OtherAnswers;
+  }
   set.ValidCount = subject_count - set.AllWrongCount - set.AllRightCount;
-  set.Notes.ValuesRemain = !tokens.DataEnded();
-  set.Notes.OtherAnswers = tokens.other_answers();
-  set.Notes.FirstOtherAnswer = tokens.first_other_answer();
+  set.Notes.ValuesRemain = stretches.back().ValuesRemain;
+  // The patterns of all stretches in one builder, with the number there of
+  // every stretch's pattern (not needed for a single stretch).
+  PatternListBuilder patterns;
+  std::vector<std::vector<std::uint32_t>> numbers(stretches.size());
+  if (stretches.size() == 1) {
+    patterns = std::move(stretches[0].Patterns);
+  } else {
+    std::size_t total = 0;
+    for (const Stretch& stretch : stretches) total += stretch.Patterns.size();
+    patterns = PatternListBuilder(total, item_count);
+    for (std::size_t p = 0; p < stretches.size(); ++p) {
+      numbers[p] = patterns.Merge(std::move(stretches[p].Patterns));
+    }
+  }
+  const bool keep_subjects = !subjects.empty();
   std::vector<std::uint32_t> positions;
   set.PatternList = patterns.Finish(keep_subjects ? &positions : nullptr);
-  for (SubjectRecord& subject : set.Subjects) {
-    if (subject.Pattern != 0) subject.Pattern = positions[subject.Pattern - 1];
+  if (!keep_subjects) return set;
+  for (std::size_t p = 0; p < stretches.size(); ++p) {
+    // The records read: missing ones have no entry.
+    const std::uint32_t read = stretches[p].Last - stretches[p].MissingRecords;
+    for (std::uint32_t i = stretches[p].First; i < read; ++i) {
+      std::uint32_t& pattern = subjects[i].Pattern;
+      if (pattern == 0) continue;
+      pattern = positions[stretches.size() == 1 ? pattern - 1 : numbers[p][pattern - 1]];
+    }
   }
+  set.Subjects = std::move(subjects);
   return set;
 }
 
+// Where the reading of a file in pieces stands: the stretches read so far
+// and the subjects' entries (when kept), one for every record read.
+struct Progress {
+  std::uint32_t NextRecord = 0;
+  std::vector<Stretch> Stretches;
+  bool KeepSubjects = false;
+  std::vector<SubjectRecord> Subjects;
+};
+
+// A piece of the data: bytes whose first token is the code of record
+// progress.NextRecord (or, for the first piece, the bytes from the file's
+// start), and whether the file ends with them.
+struct Piece {
+  std::string_view Bytes;
+  bool AtFileEnd = false;
+};
+
+// Reads the records of the piece. When the data end in it (1Ah, or the end
+// of the file), every record left, the missing ones included. Otherwise the
+// records whose tokens are followed by one more token inside it, so that a
+// token cut at the piece's end is never converted and whether a value
+// follows the last record is known; *next then receives the offset of the
+// next record's code. Returns false when the piece holds no such record (a
+// larger one is needed). Each part's error is kept in its stretch.
+bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t item_count,
+               const ReadingPlan& plan, Progress& progress, std::size_t* next) {
+  const TokenIndex index(piece.Bytes, plan.chunk_size);
+  const bool ended = piece.AtFileEnd || index.data_end() < piece.Bytes.size();
+  const std::uint64_t per_record = std::uint64_t{item_count} + 1;
+  const std::uint64_t tokens = index.token_count();
+  const std::uint64_t left = subject_count - progress.NextRecord;
+  std::uint64_t records = left, with_data = 0;
+  if (ended) {
+    with_data = std::min(left, (tokens + per_record - 1) / per_record);
+  } else {
+    // Whole records followed by one more token, which may be cut at the
+    // piece's end but is only looked at, never converted.
+    records = tokens == 0 ? 0 : std::min(left, (tokens - 1) / per_record);
+    if (records == 0 && (left > 0 || tokens == 0)) return false;
+    with_data = records;
+    *next = index.Offset(records * per_record);
+  }
+  const std::size_t parts =
+      plan.parts != 0 ? plan.parts : ParallelShares(with_data, piece.Bytes.size());
+  const std::uint32_t first = progress.NextRecord;
+  const std::size_t base = progress.Stretches.size();
+  progress.Stretches.resize(base + parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    Stretch& stretch = progress.Stretches[base + p];
+    stretch.First = static_cast<std::uint32_t>(first + p * with_data / parts);
+    stretch.Last = static_cast<std::uint32_t>(first + (p + 1) * with_data / parts);
+  }
+  progress.Stretches.back().Last = static_cast<std::uint32_t>(first + records);
+  progress.NextRecord = progress.Stretches.back().Last;
+  const std::string_view data = piece.Bytes.substr(0, index.data_end());
+  // Entries for the records with data, so that the parts write only their own.
+  if (progress.KeepSubjects) progress.Subjects.resize(first + with_data);
+  std::vector<SubjectRecord>* subjects = progress.KeepSubjects ? &progress.Subjects : nullptr;
+  // One part to a range, each on a thread of its own when there are threads.
+  ParallelFor(parts, parts * kWorkPerThread, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t p = begin; p < end; ++p) {
+      Stretch& stretch = progress.Stretches[base + p];
+      try {
+        TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
+        ReadStretch(tokens, item_count, subjects, stretch);
+      } catch (...) {
+        stretch.Error = std::current_exception();
+      }
+    }
+  });
+  return true;
+}
+
+// Reads the records of a file of `size` bytes piece by piece, in order:
+// show(offset, length) makes bytes [offset, offset + length) available until
+// the next call. A piece begins at a multiple of plan.alignment and runs
+// plan.piece_size bytes past the next record's code, more when no record is
+// whole in it.
+PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::uint32_t item_count,
+                        bool keep_subjects, const ReadingPlan& plan,
+                        const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
+  Progress progress;
+  progress.KeepSubjects = keep_subjects;
+  std::uint64_t at = 0;  // where the next record's code stands
+  std::size_t length = plan.piece_size;
+  for (;;) {
+    const std::uint64_t from = at / plan.alignment * plan.alignment;
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(at - from + length, size - from));
+    const Piece piece{show(from, count).substr(static_cast<std::size_t>(at - from)),
+                      from + count == size};
+    std::size_t next = 0;
+    if (!ReadPiece(piece, subject_count, item_count, plan, progress, &next)) {
+      length *= 2;
+      continue;
+    }
+    for (const Stretch& stretch : progress.Stretches) {
+      if (stretch.Error) std::rethrow_exception(stretch.Error);
+    }
+    if (progress.NextRecord == subject_count) break;
+    at += next;
+    length = plan.piece_size;
+  }
+  return Assemble(progress.Stretches, subject_count, item_count, std::move(progress.Subjects));
+}
+
+// One piece of the data file mapped at a time, announced for the bus-error
+// handler (system/signals.h) while it lasts.
+class PieceMap {
+ public:
+  PieceMap(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+  ~PieceMap() { Drop(); }
+  PieceMap(const PieceMap&) = delete;
+  PieceMap& operator=(const PieceMap&) = delete;
+
+  // Raises 203 when there is no room to map it, 100 when it cannot be mapped.
+  std::string_view Show(std::uint64_t offset, std::size_t size) {
+    Drop();
+    const int mapped = fs_.Map(fd_, offset, size, &at_);
+    if (mapped == -ENOMEM) RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+    if (mapped != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
+    size_ = size;
+    SetMappedWindow(at_, size_);
+    return {at_, size_};
+  }
+
+ private:
+  void Drop() {
+    if (size_ == 0) return;
+    SetMappedWindow(nullptr, 0);
+    fs_.Unmap(at_, size_);
+    size_ = 0;
+  }
+
+  FileSystem& fs_;
+  int fd_;
+  const char* at_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+PatternSet ReadOpenFile(FileSystem& fs, int fd, std::uint32_t subject_count,
+                        std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan) {
+  FileStatus status;
+  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0 &&
+      ParallelShares(subject_count, status.size) > 1) {
+    PieceMap map(fs, fd);
+    return ReadInPieces(
+        status.size, subject_count, item_count, keep_subjects, plan,
+        [&](std::uint64_t offset, std::size_t size) { return map.Show(offset, size); });
+  }
+  TokenReader tokens(fs, fd);
+  return ReadRecords(tokens, subject_count, item_count, keep_subjects);
+}
+
+}  // namespace
+
+PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
+                       bool keep_subjects) {
+  std::vector<Stretch> stretches(1);
+  stretches[0].Last = subject_count;
+  std::vector<SubjectRecord> subjects;
+  if (keep_subjects) {
+    subjects.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count))));
+  }
+  ReadStretch(tokens, item_count, keep_subjects ? &subjects : nullptr, stretches[0]);
+  return Assemble(stretches, subject_count, item_count, std::move(subjects));
+}
+
+PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
+                                 std::uint32_t item_count, bool keep_subjects,
+                                 const ReadingPlan& plan) {
+  return ReadInPieces(bytes.size(), subject_count, item_count, keep_subjects, plan,
+                      [&](std::uint64_t offset, std::size_t size) {
+                        return bytes.substr(static_cast<std::size_t>(offset), size);
+                      });
+}
+
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
-                         std::uint32_t subject_count, std::uint32_t item_count,
-                         bool keep_subjects) {
+                         std::uint32_t subject_count, std::uint32_t item_count, bool keep_subjects,
+                         const ReadingPlan& plan) {
   const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
-    TokenReader tokens(fs, fd);
-    set = ReadRecords(tokens, subject_count, item_count, keep_subjects);
+    set = ReadOpenFile(fs, fd, subject_count, item_count, keep_subjects, plan);
   } catch (...) {
     fs.Close(fd);
     throw;

@@ -2,15 +2,33 @@
 #ifndef PROX_PATTERNS_READ_RESPONSES_H_
 #define PROX_PATTERNS_READ_RESPONSES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "patterns/pattern_set.h"
+#include "patterns/token_index.h"
 #include "system/file_system.h"
 
 namespace prox {
 
 class TokenReader;
+
+// How the parallel reading shares out its work. The file is read piece by
+// piece, in order: a piece begins at a multiple of `alignment` (of the page
+// size, for a mapping) and runs piece_size bytes past the next record's
+// code, or more when no record is whole in it; so memory holds one piece of
+// the file at a time. In each piece the tokens are found in chunks of
+// chunk_size bytes, and the records are read in `parts` ranges of whole
+// records (0: as many as the work is worth, base/parallel.h), each by a
+// TokenReader of its own on a thread of its own.
+struct ReadingPlan {
+  std::size_t parts = 0;
+  std::size_t chunk_size = TokenIndex::kChunkSize;
+  std::size_t piece_size = std::size_t{1} << 26;
+  std::size_t alignment = std::size_t{1} << 16;
+};
 
 // Reads subject_count records of a code and item_count answers each from
 // the data file at the host path in fs, and sorts the subjects into a pattern
@@ -18,13 +36,27 @@ class TokenReader;
 // cannot be read or closed, 106 for a token that is not a number.
 // REQUIRES: item_count >= 1.
 // With keep_subjects, the set also lists every subject in file order.
+// A regular file that tells its size, when the work is worth several
+// threads (base/parallel.h), is read as ReadRecordsInParallel reads by the
+// plan, one mapped piece at a time (a read error 100, no room to map 203);
+// other files (pipes) and small ones by one TokenReader.
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count,
-                         bool keep_subjects = false);
+                         bool keep_subjects = false, const ReadingPlan& plan = {});
 
 // The same from a stream of tokens already open.
 PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
                        bool keep_subjects = false);
+
+// The same as ReadRecords on a TokenReader over `bytes` (the whole data
+// file), with the same results and the same error at the same token
+// whatever the plan: the records are read part by part, and the parts'
+// patterns, codes and counts put together in file order. Of the errors of
+// several parts, the first part's is raised. REQUIRES: piece_size,
+// chunk_size and alignment >= 1.
+PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
+                                 std::uint32_t item_count, bool keep_subjects,
+                                 const ReadingPlan& plan);
 
 }  // namespace prox
 

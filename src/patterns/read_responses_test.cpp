@@ -1,15 +1,25 @@
 #include "patterns/read_responses.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
 #include "support/fake_file_system.h"
+#include "system/posix_file_system.h"
+#include "system/signals.h"
 
 namespace prox {
 namespace {
@@ -174,6 +184,281 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
     EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
   }
+}
+
+// Everything a reading gives, as text: the counts, the codes set aside,
+// the notes, the pattern lines and the subjects; or the error raised.
+std::string Outcome(const std::function<PatternSet()>& read) {
+  std::ostringstream out;
+  try {
+    const PatternSet set = read();
+    out << "subjects " << set.SubjectCount << " items " << set.ItemCount << " valid "
+        << set.ValidCount << "\nall wrong" << set.AllWrongCodes << "\nall right"
+        << set.AllRightCodes << "\nset aside " << set.AllWrongCount << " " << set.AllRightCount
+        << "\nmissing " << set.Notes.MissingRecords << " remain " << set.Notes.ValuesRemain
+        << " other " << set.Notes.OtherAnswers << " first " << set.Notes.FirstOtherAnswer << "\n";
+    for (const std::string& line : Lines(set)) out << line << "\n";
+    for (const SubjectRecord& s : set.Subjects) {
+      out << s.Code << ':' << s.RawScore << ':' << s.Pattern << ' ';
+    }
+  } catch (const RuntimeError& e) {
+    out << "error " << e.number() << " at site " << static_cast<int>(e.site());
+  }
+  return out.str();
+}
+
+std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
+                      bool keep) {
+  return Outcome([&] {
+    TokenReader tokens(bytes);
+    return ReadRecords(tokens, subjects, items, keep);
+  });
+}
+
+std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
+                       bool keep, const ReadingPlan& plan) {
+  return Outcome([&] { return ReadRecordsInParallel(bytes, subjects, items, keep, plan); });
+}
+
+std::string Shown(const ReadingPlan& plan) {
+  std::ostringstream out;
+  out << plan.parts << " parts, chunks of " << plan.chunk_size << ", pieces of " << plan.piece_size
+      << " from multiples of " << plan.alignment;
+  return out.str();
+}
+
+// Plans of 1, 2, 3 and 8 parts, with chunks and pieces of sizes that put
+// their edges everywhere in small files, and the defaults.
+std::vector<ReadingPlan> Plans() {
+  std::vector<ReadingPlan> plans;
+  const std::size_t pieces[][2] = {{1, 1}, {2, 4}, {7, 3}, {40, 16}, {1u << 28, 1u << 16}};
+  for (std::size_t parts : {1u, 2u, 3u, 8u}) {
+    for (std::size_t chunk : {1u, 3u, 7u, 1u << 18}) {
+      for (const auto& piece : pieces) plans.push_back({parts, chunk, piece[0], piece[1]});
+    }
+  }
+  plans.push_back({2, 64, 5, 1});
+  plans.push_back(ReadingPlan{});
+  return plans;
+}
+
+// Sets the thread limit for one test and puts it back.
+class ThreadLimitFor {
+ public:
+  explicit ThreadLimitFor(std::size_t threads) : before_(ThreadLimit()) { SetThreadLimit(threads); }
+  ~ThreadLimitFor() { SetThreadLimit(before_); }
+
+ private:
+  std::size_t before_;
+};
+
+// A data file of `records` records of a code and `items` answers: mostly
+// "0" and "1" between single blanks, one record a line; with odd values,
+// signs, hexadecimal, long tokens and other separators sprinkled in.
+std::string Generated(std::mt19937& random, std::uint32_t records, std::uint32_t items) {
+  const char* const odd_values[] = {"2", "-1", "$FF", "+1", "00", "-0", "$0", "7"};
+  const std::string separators[] = {"  ", "\t", "\r\n", "\n\n", std::string("\0", 1)};
+  auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  std::string data;
+  for (std::uint32_t r = 0; r < records; ++r) {
+    if (chance(5)) {
+      data += "0000000000000000000000000000000000000000000000012";  // past 32 bytes
+    } else {
+      data += std::to_string(static_cast<int>(random() % 2000) - 100);
+    }
+    const int right = static_cast<int>(random() % 101);  // this record's share of 1s
+    for (std::uint32_t j = 0; j < items; ++j) {
+      data += chance(8) ? separators[random() % 5] : " ";
+      if (chance(3)) {
+        data += odd_values[random() % 8];
+      } else {
+        data += chance(right) ? '1' : '0';
+      }
+    }
+    data += chance(10) ? " \r\n" : "\n";
+  }
+  return data;
+}
+
+// The parallel reader gives what the one-thread reader gives, on files
+// short and long, with 1Ah and bad tokens placed anywhere, in any number of
+// parts and chunks of any size, so that tokens straddle every chunk edge.
+TEST(ReadRecordsInParallelTest, SameAsOneThread) {
+  const ThreadLimitFor threads(8);
+  std::mt19937 random(20261224);
+  int compared = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::uint32_t items = 1 + random() % 12;
+    const std::uint32_t records = random() % 40;
+    std::string data = Generated(random, records, items);
+    // Typed counts below, at and above the records the file holds.
+    const std::uint32_t subjects = 1 + random() % (records + 10);
+    std::ostringstream what;
+    what << "trial " << trial;
+    if (trial % 4 == 1 && !data.empty()) {
+      const std::size_t at = random() % data.size();
+      data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), '\x1A');
+      what << ", 1Ah at " << at;
+    }
+    if (trial % 3 == 2 && !data.empty()) {
+      const std::size_t at = random() % data.size();
+      data = data.substr(0, at) + (trial % 2 == 0 ? " x " : "9999999999") + data.substr(at);
+      what << ", bad token at " << at;
+    }
+    const bool keep = trial % 2 == 0;
+    const std::string want = OneThread(data, subjects, items, keep);
+    for (const ReadingPlan& plan : Plans()) {
+      EXPECT_EQ(InParallel(data, subjects, items, keep, plan), want)
+          << what.str() << ": " << subjects << " x " << items << ", " << Shown(plan) << ", data:\n"
+          << data;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 60 * (4 * 4 * 5 + 2));
+}
+
+// The cases that decide a rule, each against the one-thread reader.
+TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
+  const ThreadLimitFor threads(8);
+  struct Case {
+    const char* what;
+    std::string data;
+    std::uint32_t subjects, items;
+    const char* want_start;  // the outcome begins so
+  } cases[] = {
+      {"a bad token after the last record raises nothing", "1 0 1\n2 1 0\n3 1 1\nx y", 3, 2,
+       "subjects 3"},
+      {"a bad token in the last record", "1 0 1\n2 1 0\n3 1 x\n", 3, 2, "error 106"},
+      {"a bad token in the first record", "1 x 1\n2 1 0\n3 1 1\n", 3, 2, "error 106"},
+      {"bad tokens in every record", "x 0 1\ny 1 0\nz 1 1\n", 3, 2, "error 106"},
+      {"a bad token after 1Ah", "1 0 1\n2 1 0\x1Ax\n", 3, 2, "subjects 3"},
+      {"1Ah inside a token",
+       "1 0 1\n2 1 0\n3 1 1\x1A"
+       "1\n",
+       3, 2, "subjects 3"},
+      {"1Ah first",
+       "\x1A"
+       "1 0 1\n",
+       3, 2, "subjects 3"},
+      {"no data at all", "   \n", 4, 3, "subjects 4"},
+      {"records missing", "1 0 1\n2 1 0\n", 6, 2, "subjects 6"},
+      {"a record cut short", "1 0 1\n2 1", 3, 2, "subjects 3"},
+      {"values remain", "1 0 1\n2 1 0\n3", 2, 2, "subjects 2"},
+      {"other answers", "1 2 0\n2 -1 0\n3 $FF 0\n4 0 1\n5 7 1\n", 5, 2, "subjects 5"},
+  };
+  for (const Case& c : cases) {
+    for (const bool keep : {false, true}) {
+      const std::string want = OneThread(c.data, c.subjects, c.items, keep);
+      EXPECT_EQ(want.rfind(c.want_start, 0), 0u) << c.what << ":\n" << want;
+      for (const ReadingPlan& plan : Plans()) {
+        EXPECT_EQ(InParallel(c.data, c.subjects, c.items, keep, plan), want)
+            << c.what << ", " << Shown(plan);
+      }
+    }
+  }
+}
+
+// A file larger than the one-thread reader's mapped window (8 MB), with a
+// long token across the window's edge: through the file system, mapped
+// whole and read on several threads, it gives what the windows give.
+TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
+  const ThreadLimitFor threads(8);
+  constexpr std::size_t kWindow = 8 << 20;
+  std::mt19937 random(8);
+  const std::uint32_t items = 200;
+  std::string data = Generated(random, 21000, items);
+  ASSERT_GT(data.size(), kWindow + 1000);
+  // A token of 40 bytes across the edge, after a blank.
+  std::size_t at = kWindow - 20;
+  while (data[at - 1] != ' ') --at;
+  data.replace(at, 40, std::string(39, '0') + "1");
+  for (const std::uint32_t subjects : {20000u, 22000u}) {
+    FakeFileSystem fs;
+    fs.AddFile("dati.txt", data);
+    const std::string want = Outcome([&] {
+      const int fd = fs.Open("dati.txt", O_RDONLY);
+      TokenReader tokens(fs, fd);
+      PatternSet set = ReadRecords(tokens, subjects, items, true);
+      fs.Close(fd);
+      return set;
+    });
+    EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
+    const std::string got =
+        Outcome([&] { return ReadResponses(fs, "dati.txt", subjects, items, true); });
+    EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file as one piece";
+    // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
+    const std::string in_pieces = Outcome([&] {
+      return ReadResponses(fs, "dati.txt", subjects, items, true,
+                           ReadingPlan{.piece_size = 1 << 20, .alignment = 1 << 16});
+    });
+    EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
+    EXPECT_TRUE(in_pieces == want) << subjects << " subjects, in pieces";
+    // Only where they part, as both are long.
+    const auto apart = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(got == want) << subjects << " subjects; apart at byte " << apart.first - got.begin()
+                             << ": \"" << got.substr(apart.first - got.begin(), 80)
+                             << "\" against \"" << want.substr(apart.second - want.begin(), 80)
+                             << "\"";
+    EXPECT_EQ(fs.mapped_windows(), 0u);
+  }
+}
+
+// A file read in mapped pieces: 203 when there is no room to map one, 100
+// when the mapping fails otherwise, with nothing left open or mapped.
+TEST(ReadResponsesTest, LargeFileMappingFaults) {
+  const ThreadLimitFor threads(8);
+  std::mt19937 random(9);
+  const std::string data = Generated(random, 3000, 200);
+  ASSERT_GT(data.size(), 2 * kWorkPerThread);
+  struct Case {
+    const char* what;
+    int error, number;
+  } cases[] = {
+      {"no fault", 0, 0},
+      {"no room to map", ENOMEM, kOutOfMemory},
+      {"a failed mapping", EIO, kDiskReadError},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddFile("dati.txt", data);
+    if (c.error != 0) fs.Fail(FileCall::kMap, c.error);
+    try {
+      const PatternSet set = ReadResponses(fs, "dati.txt", 3000, 200);
+      EXPECT_EQ(c.number, 0) << c.what;
+      EXPECT_EQ(set.SubjectCount, 3000u) << c.what;
+      EXPECT_EQ(fs.calls(FileCall::kMap), 1) << c.what << ": one piece";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.what;
+    }
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+    EXPECT_EQ(fs.mapped_windows(), 0u) << c.what;
+  }
+}
+
+// The file mapped whole and read on several threads: when it shrinks under
+// them, the run ends as for a failed read, whichever thread meets it.
+TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
+  char path[] = "/tmp/prox-read-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::mt19937 random(10);
+  const std::string data = Generated(random, 8000, 100);
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::close(fd);
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        PosixFileSystem fs;
+        const int in = fs.Open(path, O_RDONLY);
+        const char* at = nullptr;
+        if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
+        SetMappedWindow(at, data.size());
+        if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
+        ReadRecordsInParallel({at, data.size()}, 8000, 100, false, ReadingPlan{.parts = 8});
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(kDiskReadError), "");
+  ::unlink(path);
 }
 
 }  // namespace

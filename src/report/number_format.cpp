@@ -110,18 +110,20 @@ int ScientificMagnitude(Decimal d, int decimals, char* out) {
 
 std::string FormatReal(double value, std::size_t width, std::size_t decimals) {
   if (!std::isfinite(value)) return std::string(width > 1 ? width - 1 : 0, ' ') + '-';
-  // A magnitude below 10^36 has at most 36 digits before the point.
+  // A magnitude below 10^36 has at most 36 digits before the point. The
+  // digits are put together on the stack: a table cell takes no allocation
+  // beyond its short result.
   const int places = static_cast<int>(decimals < kMaxDecimals ? decimals : kMaxDecimals);
-  std::string text(static_cast<std::size_t>(places) + 48, '\0');
-  char* out = text.data();
+  char out[kMaxDecimals + 48];
   int length = 0;
   if (value < 0) out[length++] = '-';
   const double magnitude = std::fabs(value);
   const Decimal d = ToDecimal(magnitude);
   length += magnitude >= kScientificFrom ? ScientificMagnitude(d, places, out + length)
                                          : FixedMagnitude(d, places, out + length);
-  text.resize(static_cast<std::size_t>(length));
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  const std::size_t size = static_cast<std::size_t>(length);
+  std::string text(size < width ? width - size : 0, ' ');
+  text.append(out, size);
   return text;
 }
 

@@ -88,21 +88,20 @@ std::vector<std::string> PersonRow(const ResultsInput& in, std::uint64_t subject
 
 }  // namespace
 
-std::string ItemTableCsv(const ResultsInput& in) {
-  std::string csv =
+void WriteItemTableCsv(const ResultsInput& in, WholeFile& file) {
+  file.Write(
       "item,right,valid,measure,se,infit_msq,infit_zstd,outfit_msq,outfit_zstd,ptmeasure,chi2,df,"
-      "p,status\n";
+      "p,status\n");
   const std::uint32_t k = in.Screening.ActiveItemCount;
   const int df =
       k >= 1 && in.Set.ValidCount >= 1 ? ChiSquareDegreesOfFreedom(k, in.Set.ValidCount, k) : 0;
-  for (std::uint32_t j = 1; j <= in.Set.ItemCount; ++j) csv += CsvRow(ItemRow(in, j, df));
-  return csv;
+  for (std::uint32_t j = 1; j <= in.Set.ItemCount; ++j) file.Write(CsvRow(ItemRow(in, j, df)));
 }
 
-std::string PersonTableCsv(const ResultsInput& in) {
-  std::string csv =
+void WritePersonTableCsv(const ResultsInput& in, WholeFile& file) {
+  file.Write(
       "subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,outfit_msq,"
-      "outfit_zstd,status\n";
+      "outfit_zstd,status\n");
   const std::uint32_t k = in.Screening.ActiveItemCount;
   // The analysed score of each pattern, by list position.
   std::vector<std::uint32_t> scores(in.Set.PatternList.size() + 1, 0);
@@ -117,18 +116,16 @@ std::string PersonTableCsv(const ResultsInput& in) {
     const std::uint32_t a = record.Pattern != 0    ? scores[record.Pattern]
                             : record.RawScore == 0 ? 0
                                                    : k;
-    csv += CsvRow(PersonRow(in, ++subject, record, a, false));
+    file.Write(CsvRow(PersonRow(in, ++subject, record, a, false)));
   }
   // The records missing from the data: code 0, every item wrong, all alike.
   if (in.Set.Notes.MissingRecords > 0) {
     const std::string tail = CsvRow(PersonRow(in, 0, SubjectRecord{}, 0, true));
     const std::string rest = tail.substr(tail.find(','));
     for (std::uint32_t m = 0; m < in.Set.Notes.MissingRecords; ++m) {
-      csv += Count(++subject);
-      csv += rest;
+      file.Write(Count(++subject) + rest);
     }
   }
-  return csv;
 }
 
 }  // namespace prox

@@ -1,15 +1,16 @@
 // The results tables for scripts, as CSV (report/csv.h): one row per item
 // of the data file and one row per subject read. The columns are listed in
-// doc/results.md; the header row names them.
+// doc/results.md; the header row names them. Each table is written to its
+// file row by row, never held whole; a failed write raises as WholeFile
+// does (system/whole_file.h).
 #ifndef PROX_REPORT_RESULTS_TABLES_H_
 #define PROX_REPORT_RESULTS_TABLES_H_
-
-#include <string>
 
 #include "estimate/fit_statistics.h"
 #include "estimate/item_screening.h"
 #include "estimate/run_measures.h"
 #include "patterns/pattern_set.h"
+#include "system/whole_file.h"
 
 namespace prox {
 
@@ -27,12 +28,12 @@ struct ResultsInput {
 
 // item,right,valid,measure,se,infit_msq,infit_zstd,outfit_msq,outfit_zstd,
 // ptmeasure,chi2,df,p,status
-std::string ItemTableCsv(const ResultsInput& in);
+void WriteItemTableCsv(const ResultsInput& in, WholeFile& file);
 
 // subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,
 // outfit_msq,outfit_zstd,status
 // REQUIRES: in.Set.Subjects holds every subject read.
-std::string PersonTableCsv(const ResultsInput& in);
+void WritePersonTableCsv(const ResultsInput& in, WholeFile& file);
 
 }  // namespace prox
 

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "base/parallel.h"
 #include "base/real.h"
 #include "base/text.h"
 #include "report/chi_square.h"
 #include "report/number_format.h"
+#include "report/table_rows.h"
 #include "system/listing_file.h"
 
 namespace prox {
@@ -28,20 +30,36 @@ int DegreesOfFreedom(const PatternSet& set, const ProxEstimates& e, std::uint64_
   return ChiSquareDegreesOfFreedom(e.Screening.ActiveItemCount, set.ValidCount, divisor);
 }
 
+// A line of the item or the score table is some hundreds of steps of
+// formatting; a matrix cell is an exponential and a formatted number.
+constexpr std::size_t kTableLineBytes = 64;
+constexpr std::size_t kTableLineWork = 256;
+constexpr std::size_t kCellBytes = 6;
+constexpr std::size_t kCellWork = 64;
+
 void ItemTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
-               std::vector<std::string>& lines) {
+               std::size_t batch_rows, ListingFile& listing) {
   const int df = DegreesOfFreedom(set, e, e.Screening.ActiveItemCount);
+  std::vector<std::uint32_t> items;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (!e.Screening.IsActive(j)) continue;
-    lines.push_back(FormatInteger(j, 3) + FormatInteger(e.Screening.ItemScore[j], 5) +
-                    FormatReal(e.Delta[j], 9, 3) + FormatReal(e.SeDelta[j], 11, 3) +
-                    FormatReal(fit.ItemChi[j], 7, 3) + FormatInteger(df, 4) +
-                    ProbabilityField(df, fit.ItemChi[j]));
+    if (e.Screening.IsActive(j)) items.push_back(j);
   }
+  const auto format = [&](std::size_t m, std::string& line) {
+    const std::uint32_t j = items[m];
+    line.clear();
+    line += FormatInteger(j, 3);
+    line += FormatInteger(e.Screening.ItemScore[j], 5);
+    line += FormatReal(e.Delta[j], 9, 3);
+    line += FormatReal(e.SeDelta[j], 11, 3);
+    line += FormatReal(fit.ItemChi[j], 7, 3);
+    line += FormatInteger(df, 4);
+    line += ProbabilityField(df, fit.ItemChi[j]);
+  };
+  WriteTableRows({items.size(), kTableLineBytes, kTableLineWork, format}, listing, batch_rows);
 }
 
 void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
-                std::vector<std::string>& lines) {
+                std::size_t batch_rows, ListingFile& listing) {
   const int df = DegreesOfFreedom(set, e, set.ValidCount);
   const std::string df_field = FormatInteger(df, 4);
   // Score, Beta and SeBeta are the same on every line of one analysed
@@ -56,19 +74,16 @@ void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatisti
           FormatInteger(a, 6) + FormatReal(e.Beta[a], 8, 3) + FormatReal(e.SeBeta[a], 10, 3);
     }
   }
-  const std::size_t first = lines.size();
-  lines.resize(first + n);
-  // A line is some hundreds of steps of formatting.
-  ParallelFor(n, 256 * n, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin + 1; i <= end; ++i) {
-      std::string& line = lines[first + i - 1];
-      line = FormatInteger(static_cast<std::int64_t>(i), 5);
-      line += by_score[scores[i]];
-      line += FormatReal(fit.PatternChi[i], 7, 3);
-      line += df_field;
-      line += ProbabilityField(df, fit.PatternChi[i]);
-    }
-  });
+  const auto format = [&](std::size_t row, std::string& line) {
+    const std::size_t i = row + 1;
+    line.clear();
+    line += FormatInteger(static_cast<std::int64_t>(i), 5);
+    line += by_score[scores[i]];
+    line += FormatReal(fit.PatternChi[i], 7, 3);
+    line += df_field;
+    line += ProbabilityField(df, fit.PatternChi[i]);
+  };
+  WriteTableRows({n, kTableLineBytes, kTableLineWork, format}, listing, batch_rows);
 }
 
 // The Rasch model's probability of a right answer, e / (e + 1) with
@@ -79,31 +94,31 @@ double RightProbability(double beta, double delta) {
   return Stored(e / (Real(e) + 1));
 }
 
-void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e,
-                       std::vector<std::string>& lines) {
+void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e, std::size_t batch_rows,
+                       ListingFile& listing) {
   const std::uint32_t items = set.ItemCount;
-  lines.push_back(CenterText("Item", 6 * std::size_t{items} + 6));
-  std::string numbers = "  r";
-  for (std::uint32_t j = 1; j <= items; ++j) numbers += FormatInteger(j, 6);
-  lines.push_back(numbers + "   Beta");
-  lines.emplace_back();
-  const std::size_t first = lines.size();
-  lines.resize(first + (items - 1));
-  // A cell is an exponential and a formatted number.
-  const std::size_t work = 64 * (std::size_t{items} - 1) * items;
-  ParallelFor(items - 1, work, [&](std::size_t begin, std::size_t end) {
-    for (std::uint32_t r = static_cast<std::uint32_t>(begin) + 1; r <= end; ++r) {
-      std::string row = FormatInteger(r, 3) + "  ";
-      for (std::uint32_t j = 1; j <= items; ++j) {
-        row += FormatReal(RightProbability(e.Beta[r], e.Delta[j]), 5, 2) + " ";
-      }
-      lines[first + r - 1] = row + FormatReal(e.Beta[r], 6, 2);
+  listing.WriteLine(CenterText("Item", 6 * std::size_t{items} + 6));
+  std::string line = "  r";
+  for (std::uint32_t j = 1; j <= items; ++j) line += FormatInteger(j, 6);
+  listing.WriteLine(line + "   Beta");
+  listing.WriteLine();
+  const auto format = [&](std::size_t row, std::string& out) {
+    const std::uint32_t r = static_cast<std::uint32_t>(row) + 1;
+    out.clear();
+    out += FormatInteger(r, 3);
+    out += "  ";
+    for (std::uint32_t j = 1; j <= items; ++j) {
+      out += FormatReal(RightProbability(e.Beta[r], e.Delta[j]), 5, 2);
+      out += ' ';
     }
-  });
-  lines.emplace_back();
-  std::string difficulties = kDifficultyLabel;
-  for (std::uint32_t j = 1; j <= items; ++j) difficulties += FormatReal(e.Delta[j], 5, 2) + " ";
-  lines.push_back(difficulties);
+    out += FormatReal(e.Beta[r], 6, 2);
+  };
+  WriteTableRows({items - 1, kCellBytes * (std::size_t{items} + 3), kCellWork * items, format},
+                 listing, batch_rows);
+  listing.WriteLine();
+  line = kDifficultyLabel;
+  for (std::uint32_t j = 1; j <= items; ++j) line += FormatReal(e.Delta[j], 5, 2) + " ";
+  listing.WriteLine(line);
 }
 
 }  // namespace
@@ -114,26 +129,19 @@ int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
   return static_cast<int>(product / divisor);
 }
 
-std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,
-                                     const FitStatistics& fit, const ResultTexts& texts) {
-  std::vector<std::string> lines;
-  lines.emplace_back(texts.ItemHeading);
-  lines.emplace_back();
-  ItemTable(set, estimates, fit, lines);
-  lines.emplace_back();
-  lines.emplace_back(texts.ScoreHeading);
-  lines.emplace_back();
-  ScoreTable(set, estimates, fit, lines);
-  lines.emplace_back();
-  lines.emplace_back(texts.MatrixTitle);
-  lines.emplace_back();
-  ProbabilityMatrix(set, estimates, lines);
-  return lines;
-}
-
 void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
-                  const ResultTexts& texts, ListingFile& listing) {
-  for (const std::string& line : ResultLines(set, estimates, fit, texts)) listing.WriteLine(line);
+                  const ResultTexts& texts, ListingFile& listing, std::size_t batch_rows) {
+  listing.WriteLine(texts.ItemHeading);
+  listing.WriteLine();
+  ItemTable(set, estimates, fit, batch_rows, listing);
+  listing.WriteLine();
+  listing.WriteLine(texts.ScoreHeading);
+  listing.WriteLine();
+  ScoreTable(set, estimates, fit, batch_rows, listing);
+  listing.WriteLine();
+  listing.WriteLine(texts.MatrixTitle);
+  listing.WriteLine();
+  ProbabilityMatrix(set, estimates, batch_rows, listing);
 }
 
 }  // namespace prox

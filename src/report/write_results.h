@@ -21,10 +21,9 @@
 #ifndef PROX_REPORT_WRITE_RESULTS_H_
 #define PROX_REPORT_WRITE_RESULTS_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "estimate/fit_statistics.h"
 #include "estimate/prox_estimates.h"
@@ -47,14 +46,13 @@ struct ResultTexts {
 int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
                               std::uint64_t divisor);
 
-// The lines of the section, without line ends.
-std::vector<std::string> ResultLines(const PatternSet& set, const ProxEstimates& estimates,
-                                     const FitStatistics& fit, const ResultTexts& texts);
-
-// Writes ResultLines to the listing, each with its line end; a failed write
-// raises run-time error 101.
+// Writes the section to the listing, each line with its line end. The
+// tables are written as they are formatted, batch_rows rows at a time
+// (report/table_rows.h; 0 for its default), so that no table is held whole.
+// A failed write raises run-time error 101, a batch the memory budget does
+// not allow 203.
 void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
-                  const ResultTexts& texts, ListingFile& listing);
+                  const ResultTexts& texts, ListingFile& listing, std::size_t batch_rows = 0);
 
 }  // namespace prox
 

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "base/runtime_error.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
 #include "report/number_format.h"
+#include "support/fake_file_system.h"
 #include "support/hand_built.h"
 #include "support/prox_reference.h"
+#include "support/result_lines.h"
+#include "support/scoped_budget.h"
+#include "system/listing_file.h"
 
 namespace prox::testing {
 namespace {
@@ -41,6 +46,35 @@ const ResultTexts kItalian = {
 // The three-item example: five valid subjects, 100 twice, 010, 110, 011.
 const Patterns kThreeItemExample = {{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}};
 
+// The listing's bytes of WriteResults, in batches of batch_rows.
+std::string Written(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
+                    const ResultTexts& texts, std::size_t batch_rows = 0) {
+  FakeFileSystem fs;
+  ListingFile listing;
+  listing.Create(fs, "R.LIS", "R.DAT");
+  WriteResults(set, e, fit, texts, listing, batch_rows);
+  listing.Close();
+  return fs.Content("R.LIS").value_or("");
+}
+
+// The written section split at its line ends.
+std::vector<std::string> WrittenLines(const PatternSet& set, const ProxEstimates& e,
+                                      const FitStatistics& fit, const ResultTexts& texts) {
+  const std::string text = Written(set, e, fit, texts);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
+// The lines each ended with CR LF, as the listing holds them.
+std::string WithLineEnds(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
 // The tables of the set, or nothing when there is no estimate or no fit.
 std::optional<std::vector<std::string>> Analyse(const PatternSet& set,
                                                 const ResultTexts& texts = kEnglish) {
@@ -50,10 +84,10 @@ std::optional<std::vector<std::string>> Analyse(const PatternSet& set,
   const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, *e);
   const FitStatistics* f = std::get_if<FitStatistics>(&fit);
   if (f == nullptr) return std::nullopt;
-  return ResultLines(set, *e, *f, texts);
+  return WrittenLines(set, *e, *f, texts);
 }
 
-TEST(ResultLinesTest, ThreeItemExample) {
+TEST(WriteResultsTest, ThreeItemExample) {
   const std::optional<std::vector<std::string>> lines = Analyse(PatternSetOf(3, kThreeItemExample));
   ASSERT_TRUE(lines.has_value());
   ExpectLines(*lines, {
@@ -85,7 +119,7 @@ TEST(ResultLinesTest, ThreeItemExample) {
 // Two items: the score df is (1 x 3) div 4 = 0, so the score table has no
 // probabilities. The item p of 3.333 on 1 df is 0.064. The headings are the
 // language's; the rest is the same in both.
-TEST(ResultLinesTest, TwoItemExampleInBothLanguages) {
+TEST(WriteResultsTest, TwoItemExampleInBothLanguages) {
   for (const ResultTexts* texts : {&kEnglish, &kItalian}) {
     const std::optional<std::vector<std::string>> lines =
         Analyse(PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}), *texts);
@@ -116,7 +150,7 @@ TEST(ResultLinesTest, TwoItemExampleInBothLanguages) {
 // kScreenedRows: items 4 and 5 are screened out. They get no item line,
 // but their numbers, their columns and adjusted difficulties in the matrix;
 // the score column shows the analysed scores, 0 and 3 included.
-TEST(ResultLinesTest, ScreenedOutItemsKeepTheirColumns) {
+TEST(WriteResultsTest, ScreenedOutItemsKeepTheirColumns) {
   const std::optional<std::vector<std::string>> analysed = Analyse(PatternSetOf(5, kScreenedRows));
   ASSERT_TRUE(analysed.has_value());
   const std::vector<std::string>& lines = *analysed;
@@ -140,7 +174,7 @@ TEST(ResultLinesTest, ScreenedOutItemsKeepTheirColumns) {
 }
 
 // Estimates and a fit of 0 set by hand.
-TEST(ResultLinesTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
+TEST(WriteResultsTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
   const PatternSet set = PatternSetOf(3, kThreeItemExample);
   ProxEstimates e = EstimatesOf(set);
   ASSERT_FALSE(HasFailure());
@@ -148,7 +182,7 @@ TEST(ResultLinesTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
   e.Beta[1] = -0.0004;
   const FitStatistics fit{std::vector<double>(4, 0.0),
                           std::vector<double>(set.PatternList.size() + 1, 0.0)};
-  const std::vector<std::string> lines = ResultLines(set, e, fit, kEnglish);
+  const std::vector<std::string> lines = WrittenLines(set, e, fit, kEnglish);
   // Row 1: exp(-0.0004 + 20000) overflows (1.00), exp(-0.0004 - 20000)
   // underflows (0.00); -10.5 takes six columns and pushes the rest right.
   EXPECT_EQ(lines[lines.size() - 4], "  1   1.00  1.00  0.00  -0.00");
@@ -160,7 +194,7 @@ TEST(ResultLinesTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
 // them numbers, apart from the "-" of a p without degrees of freedom; nothing
 // is ever "nan" or "inf". A number that fills its field touches the one
 // before it, so the fields are told apart by their decimals.
-TEST(ResultLinesTest, EveryPrintedFieldIsANumber) {
+TEST(WriteResultsTest, EveryPrintedFieldIsANumber) {
   const std::string p = R"( +([01]\.[0-9]{3}|-))";
   const std::string r3 = R"( *-?[0-9]+\.[0-9]{3})";
   const std::string r2 = R"( *-?[0-9]+\.[0-9]{2})";
@@ -194,6 +228,67 @@ TEST(ResultLinesTest, EveryPrintedFieldIsANumber) {
     }
   }
   EXPECT_GT(tables, 100);
+}
+
+// The tables written in batches are the tables built whole, byte for byte,
+// whatever the batch: one row, sizes that divide a table's rows and sizes
+// that do not, a batch larger than any table, and the default.
+TEST(WriteResultsTest, BatchesWriteTheTablesBuiltWhole) {
+  std::mt19937 random(2026);
+  int compared = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::uint32_t items = 2 + random() % 40;
+    const PatternSet set = PatternSetOf(items, RandomRows(random, items, 2 + random() % 90));
+    const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(set);
+    const ProxEstimates* e = std::get_if<ProxEstimates>(&estimates);
+    if (e == nullptr) continue;
+    const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, *e);
+    const FitStatistics* f = std::get_if<FitStatistics>(&fit);
+    if (f == nullptr) continue;
+    const std::string whole = WithLineEnds(ResultLines(set, *e, *f, kItalian));
+    const std::size_t rows = items - 1;  // of the matrix
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                    rows, rows + 1, std::size_t{1000}, std::size_t{0}}) {
+      EXPECT_EQ(Written(set, *e, *f, kItalian, batch), whole)
+          << "trial " << trial << ", " << items << " items, " << set.PatternList.size()
+          << " patterns, batch " << batch;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// A batch the memory budget does not allow ends the section with run-time
+// error 203; the listing keeps the whole blocks written before it, the
+// start of the full listing.
+TEST(WriteResultsTest, ABatchPastTheBudgetRaises203) {
+  std::mt19937 random(7);
+  const std::uint32_t items = 60;
+  const PatternSet set = PatternSetOf(items, RandomRows(random, items, 200));
+  const ProxEstimates e = EstimatesOf(set);
+  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, e);
+  ASSERT_TRUE(std::holds_alternative<FitStatistics>(fit));
+  const FitStatistics& f = std::get<FitStatistics>(fit);
+  const std::string whole = Written(set, e, f, kEnglish, 5);
+  // Two batches of five table lines fit, two of five matrix rows (of about
+  // 6 x 63 bytes) do not.
+  const ScopedMemoryBudget budget(2 * 5 * 64 + 100);
+  FakeFileSystem fs;
+  ListingFile listing;
+  listing.Create(fs, "R.LIS", "R.DAT");
+  try {
+    WriteResults(set, e, f, kEnglish, listing, 5);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.what(), std::string("Runtime error 203 at 0003:0010."));
+  }
+  listing.Abandon();
+  const std::string kept = fs.Content("R.LIS").value_or("?");
+  EXPECT_EQ(kept.size() % ListingFile::kBlockSize, 0u) << kept.size();
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(kept, whole.substr(0, kept.size()));
+  EXPECT_LT(kept.size(), whole.find("  1   0.")) << "the matrix rows were not written";
+  EXPECT_EQ(MemoryCharged(), 0u) << "every charge is given back";
 }
 
 }  // namespace

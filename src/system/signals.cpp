@@ -58,12 +58,21 @@ std::atomic<const char*> window_begin{nullptr};
 std::atomic<const char*> window_end{nullptr};
 char read_error_report[64];
 
+// Set by the first thread that meets a missing page of the window.
+std::atomic<bool> read_error_taken{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
 // A bus error inside the mapped window is the data file's read error; the
-// address means nothing when the signal was sent (si_code <= 0).
+// address means nothing when the signal was sent (si_code <= 0). Several
+// threads reading the window may meet it at once: the first ends the run,
+// the others wait for that end.
 void OnBusError(int sig, siginfo_t* info, void*) {
   const char* at = info->si_code > 0 ? static_cast<const char*>(info->si_addr) : nullptr;
   const char* begin = window_begin.load();
   if (at != nullptr && begin != nullptr && at >= begin && at < window_end.load()) {
+    if (read_error_taken.exchange(true)) {
+      for (;;) ::pause();
+    }
     RunExitHooks();
     [[maybe_unused]] const ssize_t n =
         ::write(STDOUT_FILENO, read_error_report, std::strlen(read_error_report));

@@ -15,7 +15,8 @@
 // 101). SIGPIPE is ignored too: when the reader of the console's output goes
 // away, the run still reads its data and writes its listing. A data file
 // that shrinks while a window of it is mapped for reading (SIGBUS in that
-// window) ends the run with run-time error 100, like a failed read.
+// window, on any thread, on several at once) ends the run with run-time
+// error 100, like a failed read.
 #ifndef PROX_SYSTEM_SIGNALS_H_
 #define PROX_SYSTEM_SIGNALS_H_
 

@@ -24,32 +24,76 @@ int CreateBeside(const std::string& path, std::string& temporary, ErrorSite site
   }
 }
 
-}  // namespace
-
 // A target that exists and is not a regular file (a terminal, a pipe,
 // /dev/stdout) is written in place: renaming over it would replace the
 // device or the link itself.
-void WriteInPlace(const std::string& path, std::string_view content, ErrorSite site) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) RaiseRuntimeError(ErrorNumberForOpen(errno), site);
-  const bool written = WriteAll(fd, content);
-  if (::close(fd) != 0 || !written) RaiseRuntimeError(kDiskWriteError, site);
+bool WrittenInPlace(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+WholeFile::WholeFile(const std::string& path, ErrorSite site) : path_(path), site_(site) {
+  if (WrittenInPlace(path)) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) RaiseRuntimeError(ErrorNumberForOpen(errno), site);
+  } else {
+    fd_ = CreateBeside(path, temporary_, site);
+  }
+  buffer_.reserve(kBufferBytes);
+}
+
+WholeFile::~WholeFile() { Discard(); }
+
+bool WholeFile::Discard() {
+  if (fd_ < 0) return true;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  return closed;
+}
+
+void WholeFile::Write(std::string_view text) {
+  if (buffer_.size() + text.size() > kBufferBytes) Flush();
+  if (text.size() >= kBufferBytes) {
+    if (!WriteAll(fd_, text)) {
+      Discard();
+      RaiseRuntimeError(kDiskWriteError, site_);
+    }
+    return;
+  }
+  buffer_ += text;
+}
+
+void WholeFile::Flush() {
+  const bool written = WriteAll(fd_, buffer_);
+  buffer_.clear();
+  if (!written) {
+    Discard();
+    RaiseRuntimeError(kDiskWriteError, site_);
+  }
+}
+
+void WholeFile::Commit() {
+  Flush();
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (temporary_.empty()) {
+    if (!closed) RaiseRuntimeError(kDiskWriteError, site_);
+    return;
+  }
+  if (!closed || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    ::unlink(temporary_.c_str());
+    RaiseRuntimeError(kDiskWriteError, site_);
+  }
+  temporary_.clear();
 }
 
 void WriteWholeFile(const std::string& path, std::string_view content, ErrorSite site) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    WriteInPlace(path, content, site);
-    return;
-  }
-  std::string temporary;
-  const int fd = CreateBeside(path, temporary, site);
-  const bool written = WriteAll(fd, content);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    RaiseRuntimeError(kDiskWriteError, site);
-  }
+  WholeFile file(path, site);
+  file.Write(content);
+  file.Commit();
 }
 
 }  // namespace prox

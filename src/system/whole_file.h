@@ -6,9 +6,14 @@
 // content or what it held before; a failure leaves no file behind. A
 // target that exists and is neither a regular file nor a directory (a
 // device, a pipe) is written in place.
+//
+// WholeFile writes the content as it comes, through a buffer of 64 kB, so
+// that a large file is never held whole; WriteWholeFile writes a content
+// held already.
 #ifndef PROX_SYSTEM_WHOLE_FILE_H_
 #define PROX_SYSTEM_WHOLE_FILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,9 +21,40 @@
 
 namespace prox {
 
-// Raises the file system's error number when the new file cannot be
-// created (3 for a directory that does not exist, 5 for access refused,
-// ...), and 101 when it cannot be written or put in place, at `site`.
+// A file being written whole. Every failure raises at `site`: the file
+// system's error number when the new file cannot be created (3 for a
+// directory that does not exist, 5 for access refused, ...), 101 when it
+// cannot be written or put in place.
+class WholeFile {
+ public:
+  // Starts the new file for `path`.
+  WholeFile(const std::string& path, ErrorSite site);
+  // Without Commit(), the new file is removed and the target stays as it was
+  // (a target written in place keeps what it was given).
+  ~WholeFile();
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+
+  void Write(std::string_view text);
+  // Writes what is left and puts the file in place.
+  void Commit();
+
+ private:
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
+
+  // Hands the buffer to the file; raises 101 when it refuses some.
+  void Flush();
+  // Closes the new file and removes it; true when the close went well.
+  bool Discard();
+
+  std::string path_;
+  std::string temporary_;  // the new file's name; empty when written in place
+  ErrorSite site_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// The whole content, as WholeFile writes it.
 void WriteWholeFile(const std::string& path, std::string_view content, ErrorSite site);
 
 }  // namespace prox

@@ -1,0 +1,104 @@
+#include "system/whole_file.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace prox {
+namespace {
+
+constexpr ErrorSite kSite = ErrorSite::kItemTableWrite;
+
+// A scratch directory, removed with its files.
+class Scratch {
+ public:
+  Scratch() {
+    char name[] = "/tmp/prox-whole-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~Scratch() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The report a call raises, "" when it raises none.
+template <class F>
+std::string Raised(F call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// Pieces small and large, around the size of the buffer, end up in order.
+TEST(WholeFileTest, PiecesOfAnySizeArriveInOrder) {
+  const std::size_t sizes[] = {0, 1, 100, 65535, 65536, 65537, 200000, 3, 70000};
+  Scratch dir;
+  WholeFile file(dir / "t.csv", kSite);
+  std::string want;
+  char letter = 'a';
+  for (const std::size_t size : sizes) {
+    const std::string piece(size, letter++);
+    file.Write(piece);
+    want += piece;
+  }
+  EXPECT_EQ(dir.Names().size(), 1u) << "only the new file, under its own name";
+  file.Commit();
+  EXPECT_EQ(Read(dir / "t.csv"), want);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
+}
+
+TEST(WholeFileTest, WithoutCommitTheTargetStaysAsItWas) {
+  Scratch dir;
+  std::ofstream(dir / "t.csv") << "old";
+  {
+    WholeFile file(dir / "t.csv", kSite);
+    file.Write(std::string(100000, 'x'));
+  }
+  EXPECT_EQ(Read(dir / "t.csv"), "old");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
+  WriteWholeFile(dir / "t.csv", "new", kSite);
+  EXPECT_EQ(Read(dir / "t.csv"), "new");
+}
+
+TEST(WholeFileTest, FailuresRaiseAtTheSite) {
+  Scratch dir;
+  EXPECT_EQ(Raised([&] { WholeFile file(dir / "no/t.csv", kSite); }),
+            "Runtime error 003 at 0004:0010.");
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  // A device is written in place; /dev/full refuses every byte.
+  EXPECT_EQ(Raised([] {
+              WholeFile file("/dev/full", kSite);
+              file.Write(std::string(200000, 'x'));
+            }),
+            "Runtime error 101 at 0004:0010.");
+  EXPECT_EQ(Raised([] { WriteWholeFile("/dev/full", "x", kSite); }),
+            "Runtime error 101 at 0004:0010.");
+}
+
+}  // namespace
+}  // namespace prox
