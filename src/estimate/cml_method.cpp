@@ -29,12 +29,6 @@ ItemSubset SubsetOf(const BitSet& mask) {
   return subset;
 }
 
-std::uint32_t AllRightCount(const PatternSet& set) {
-  std::uint32_t n = 0;
-  for (char c : set.AllRightCodes) n += c == ' ';
-  return n;
-}
-
 struct Statistics {
   std::vector<std::uint32_t> totals;  // by position in the subset
   std::vector<std::uint32_t> counts;  // by score on the subset, 0 .. k
@@ -53,7 +47,7 @@ Statistics StatisticsOf(const PatternSet& set, const ItemScreening& screening,
     node.Responses.ForEachSetBitAnd(
         items.mask, [&](std::size_t j) { s.totals[items.position[j]] += node.Frequency; });
   }
-  const std::uint32_t all_right = AllRightCount(set);
+  const std::uint32_t all_right = set.AllRightCount;
   if (in_group(0)) s.counts[0] += set.SubjectCount - set.ValidCount - all_right;
   if (in_group(screening.ActiveItemCount)) s.counts[items.k] += all_right;
   return s;
@@ -96,7 +90,7 @@ double MedianScore(const PatternSet& set, const ItemScreening& screening) {
   for (const PatternNode& node : set.PatternList) {
     by_score[screening.AnalysedScore(node)] += node.Frequency;
   }
-  const std::uint32_t all_right = AllRightCount(set);
+  const std::uint32_t all_right = set.AllRightCount;
   by_score[0] += set.SubjectCount - set.ValidCount - all_right;
   by_score[k] += all_right;
   // The score of the subject at 0-based rank `rank` in score order.
@@ -124,7 +118,7 @@ BitSet ItemsVaryingIn(const PatternSet& set, const ItemScreening& screening,
     node.Responses.ForEachSetBitAnd(screening.ActiveItems,
                                     [&](std::size_t j) { right[j] += node.Frequency; });
   }
-  const std::uint32_t all_right = AllRightCount(set);
+  const std::uint32_t all_right = set.AllRightCount;
   if (in_group(0)) size += set.SubjectCount - set.ValidCount - all_right;
   if (in_group(screening.ActiveItemCount)) {
     size += all_right;
