@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (run.SubjectCount > 65535 || run.ItemCount > 65535) std::abort();
+  if (run.SubjectCount > 2147483647u || run.ItemCount > 2147483647u) std::abort();
   if (run.DataFileName.size() > 79 || run.ListingFileName.size() > 79) std::abort();
   if (prox::UpCase(run.DataFileName) != run.DataFileName) std::abort();
   if (run.DataFileName.empty() != run.ListingFileName.empty()) std::abort();

@@ -195,7 +195,7 @@ def make_case(rng, seed):
         parts.append("count answer %r" % bad)
         answers[rng.randint(0, 1)] = bad
     elif special < 0.23:
-        wrong = rng.choice(["-1", "70000", "65536", "-65535", "$10000", "99999999999"])
+        wrong = rng.choice(["-1", "-2147483648", "$FFFFFFFF", "-65535", "2147483648", "99999999999"])
         parts.append("count answer %r" % wrong)
         answers[rng.randint(0, 1)] = wrong
     elif special < 0.26:

@@ -74,6 +74,9 @@ TEST(DialogueTest, MissingDataEndsWithoutListing) {
 }
 
 TEST(DialogueTest, CountAnswers) {
+  // A count that is accepted lets the run go on to the data file, which
+  // these cases lack: error 2 after the listing is made.
+  const std::string accepted = "Runtime error 002 at 0002:0010.";
   struct Case {
     std::string answer;
     int exit_code;
@@ -82,19 +85,22 @@ TEST(DialogueTest, CountAnswers) {
       {"abc", 106, "Runtime error 106 at 0001:0010."},
       {"12abc", 106, "Runtime error 106 at 0001:0010."},
       {"-1", 201, "Runtime error 201 at 0001:0010."},
-      {"70000", 201, "Runtime error 201 at 0001:0010."},
       {"-2147483648", 201, "Runtime error 201 at 0001:0010."},
       {"2147483648", 106, "Runtime error 106 at 0001:0010."},
       {"$FFFFFFFF", 201, "Runtime error 201 at 0001:0010."},
       {"+", 106, "Runtime error 106 at 0001:0010."},
       {"$", 106, "Runtime error 106 at 0001:0010."},
+      {"65536", 2, accepted},
+      {"70000", 2, accepted},
+      {"$7FFFFFFF", 2, accepted},
+      {"2147483647", 2, accepted},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     const ProgramResult r = RunProgram(dir, {"/E"}, c.answer + "\n5\ndati.txt\n");
     EXPECT_EQ(r.exit_code, c.exit_code) << c.answer << "\n" << r.out;
     EXPECT_NE(r.out.find("\n" + c.report + "\n"), std::string::npos) << c.answer << "\n" << r.out;
-    EXPECT_FALSE(dir.Exists("DATI.LIS")) << c.answer;
+    EXPECT_EQ(dir.Exists("DATI.LIS"), c.exit_code == 2) << c.answer;
   }
 }
 

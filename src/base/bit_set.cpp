@@ -19,7 +19,7 @@ struct ByteDigits {
 
 }  // namespace
 
-BitSet::BitSet(std::size_t max) : max_(max), count_(max / 64 + 1) {
+BitSet::BitSet(std::size_t max) : max_(max), count_(BitView::WordsFor(max)) {
   if (count_ > kInlineWords) heap_ = std::make_unique<std::uint64_t[]>(count_);
 }
 
@@ -43,24 +43,23 @@ BitSet& BitSet::operator=(BitSet&& other) noexcept {
   return *this;
 }
 
-std::uint32_t BitSet::BitsCount() const {
-  const std::uint64_t* words = data();
+std::uint32_t BitView::BitsCount() const {
+  const std::size_t count = WordsFor(max_);
   std::uint32_t n = 0;
-  for (std::size_t w = 0; w < count_; ++w) n += static_cast<std::uint32_t>(std::popcount(words[w]));
+  for (std::size_t w = 0; w < count; ++w) n += PopCount(words_[w]);
   return n;
 }
 
-std::uint32_t BitSet::BitsCountAnd(const BitSet& mask) const {
-  const std::uint64_t* words = data();
-  const std::uint64_t* masks = mask.data();
+std::uint32_t BitView::BitsCountAnd(BitView mask) const {
+  const std::size_t count = WordsFor(max_);
   std::uint32_t n = 0;
-  for (std::size_t w = 0; w < count_; ++w) {
-    n += static_cast<std::uint32_t>(std::popcount(words[w] & masks[w]));
+  for (std::size_t w = 0; w < count; ++w) {
+    n += PopCount(words_[w] & mask.words_[w]);
   }
   return n;
 }
 
-void BitSet::AppendDigits(std::size_t first, std::size_t last, std::string& out) const {
+void BitView::AppendDigits(std::size_t first, std::size_t last, std::string& out) const {
   static const ByteDigits digits;
   // The digits of whole words come out byte by byte, from the word that
   // holds bit `first`; what lies before `first` and after `last` is cut.
@@ -69,30 +68,24 @@ void BitSet::AppendDigits(std::size_t first, std::size_t last, std::string& out)
   const std::size_t words = last / 64 + 1 - first_word;
   out.resize(start + words * 64);
   char* at = out.data() + start;
-  const std::uint64_t* bits = data();
   for (std::size_t w = first_word; w < first_word + words; ++w) {
     for (int shift = 56; shift >= 0; shift -= 8, at += 8) {
-      std::memcpy(at, digits.table[(bits[w] >> shift) & 0xFF], 8);
+      std::memcpy(at, digits.table[(words_[w] >> shift) & 0xFF], 8);
     }
   }
   out.erase(start, first % 64);
   out.resize(start + (last - first + 1));
 }
 
-std::uint64_t BitSet::Hash() const {
-  const std::uint64_t* words = data();
+std::uint64_t BitView::Hash() const {
+  const std::size_t count = WordsFor(max_);
   std::uint64_t h = 0x9E3779B97F4A7C15u;
-  for (std::size_t w = 0; w < count_; ++w) {
-    h ^= words[w];
+  for (std::size_t w = 0; w < count; ++w) {
+    h ^= words_[w];
     h *= 0xFF51AFD7ED558CCDu;
     h ^= h >> 32;
   }
   return h;
-}
-
-std::strong_ordering BitSet::operator<=>(const BitSet& other) const {
-  return std::lexicographical_compare_three_way(data(), data() + count_, other.data(),
-                                                other.data() + other.count_);
 }
 
 }  // namespace prox

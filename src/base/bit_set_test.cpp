@@ -123,4 +123,36 @@ TEST(BitSetTest, CopiesAreDeepAndMovesLeaveAnEmptySet) {
 }
 
 }  // namespace
+TEST(BitSetTest, PopCountOfAnyWord) {
+  std::mt19937_64 random(3);
+  for (int k = 0; k < 10000; ++k) {
+    const std::uint64_t word = random() & random();  // sparse and dense words alike
+    EXPECT_EQ(PopCount(word), static_cast<std::uint32_t>(std::popcount(word))) << word;
+  }
+  EXPECT_EQ(PopCount(0), 0u);
+  EXPECT_EQ(PopCount(~std::uint64_t{0}), 64u);
+}
+
+// A view reads the set as the set does: bits, counts, digits, hash, order.
+TEST(BitSetTest, AViewReadsLikeTheSet) {
+  std::mt19937 random(4);
+  for (std::size_t size : {1u, 64u, 65u, 300u}) {
+    std::string a(size, '0'), b(size, '0');
+    for (char& c : a) c = random() % 2 ? '1' : '0';
+    for (char& c : b) c = random() % 2 ? '1' : '0';
+    const BitSet x = FromDigits(a), y = FromDigits(b);
+    const BitView v = x;
+    EXPECT_EQ(v.max(), x.max());
+    EXPECT_EQ(v.words().size(), BitView::WordsFor(x.max())) << size;
+    EXPECT_EQ(v.BitsCount(), x.BitsCount()) << size;
+    EXPECT_EQ(v.BitsCountAnd(y), x.BitsCountAnd(y)) << size;
+    EXPECT_EQ(v.Hash(), x.Hash()) << size;
+    EXPECT_EQ(v <=> y.view(), x <=> y) << size;
+    EXPECT_TRUE(v == BitView(x.words().data(), x.max())) << size;
+    std::string digits;
+    v.AppendDigits(0, v.max(), digits);
+    EXPECT_EQ(digits, a) << size;
+  }
+}
+
 }  // namespace prox

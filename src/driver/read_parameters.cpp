@@ -37,7 +37,7 @@ std::uint32_t ReadCount(Console& console, std::string_view prompt,
       given ? CountInLine(Utf8ToCp437(EchoGiven(console, *given, Console::kMaxLineChars)), site)
                   .value_or(0)
             : ReadConsoleInteger(console, site);
-  if (value < 0 || value > 65535) RaiseRuntimeError(kRangeCheckError, site);
+  if (value < 0) RaiseRuntimeError(kRangeCheckError, site);
   return static_cast<std::uint32_t>(value);
 }
 

@@ -16,8 +16,9 @@ class Console;
 // Writes the three prompts (RunMessages entries kPromptSubjects..kPromptFile)
 // and reads SubjectCount, ItemCount and the file name, from which it makes
 // DataFileName, ListingFileName and TypedFileName. A count that is not a
-// number raises 106; one below 0 or above 65535 raises 201. The end of the
-// input reads as an empty answer: a count of 0, an empty name.
+// number (or does not fit in 32 bits: above 2147483647) raises 106; one
+// below 0 raises 201. The end of the input reads as an empty answer: a
+// count of 0, an empty name.
 //
 // An answer given beforehand is not read: its prompt is written and the
 // answer after it as if typed, with its line end, and it goes through the

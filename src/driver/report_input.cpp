@@ -12,12 +12,6 @@ std::optional<double> Value(double value) {
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::int64_t SubjectsOf(const std::string& codes) {
-  std::int64_t n = 0;
-  for (const char c : codes) n += c == ' ';
-  return n;
-}
-
 ReportItem ItemOf(const ResultsInput& in, std::uint32_t j) {
   ReportItem item;
   item.number = static_cast<int>(j);
@@ -51,8 +45,8 @@ std::vector<std::int64_t> SubjectsByScore(const ResultsInput& in) {
   for (const PatternNode& node : in.Set.PatternList) {
     count[in.Screening.AnalysedScore(node)] += node.Frequency;
   }
-  count[0] += SubjectsOf(in.Set.AllWrongCodes);
-  count[k] += SubjectsOf(in.Set.AllRightCodes);
+  count[0] += in.Set.AllWrongCount;
+  count[k] += in.Set.AllRightCount;
   return count;
 }
 
@@ -85,8 +79,8 @@ ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
   in.no_estimate_reason = std::move(header.NoEstimateReason);
   in.subjects_read = set.SubjectCount;
   in.valid_subjects = set.ValidCount;
-  in.all_wrong_subjects = SubjectsOf(set.AllWrongCodes);
-  in.all_right_subjects = SubjectsOf(set.AllRightCodes);
+  in.all_wrong_subjects = set.AllWrongCount;
+  in.all_right_subjects = set.AllRightCount;
   in.missing_records = set.Notes.MissingRecords;
   in.item_count = set.ItemCount;
   in.items_left = results.Screening.ActiveItemCount;

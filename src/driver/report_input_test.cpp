@@ -18,8 +18,10 @@ namespace {
 // one as all right.
 PatternSet ScreenedSet() {
   PatternSet set = PatternSetOf(5, kScreenedRows);
-  set.AllWrongCodes = " 8 9";
+  set.AllWrongCodes = " 8";  // the missing record's code is not kept
   set.AllRightCodes = " 10";
+  set.AllWrongCount = 2;
+  set.AllRightCount = 1;
   set.SubjectCount += 3;
   set.Notes.MissingRecords = 1;
   return set;

@@ -9,8 +9,8 @@
 namespace prox {
 
 struct RunParameters {
-  std::uint32_t SubjectCount = 0;  // N as typed, 0..65535
-  std::uint32_t ItemCount = 0;     // L as typed, 0..65535
+  std::uint32_t SubjectCount = 0;  // N as typed, 0..2147483647
+  std::uint32_t ItemCount = 0;     // L as typed, 0..2147483647
   bool ReadCodes = true;           // every record begins with a subject code; always so
   std::string DataFileName;        // code page 437, processed, at most 79
   std::string ListingFileName;     // code page 437, processed, at most 79

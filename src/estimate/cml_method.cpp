@@ -33,12 +33,6 @@ ItemSubset SubsetOf(const BitSet& mask) {
   return subset;
 }
 
-std::uint32_t AllRightCount(const PatternSet& set) {
-  std::uint32_t n = 0;
-  for (char c : set.AllRightCodes) n += c == ' ';
-  return n;
-}
-
 struct Statistics {
   std::vector<std::uint32_t> totals;  // by position in the subset
   std::vector<std::uint32_t> counts;  // by score on the subset, 0 .. k
@@ -57,7 +51,7 @@ Statistics StatisticsOf(const PatternSet& set, const ItemScreening& screening,
     node.Responses.ForEachSetBitAnd(
         items.mask, [&](std::size_t j) { s.totals[items.position[j]] += node.Frequency; });
   }
-  const std::uint32_t all_right = AllRightCount(set);
+  const std::uint32_t all_right = set.AllRightCount;
   if (in_group(0)) s.counts[0] += set.SubjectCount - set.ValidCount - all_right;
   if (in_group(screening.ActiveItemCount)) s.counts[items.k] += all_right;
   return s;
@@ -71,7 +65,7 @@ std::vector<std::uint32_t> ScoreCounts(const PatternSet& set, const ItemScreenin
   for (const PatternNode& node : set.PatternList) {
     by_score[screening.AnalysedScore(node)] += node.Frequency;
   }
-  const std::uint32_t all_right = AllRightCount(set);
+  const std::uint32_t all_right = set.AllRightCount;
   by_score[0] += set.SubjectCount - set.ValidCount - all_right;
   by_score[k] += all_right;
   return by_score;
@@ -83,7 +77,7 @@ std::vector<std::uint32_t> ScoreCounts(const PatternSet& set, const ItemScreenin
 Statistics WholeStatistics(const PatternSet& set, const ItemScreening& screening,
                            std::vector<std::uint32_t> by_score) {
   const std::uint32_t k = screening.ActiveItemCount;
-  const std::uint32_t all_right_valid = by_score[k] - AllRightCount(set);
+  const std::uint32_t all_right_valid = by_score[k] - set.AllRightCount;
   Statistics s{{}, std::move(by_score)};
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (screening.IsActive(j)) s.totals.push_back(screening.ItemScore[j] - all_right_valid);
@@ -106,7 +100,7 @@ std::vector<std::uint32_t> LowTotals(const PatternSet& set, const ItemScreening&
                 for (std::size_t t = begin; t < end; ++t) {
                   std::vector<std::uint32_t>& totals = piece[t];
                   for (std::size_t i = t * n / pieces + 1; i <= (t + 1) * n / pieces; ++i) {
-                    const PatternNode& node = *set.PatternList.Nth(i);
+                    const PatternNode node = *set.PatternList.Nth(i);
                     const std::uint32_t a = screening.AnalysedScore(node);
                     if (a == 0 || a == k || a > median) continue;
                     node.Responses.ForEachSetBitAnd(screening.ActiveItems, [&](std::size_t j) {

@@ -79,6 +79,7 @@ TEST(CmlMethodTest, SubjectsSetAsideCountInTheSplit) {
   PatternSet set = PatternSetOf(5, kScreenedRows);
   set.SubjectCount += 3;
   set.AllRightCodes = " 8 9 10";
+  set.AllRightCount = 3;
   const CmlMethod m = EstimateCmlMethod(set, ScreenItems(set));
   ASSERT_TRUE(m.LikelihoodRatio);
   EXPECT_EQ(m.LikelihoodRatio->Median, 2);

@@ -87,16 +87,16 @@ void RunTotals(const FitInput& in, const double* row, std::size_t first, std::si
   constexpr std::size_t kBlock = 4;
   for (std::size_t i0 = first; i0 <= last; i0 += kBlock) {
     const std::size_t count = std::min(kBlock, last - i0 + 1);
-    const PatternNode* nodes[kBlock];
+    PatternNode nodes[kBlock];
     double total[kBlock];
     for (std::size_t p = 0; p < count; ++p) {
-      nodes[p] = in.set.PatternList.Nth(i0 + p);
+      nodes[p] = *in.set.PatternList.Nth(i0 + p);
       total[p] = pattern_chi[i0 + p];
     }
     for (std::size_t m = 0; m < in.items.size(); ++m) {
       const std::uint32_t j = in.items[m];
       for (std::size_t p = 0; p < count; ++p) {
-        total[p] = Stored(total[p] + Real(row[2 * m + Wrong(*nodes[p], j)]));
+        total[p] = Stored(total[p] + Real(row[2 * m + Wrong(nodes[p], j)]));
       }
     }
     for (std::size_t p = 0; p < count; ++p) pattern_chi[i0 + p] = total[p];

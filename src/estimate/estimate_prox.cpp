@@ -125,7 +125,7 @@ void ItemDifficulties(const PatternSet& set, ProxEstimates& e) {
     if (e.Screening.IsActive(j)) {
       const std::uint32_t s = e.Screening.ItemScore[j];
       logit = e.ItemLogit[j];
-      product = Real((n - s) * s);
+      product = Real(n - s) * Real(s);
     } else {
       // s' = 0.3 for an item no one answered right, N - 0.3 for one that all
       // answered right; (N - s') / s' is then high / low or low / high.
@@ -147,7 +147,7 @@ void ScoreAbilities(const Extremes& extremes, ProxEstimates& e) {
   for (std::uint32_t r = 1; r < k; ++r) {
     if (e.ScoreFreq[r] == 0) continue;
     e.Beta[r] = Stored(expansion * e.ScoreLogit[r]);
-    e.SeBeta[r] = Stored(std::sqrt(Real(k) / Real((k - r) * r)) * expansion);
+    e.SeBeta[r] = Stored(std::sqrt(Real(k) / (Real(k - r) * Real(r))) * expansion);
   }
   // a' = 0.3 for a = 0, k - 0.3 for a = k: a' / (k - a') is low / high or
   // high / low.

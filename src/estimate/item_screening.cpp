@@ -20,7 +20,7 @@ std::vector<std::uint32_t> ComputeItemScores(const PatternList& patterns, const 
   ParallelFor(patterns.size(), patterns.size() * items, [&](std::size_t begin, std::size_t end) {
     std::vector<std::uint32_t> score(items + 1, 0);
     for (std::size_t i = begin + 1; i <= end; ++i) {
-      const PatternNode& node = *patterns.Nth(i);
+      const PatternNode node = *patterns.Nth(i);
       node.Responses.ForEachSetBitAnd(active, [&](std::size_t j) { score[j] += node.Frequency; });
     }
     const std::lock_guard<std::mutex> lock(merge);

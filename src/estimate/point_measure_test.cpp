@@ -28,7 +28,7 @@ TEST(PointMeasureTest, HandCheckedThreePatterns) {
     bits[pattern].BitsSet(item);
   }
   const std::vector<FitPattern> patterns = {
-      {{&bits[0], 1}, 1, -1.0}, {{&bits[1], 1}, 2, 0.0}, {{&bits[2], 1}, 1, 2.0}};
+      {{bits[0], 1}, 1, -1.0}, {{bits[1], 1}, 2, 0.0}, {{bits[2], 1}, 1, 2.0}};
   const std::vector<double> r = PointMeasureCorrelations(patterns, 3);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_NEAR(r[0], 5 / std::sqrt(57.0), 1e-15);
@@ -40,7 +40,7 @@ TEST(PointMeasureTest, NoValueWithoutSpread) {
   BitSet a(2), b(2);
   a.BitsSet(1);
   b.BitsSet(2);
-  const std::vector<FitPattern> same = {{{&a, 1}, 3, 0.5}, {{&b, 1}, 1, 0.5}};
+  const std::vector<FitPattern> same = {{{a, 1}, 3, 0.5}, {{b, 1}, 1, 0.5}};
   for (double r : PointMeasureCorrelations(same, 2)) EXPECT_TRUE(std::isnan(r));
   EXPECT_EQ(PointMeasureCorrelations({}, 2).size(), 2u);
 }

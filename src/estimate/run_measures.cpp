@@ -25,7 +25,7 @@ std::vector<FitPattern> FitPatternsOf(const PatternSet& set, const ItemScreening
     ++position;
     const std::uint32_t a = screening.AnalysedScore(node);
     if (informative_only && (a == 0 || a == k)) continue;
-    patterns.push_back({{&node.Responses, 1}, node.Frequency, estimates.ScoreMeasure[a]});
+    patterns.push_back({{node.Responses, 1}, node.Frequency, estimates.ScoreMeasure[a]});
     if (positions != nullptr) positions->push_back(position);
   }
   return patterns;

@@ -40,10 +40,10 @@ namespace prox {
 // The answers of one pattern: item j (0-based) is right when bit
 // first_bit + j of the set is set. The set belongs to the caller.
 struct AnswerBits {
-  const BitSet* bits = nullptr;
+  BitView bits;
   std::size_t first_bit = 0;
 
-  bool Right(std::size_t j) const { return bits->Bit(first_bit + j) != 0; }
+  bool Right(std::size_t j) const { return bits.Bit(first_bit + j) != 0; }
 };
 
 // One distinct pattern: its answers, the number of subjects who gave it and

@@ -116,7 +116,7 @@ TEST(StandardFitTest, HandCheckedTwoPatternsTwoItems) {
   a.BitsSet(1);
   a.BitsSet(3);
   b.BitsSet(2);
-  const std::vector<FitPattern> patterns = {{{&a, 1}, 1, kLn3}, {{&b, 1}, 2, 0.0}};
+  const std::vector<FitPattern> patterns = {{{a, 1}, 1, kLn3}, {{b, 1}, 2, 0.0}};
   const std::vector<double> difficulty = {0, kLn3, 5};
   const std::vector<std::uint8_t> in_analysis = {1, 1, 0};
   const StandardFit fit = ComputeStandardFit(patterns, {difficulty, in_analysis});
@@ -211,7 +211,7 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
       if (random() % 2) bits[i].BitsSet(j + 1);
     }
     const double measure = i % 2 ? logit(random) : levels[random() % 6];
-    patterns.push_back({{&bits[i], 1}, 1 + random() % 4, measure});
+    patterns.push_back({{bits[i], 1}, 1 + random() % 4, measure});
   }
   const StandardFit fit = ComputeStandardFit(patterns, {difficulty, in_analysis});
   for (std::size_t j = 0; j < items; ++j) {
@@ -341,7 +341,7 @@ TEST(StandardFitTest, RowsPastTheBudgetRaise203) {
     std::vector<FitPattern> patterns;
     for (std::size_t p = 0; p < answers.size(); ++p) {
       answers[p].BitsSet(1 + p % items);
-      patterns.push_back({{&answers[p], 1}, 1, 0.01 * static_cast<double>(p)});
+      patterns.push_back({{answers[p], 1}, 1, 0.01 * static_cast<double>(p)});
     }
     const std::vector<double> difficulty(items, 0.0);
     const std::vector<std::uint8_t> in_analysis(items, 1);

@@ -1,138 +1,212 @@
 #include "patterns/pattern_list.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/parallel.h"
 
 namespace prox {
+namespace {
 
-PatternListBuilder::PatternListBuilder(std::size_t subjects) {
-  nodes_.reserve(subjects);
-  std::size_t slots = 64;
-  while (slots < 2 * subjects) slots *= 2;
-  slots_.assign(slots, kEmpty);
+// What sorting one score's patterns needs of each: the head of its bits
+// (bits 0..63, which decide most comparisons) and its number.
+struct SortEntry {
+  std::uint64_t head;
+  std::uint32_t number;
+};
+
+// Gathers into `to` the `width` elements of `from` at entry.number * width
+// for every entry in turn, on several threads, and releases `from`.
+template <class T>
+void Gather(std::vector<T>& from, const std::vector<SortEntry>& order, std::size_t width,
+            std::vector<T>& to) {
+  to.resize(order.size() * width);
+  ParallelFor(order.size(), 4 * width * order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(order[k].number * width), width,
+                  to.begin() + static_cast<std::ptrdiff_t>(k * width));
+    }
+  });
+  std::vector<T>().swap(from);
 }
 
-std::uint32_t PatternListBuilder::Find(const ResponseBits& bits, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
+template <class T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+PatternListBuilder::PatternListBuilder(std::size_t subjects, std::size_t item_count) {
+  if (item_count > 0) {
+    max_ = item_count;
+    words_ = BitView::WordsFor(item_count);
+  }
+  // No more distinct vectors than there are.
+  const std::size_t patterns = item_count > 0 && item_count < 40
+                                   ? std::min(subjects, std::size_t{1} << item_count)
+                                   : subjects;
+  std::size_t slots = 64;
+  while (slots < 2 * patterns) slots *= 2;
+  try {
+    frequency_.reserve(patterns);
+    first_code_.reserve(patterns);
+    bits_.reserve(patterns * words_);
+    Rehash(slots);
+  } catch (const std::bad_alloc&) {
+    // The room comes as it is used.
+    if (slot_count_ == 0) Rehash(64);
+  }
+}
+
+std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::int32_t code,
+                                      std::uint32_t n) {
+  const auto [number, made] = Record(bits, n, code);
+  if (!made) later_codes_.push_back({number, code});
+  return number;
+}
+
+std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uint32_t n,
+                                                          std::int32_t code) {
+  if (words_ == 0) {
+    max_ = bits.max();
+    words_ = BitView::WordsFor(max_);
+  }
+  const std::size_t mask = slot_count_ - 1;
+  const std::uint64_t hash = bits.Hash();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == kEmpty) return kNone;
-    if (slot >> 32 == hash >> 32 && nodes_[slot & 0xFFFFFFFF].Responses == bits) {
-      return static_cast<std::uint32_t>(slot & 0xFFFFFFFF);
+    if (slot == 0) break;
+    const auto number = static_cast<std::uint32_t>((slot & 0xFFFFFFFF) - 1);
+    if (slot >> 32 == hash >> 32 && Bits(number) == bits) {
+      frequency_[number] += n;
+      return {number, false};
     }
   }
-}
-
-std::uint32_t PatternListBuilder::Append(PatternNode&& node) {
-  nodes_.push_back(std::move(node));
-  if (nodes_.size() * 2 > slots_.size()) {
-    Rehash(slots_.size() * 2);
+  const auto number = static_cast<std::uint32_t>(frequency_.size());
+  const std::span<const std::uint64_t> words = bits.words();
+  bits_.insert(bits_.end(), words.begin(), words.end());
+  frequency_.push_back(n);
+  first_code_.push_back(code);
+  if (frequency_.size() * 2 > slot_count_) {
+    Rehash(slot_count_ * 2);
   } else {
-    Index(static_cast<std::uint32_t>(nodes_.size() - 1));
+    Index(number);
   }
-  return static_cast<std::uint32_t>(nodes_.size() - 1);
-}
-
-std::uint32_t PatternListBuilder::Add(const ResponseBits& bits, std::string_view code,
-                                      std::uint32_t n) {
-  const std::uint32_t known = Find(bits, bits.Hash());
-  if (known != kNone) {
-    AddSubject(nodes_[known], code, n);
-    return known;
-  }
-  return Append(PatternNode(bits, code, n));
+  return {number, true};
 }
 
 std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later) {
-  std::vector<std::uint32_t> numbers(later.nodes_.size());
-  if (nodes_.capacity() < nodes_.size() + later.nodes_.size()) {
-    nodes_.reserve(nodes_.size() + later.nodes_.size());
-  }
+  std::vector<std::uint32_t> numbers(later.size());
   // The table is probed at random: each probe's slot is asked for a few
-  // nodes ahead, so that the waits for memory overlap.
+  // patterns ahead, so that the waits for memory overlap.
   constexpr std::size_t kAhead = 16;
-  std::vector<std::uint64_t> hashes(later.nodes_.size());
-  for (std::size_t k = 0; k < hashes.size(); ++k) hashes[k] = later.nodes_[k].Responses.Hash();
-  for (std::size_t k = 0; k < later.nodes_.size(); ++k) {
-    if (k + kAhead < hashes.size()) {
-      __builtin_prefetch(&slots_[hashes[k + kAhead] & (slots_.size() - 1)]);
+  for (std::size_t p = 0; p < later.size(); ++p) {
+    if (p + kAhead < later.size() && slot_count_ > 0) {
+      __builtin_prefetch(&slots_[later.Bits(p + kAhead).Hash() & (slot_count_ - 1)]);
     }
-    PatternNode& node = later.nodes_[k];
-    const std::uint32_t known = Find(node.Responses, hashes[k]);
-    if (known == kNone) {
-      numbers[k] = Append(std::move(node));
-    } else {
-      AddSubject(nodes_[known], node.SubjectCodes, node.Frequency);
-      numbers[k] = known;
-    }
+    const auto [number, made] = Record(later.Bits(p), later.frequency_[p], later.first_code_[p]);
+    numbers[p] = number;
+    if (!made) later_codes_.push_back({number, later.first_code_[p]});
   }
-  later.nodes_ = {};
-  later.slots_.assign(64, kEmpty);
+  later_codes_.reserve(later_codes_.size() + later.later_codes_.size());
+  for (const Coded& c : later.later_codes_) later_codes_.push_back({numbers[c.pattern], c.code});
+  later = PatternListBuilder();
   return numbers;
 }
 
-void PatternListBuilder::Index(std::uint32_t position) {
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t hash = nodes_[position].Responses.Hash();
+void PatternListBuilder::Index(std::uint32_t number) {
+  const std::size_t mask = slot_count_ - 1;
+  const std::uint64_t hash = Bits(number).Hash();
   std::size_t i = hash & mask;
-  while (slots_[i] != kEmpty) i = (i + 1) & mask;
-  slots_[i] = (hash >> 32 << 32) | position;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = (hash >> 32 << 32) | (std::uint64_t{number} + 1);
 }
 
 void PatternListBuilder::Rehash(std::size_t slot_count) {
-  slots_.assign(slot_count, kEmpty);
-  for (std::size_t k = 0; k < nodes_.size(); ++k) Index(static_cast<std::uint32_t>(k));
+  slots_.reset();
+  slot_count_ = 0;
+  slots_.reset(static_cast<std::uint64_t*>(std::calloc(slot_count, sizeof(std::uint64_t))));
+  if (!slots_) throw std::bad_alloc();
+  slot_count_ = slot_count;
+  for (std::size_t k = 0; k < frequency_.size(); ++k) Index(static_cast<std::uint32_t>(k));
 }
 
 PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
+  slots_.reset();
+  slot_count_ = 0;
+  const std::size_t n = frequency_.size();
+  PatternList list;
+  list.max_ = max_;
+  list.words_ = words_;
   // The raw score comes first in the order: count the patterns of each
   // score and lay them out score by score (a counting sort), then sort each
   // score's patterns by their bits, the scores in parallel, on compact keys
   // (the head of the bits, ties broken on the whole bits, which only
   // vectors alike in items 1..63 need).
-  std::uint32_t top = 0;
-  for (const PatternNode& node : nodes_) top = std::max(top, node.RawScore);
-  std::vector<std::size_t> start(std::size_t{top} + 2, 0);
-  for (const PatternNode& node : nodes_) ++start[node.RawScore + 1];
-  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-  struct Entry {
-    std::uint64_t head;
-    std::uint32_t position;
-  };
-  std::vector<Entry> entries(nodes_.size());
-  std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (std::size_t k = 0; k < nodes_.size(); ++k) {
-    entries[next[nodes_[k].RawScore]++] = {nodes_[k].Responses.Head(),
-                                           static_cast<std::uint32_t>(k)};
+  list.score_end_.assign(n > 0 ? max_ + 1 : 0, 0);
+  std::vector<SortEntry> order(n);
+  {
+    std::vector<std::uint32_t> score(n);
+    for (std::size_t k = 0; k < n; ++k) ++list.score_end_[score[k] = Bits(k).BitsCount()];
+    for (std::size_t r = 1; r < list.score_end_.size(); ++r) {
+      list.score_end_[r] += list.score_end_[r - 1];
+    }
+    std::vector<std::size_t> next(list.score_end_.size(), 0);
+    std::copy(list.score_end_.begin(), list.score_end_.end() - (n > 0), next.begin() + (n > 0));
+    for (std::size_t k = 0; k < n; ++k) {
+      order[next[score[k]]++] = {Bits(k).Head(), static_cast<std::uint32_t>(k)};
+    }
   }
   // About a score of comparisons per entry sorted.
-  ParallelFor(top + 1, 20 * entries.size(), [&](std::size_t begin, std::size_t end) {
+  ParallelFor(list.score_end_.size(), 20 * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin; r < end; ++r) {
-      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(start[r]),
-                entries.begin() + static_cast<std::ptrdiff_t>(start[r + 1]),
-                [this](const Entry& a, const Entry& b) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(r == 0 ? 0 : list.score_end_[r - 1]),
+                order.begin() + static_cast<std::ptrdiff_t>(list.score_end_[r]),
+                [this](const SortEntry& a, const SortEntry& b) {
                   if (a.head != b.head) return a.head < b.head;
-                  return nodes_[a.position].Responses < nodes_[b.position].Responses;
+                  return Bits(a.number) < Bits(b.number);
                 });
     }
   });
-  std::vector<PatternNode> sorted;
-  sorted.reserve(nodes_.size());
-  // The nodes are taken at random, each asked for a few ahead (see Merge).
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (k + 16 < entries.size()) __builtin_prefetch(&nodes_[entries[k + 16].position]);
-    sorted.push_back(std::move(nodes_[entries[k].position]));
-  }
-  if (positions != nullptr) {
-    positions->assign(entries.size(), 0);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      (*positions)[entries[k].position] = static_cast<std::uint32_t>(k + 1);
+  std::vector<std::uint32_t> position(n);
+  ParallelFor(n, 2 * n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      position[order[k].number] = static_cast<std::uint32_t>(k);
     }
+  });
+  Gather(bits_, order, words_, list.bits_);
+  Gather(frequency_, order, 1, list.frequency_);
+  std::vector<std::int32_t> first;
+  Gather(first_code_, order, 1, first);
+  // Every pattern's codes: its first, then its later ones in the order
+  // added; `place` has first the number of later codes of each pattern,
+  // then where its next one goes.
+  std::vector<std::uint32_t> place(n, 0);
+  if (!later_codes_.empty()) {
+    std::vector<std::uint32_t> later(n, 0);
+    for (const Coded& c : later_codes_) ++later[c.pattern];
+    Gather(later, order, 1, place);
   }
-  nodes_ = {};
-  slots_.assign(64, kEmpty);
-  return PatternList(std::move(sorted));
+  Release(order);
+  list.code_end_.resize(n);
+  list.codes_.resize(n + later_codes_.size());
+  std::uint32_t end = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t begin = end;
+    end += 1 + place[k];
+    list.code_end_[k] = end;
+    list.codes_[begin] = first[k];
+    place[k] = begin + 1;
+  }
+  for (const Coded& c : later_codes_) list.codes_[place[position[c.pattern]]++] = c.code;
+  Release(later_codes_);
+  if (positions != nullptr) {
+    for (std::uint32_t& p : position) ++p;
+    *positions = std::move(position);
+  }
+  *this = PatternListBuilder();
+  return list;
 }
 
 }  // namespace prox

@@ -10,12 +10,26 @@
 // number with item 1 most significant, with no two equal vectors. The
 // 1-based positions in that order are the pattern numbers of every later
 // table.
+//
+// Storage: the bits of all patterns lie in one array, a fixed number of
+// words per pattern, and the subject codes in another, so that a pattern
+// costs its words, its frequency and where its codes end (4 bytes each),
+// and each code 4 bytes; nothing is an object of its own. The builder holds
+// the words, the frequency and the first code of every pattern, the later
+// codes with their patterns' numbers (8 bytes each), and its hash table (8
+// bytes a slot, at most half full). Nothing is allocated for subjects or
+// patterns that are not added.
 #ifndef PROX_PATTERNS_PATTERN_LIST_H_
 #define PROX_PATTERNS_PATTERN_LIST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "patterns/pattern_node.h"
@@ -23,10 +37,41 @@
 namespace prox {
 
 // The patterns in key order; immutable. Movable, not copyable (a run's list
-// may hold a million nodes).
+// may hold millions of patterns). Its nodes are views into it.
 class PatternList {
  public:
-  using const_iterator = std::vector<PatternNode>::const_iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PatternNode;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = PatternNode;
+
+    const_iterator() = default;
+    PatternNode operator*() const { return list_->At(index_, score_); }
+    const_iterator& operator++() {
+      ++index_;
+      score_ = list_->ScoreFrom(index_, score_);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const {
+      return list_ == other.list_ && index_ == other.index_;
+    }
+
+   private:
+    friend class PatternList;
+    const_iterator(const PatternList* list, std::size_t index)
+        : list_(list), index_(index), score_(list->ScoreFrom(index, 0)) {}
+    const PatternList* list_ = nullptr;
+    std::size_t index_ = 0;
+    std::uint32_t score_ = 0;  // the raw score of the pattern at index_
+  };
 
   PatternList() = default;
   PatternList(PatternList&&) noexcept = default;
@@ -34,43 +79,71 @@ class PatternList {
   PatternList(const PatternList&) = delete;
   PatternList& operator=(const PatternList&) = delete;
 
-  std::size_t size() const { return nodes_.size(); }
-  bool empty() const { return nodes_.empty(); }
-  const_iterator begin() const { return nodes_.begin(); }
-  const_iterator end() const { return nodes_.end(); }
+  std::size_t size() const { return frequency_.size(); }
+  bool empty() const { return frequency_.empty(); }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
 
-  // The node at 1-based position k; nullptr for k = 0 or past the end.
-  const PatternNode* Nth(std::size_t k) const {
-    return k == 0 || k > nodes_.size() ? nullptr : &nodes_[k - 1];
+  // The node at 1-based position k; nullopt for k = 0 or past the end.
+  std::optional<PatternNode> Nth(std::size_t k) const {
+    if (k == 0 || k > size()) return std::nullopt;
+    const auto r = std::upper_bound(score_end_.begin(), score_end_.end(), k - 1);
+    return At(k - 1, static_cast<std::uint32_t>(r - score_end_.begin()));
   }
 
  private:
   friend class PatternListBuilder;
-  explicit PatternList(std::vector<PatternNode> nodes) : nodes_(std::move(nodes)) {}
 
-  std::vector<PatternNode> nodes_;
+  // The node at 0-based index i, of raw score r. REQUIRES: i < size().
+  PatternNode At(std::size_t i, std::uint32_t r) const {
+    const std::uint32_t first = i == 0 ? 0 : code_end_[i - 1];
+    return PatternNode(BitView(&bits_[i * words_], max_),
+                       {codes_.data() + first, code_end_[i] - first}, frequency_[i], r);
+  }
+  // The raw score of the pattern at index i, looked for from score r on
+  // (the scores grow along the list); past the end, the last score.
+  std::uint32_t ScoreFrom(std::size_t i, std::uint32_t r) const {
+    while (r + 1 < score_end_.size() && score_end_[r] <= i) ++r;
+    return r;
+  }
+
+  std::size_t max_ = 0;    // the highest bit of every pattern
+  std::size_t words_ = 0;  // BitView::WordsFor(max_) per pattern
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> frequency_;
+  // The codes of the pattern at index i are codes_[code_end_[i - 1] ..
+  // code_end_[i]) (from 0 for i = 0).
+  std::vector<std::uint32_t> code_end_;
+  std::vector<std::int32_t> codes_;
+  // The patterns of raw score r are at indexes score_end_[r - 1] ..
+  // score_end_[r] (from 0 for r = 0), r = 0..max_.
+  std::vector<std::size_t> score_end_;
 };
 
 class PatternListBuilder {
  public:
-  // Room for `subjects` patterns, so that adding them moves nothing.
-  explicit PatternListBuilder(std::size_t subjects = 0);
+  // With room for `subjects` subjects, and as many patterns of `item_count`
+  // items, so that adding them moves nothing: a hint, which may be more
+  // than will come (the room is only taken as it is used) and is dropped
+  // when there is no room for it.
+  explicit PatternListBuilder(std::size_t subjects = 0, std::size_t item_count = 0);
 
   // Records `n` subjects who gave the vector `bits`, the first of them with
-  // the code text: on the pattern with this vector when there is one
-  // (AddSubject), as a new pattern otherwise. All vectors of one builder
-  // have the same max. Returns the pattern's number in the order first seen
-  // (0 for the first pattern added).
-  std::uint32_t Add(const ResponseBits& bits, std::string_view code, std::uint32_t n = 1);
+  // the code: on the pattern with this vector when there is one, as a new
+  // pattern otherwise. All vectors of one builder have the same max.
+  // Returns the pattern's number in the order first seen (0 for the first
+  // pattern added).
+  std::uint32_t Add(const ResponseBits& bits, std::int32_t code, std::uint32_t n = 1);
 
   // Records every subject of `later`, read after all of this builder's, as
   // Add would have one by one: its patterns in their order first seen, each
   // new one at the end, each known one with later's codes after its own.
   // Returns the number here of each of later's patterns, by its number
   // there; later is left empty.
+  // REQUIRES: both builders' vectors have the same max, or one is empty.
   std::vector<std::uint32_t> Merge(PatternListBuilder&& later);
 
-  std::size_t size() const { return nodes_.size(); }
+  std::size_t size() const { return frequency_.size(); }
 
   // The patterns in key order; the builder is left empty. With `positions`,
   // also the key-order position (1-based) of every pattern, by its number in
@@ -78,22 +151,42 @@ class PatternListBuilder {
   PatternList Finish(std::vector<std::uint32_t>* positions = nullptr);
 
  private:
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  struct FreeSlots {
+    void operator()(std::uint64_t* slots) const { std::free(slots); }
+  };
 
-  // The position in nodes_ of the pattern with these bits, or kNone.
-  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-  std::uint32_t Find(const ResponseBits& bits, std::uint64_t hash) const;
-  // Puts the node at the end, and in the table.
-  std::uint32_t Append(PatternNode&& node);
-  void Index(std::uint32_t position);
+  // A code after the first of its pattern, and the pattern's number.
+  struct Coded {
+    std::uint32_t pattern;
+    std::int32_t code;
+  };
+
+  BitView Bits(std::size_t number) const { return BitView(&bits_[number * words_], max_); }
+  // The number of the pattern with these bits, and whether it is new (made
+  // with the code given, or none); n is added to its frequency.
+  std::pair<std::uint32_t, bool> Record(BitView bits, std::uint32_t n, std::int32_t code);
+  void Index(std::uint32_t number);
+  // A table of slot_count empty slots (a power of two) in place of the one
+  // there is, with every pattern in it; raises std::bad_alloc when there is
+  // no room for it.
   void Rehash(std::size_t slot_count);
 
-  std::vector<PatternNode> nodes_;  // in the order first seen
+  std::size_t max_ = 0;
+  std::size_t words_ = 0;  // 0 until the item count or the first vector fixes max_
+  // In the order first seen: words_ words of bits, the frequency and the
+  // first code of every pattern.
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> frequency_;
+  std::vector<std::int32_t> first_code_;
+  std::vector<Coded> later_codes_;  // in the order added
   // Open addressing with linear probing, never more than half full, the
-  // size a power of two. A slot is kEmpty or holds the high half of the
-  // pattern's hash (high 32 bits) and its position in nodes_ (low 32 bits),
-  // so that a probe looks at a node only when the hashes agree.
-  std::vector<std::uint64_t> slots_;
+  // size a power of two. A slot is 0 (empty) or holds the high half of the
+  // pattern's hash (high 32 bits) and its number + 1 (low 32 bits), so that
+  // a probe looks at a pattern's bits only when the hashes agree. The table
+  // is made as large as the subjects hinted at can need, from zeroed memory
+  // that takes room only where a slot is written.
+  std::unique_ptr<std::uint64_t[], FreeSlots> slots_;
+  std::size_t slot_count_ = 0;
 };
 
 }  // namespace prox

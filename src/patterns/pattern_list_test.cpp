@@ -1,6 +1,7 @@
 #include "patterns/pattern_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,28 +20,30 @@ std::vector<std::string> Order(const PatternList& list, std::size_t items) {
   return out;
 }
 
-// Subjects with these response strings, the codes their strings.
+// Subjects with these response strings, each with its number (from 1) as
+// its code.
 PatternList ListOf(const std::vector<std::string>& rows) {
   PatternListBuilder builder;
-  for (const std::string& row : rows) builder.Add(BitsOf(row), row);
+  std::int32_t code = 0;
+  for (const std::string& row : rows) builder.Add(BitsOf(row), ++code);
   return builder.Finish();
 }
 
 TEST(PatternListTest, GroupsEqualVectorsInKeyOrder) {
   PatternListBuilder builder;
-  builder.Add(BitsOf("110"), "1");
-  builder.Add(BitsOf("001"), "2");
-  builder.Add(BitsOf("101"), "3");
-  builder.Add(BitsOf("001"), "4");
+  builder.Add(BitsOf("110"), 1);
+  builder.Add(BitsOf("001"), 2);
+  builder.Add(BitsOf("101"), 3);
+  builder.Add(BitsOf("001"), 4);
   EXPECT_EQ(builder.size(), 3u);
   const PatternList list = builder.Finish();
   EXPECT_EQ(Order(list, 3), (std::vector<std::string>{"001", "101", "110"}));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list.Nth(1)->Frequency, 2u);
-  EXPECT_EQ(list.Nth(1)->SubjectCodes, "2 4");
-  EXPECT_EQ(list.Nth(3)->SubjectCodes, "1");
-  EXPECT_EQ(list.Nth(0), nullptr);
-  EXPECT_EQ(list.Nth(4), nullptr);
+  EXPECT_EQ(SubjectCodesText(*list.Nth(1)), "2 4");
+  EXPECT_EQ(SubjectCodesText(*list.Nth(3)), "1");
+  EXPECT_EQ(list.Nth(0), std::nullopt);
+  EXPECT_EQ(list.Nth(4), std::nullopt);
   EXPECT_EQ(builder.size(), 0u) << "the builder is left empty";
 }
 
@@ -52,19 +55,17 @@ TEST(PatternListTest, FindsEveryStoredVectorWhereverItStands) {
     std::vector<std::string> order;
     std::vector<std::string> codes;  // in list order
   } cases[] = {
-      {{"100", "010", "011", "010", "100", "011"},
-       {"010", "100", "011"},
-       {"010 010", "100 100", "011 011"}},
+      {{"100", "010", "011", "010", "100", "011"}, {"010", "100", "011"}, {"2 4", "1 5", "3 6"}},
       {{"100", "010", "011", "001", "111", "101", "001", "111", "101"},
        {"001", "010", "100", "011", "101", "111"},
-       {"001 001", "010", "100", "011", "101 101", "111 111"}},
-      {{"110", "110", "110"}, {"110"}, {"110 110 110"}},
+       {"4 7", "2", "1", "3", "6 9", "5 8"}},
+      {{"110", "110", "110"}, {"110"}, {"1 2 3"}},
   };
   for (const Case& c : cases) {
     const PatternList list = ListOf(c.rows);
     EXPECT_EQ(Order(list, 3), c.order) << ::testing::PrintToString(c.rows);
     std::vector<std::string> codes;
-    for (const PatternNode& node : list) codes.push_back(node.SubjectCodes);
+    for (const PatternNode& node : list) codes.push_back(SubjectCodesText(node));
     EXPECT_EQ(codes, c.codes) << ::testing::PrintToString(c.rows);
   }
 }
@@ -82,7 +83,7 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
       for (char& c : responses) c = std::bernoulli_distribution(p)(random) ? '1' : '0';
       if (s % 7 == 0 && !first.empty()) responses = first;
       if (first.empty()) first = responses;
-      builder.Add(BitsOf(responses), std::to_string(s));
+      builder.Add(BitsOf(responses), s);
       keys.push_back(MakePatternKey(BitsOf(responses), items));
     }
     const PatternList list = builder.Finish();
@@ -95,7 +96,7 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
     for (const PatternNode& node : list) {
       EXPECT_EQ(MakePatternKey(node.Responses, items), keys[k])
           << items << " items, position " << k + 1;
-      EXPECT_EQ(list.Nth(++k), &node);
+      EXPECT_EQ(list.Nth(++k)->Responses, node.Responses) << items << " items, position " << k;
     }
   }
 }
@@ -112,7 +113,7 @@ TEST(PatternListTest, MergedStretchesAreOneBuilder) {
   PatternListBuilder whole;
   std::vector<std::uint32_t> whole_numbers;
   for (std::size_t s = 0; s < rows.size(); ++s) {
-    whole_numbers.push_back(whole.Add(BitsOf(rows[s]), std::to_string(s)));
+    whole_numbers.push_back(whole.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
   }
   const PatternList want = whole.Finish();
   for (const std::vector<std::size_t>& cut : cuts) {
@@ -125,7 +126,7 @@ TEST(PatternListTest, MergedStretchesAreOneBuilder) {
       PatternListBuilder stretch;
       std::vector<std::uint32_t> local;
       for (std::size_t s = bounds[p]; s < bounds[p + 1]; ++s) {
-        local.push_back(stretch.Add(BitsOf(rows[s]), std::to_string(s)));
+        local.push_back(stretch.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
       }
       const std::vector<std::uint32_t> numbers = merged.Merge(std::move(stretch));
       EXPECT_EQ(stretch.size(), 0u) << shown;
@@ -148,7 +149,7 @@ TEST(PatternListTest, EmptyBuilderGivesAnEmptyList) {
   const PatternList list = builder.Finish();
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.begin(), list.end());
-  EXPECT_EQ(list.Nth(1), nullptr);
+  EXPECT_EQ(list.Nth(1), std::nullopt);
 }
 
 // The reference order itself: byte-wise, then by length.
@@ -178,29 +179,104 @@ TEST(PatternKeyTest, ScoreThenResponses) {
 }
 
 TEST(PatternNodeTest, Lines) {
-  PatternNode node(BitsOf("01001"), "12", 1);
-  AddSubject(node, "40", 1);
-  AddSubject(node, "7", 1);
-  const std::string line = FormatPatternLine(node, 4, 5);
+  const ResponseBits bits = BitsOf("01001");
+  const std::vector<std::int32_t> codes = {12, 40, 7};
+  const std::string line = FormatPatternLine(PatternNode(bits, codes, 3), 4, 5);
   EXPECT_EQ(line, "  4  01001       2    3 - 12 40 7");
   EXPECT_EQ(line.size(), 33u);
   // From 7 items on the column is exactly as wide as the responses.
-  EXPECT_EQ(FormatPatternLine(PatternNode(BitsOf("10000001"), "-1", 1), 1234, 8),
+  const ResponseBits eight = BitsOf("10000001");
+  const std::vector<std::int32_t> minus_one = {-1};
+  EXPECT_EQ(FormatPatternLine(PatternNode(eight, minus_one, 1), 1234, 8),
             "1234  10000001     2    1 - -1");
   for (std::size_t items : {1u, 6u, 7u, 8u, 300u}) {
     EXPECT_EQ(PatternColumnWidth(items), std::max<std::size_t>(7, items)) << items;
   }
 }
 
+// Codes are the values read, to the ends of 32 bits; a frequency past five
+// digits takes the room it needs.
+TEST(PatternNodeTest, CodesAndCountsTakeTheRoomTheyNeed) {
+  const ResponseBits bits = BitsOf("10");
+  const std::vector<std::int32_t> codes = {-2147483647 - 1, 2147483647, 0, 300};
+  EXPECT_EQ(SubjectCodesText(PatternNode(bits, codes, 4)), "-2147483648 2147483647 0 300");
+  EXPECT_EQ(FormatPatternLine(PatternNode(bits, {codes.data() + 2, 1}, 2147483647), 1, 2),
+            "  1  10          12147483647 - 0");
+}
+
 TEST(PatternNodeTest, CountsAndCodesNeverWrapOrCut) {
-  PatternNode node(BitsOf("10"), "3", 1);
+  PatternListBuilder builder;
+  builder.Add(BitsOf("10"), 3);
   std::string want = "3";
-  for (int i = 0; i < 400; ++i) {
-    AddSubject(node, "300", 1);
+  for (int i = 0; i < 70000; ++i) {
+    builder.Add(BitsOf("10"), 300);
     want += " 300";
   }
-  EXPECT_EQ(node.Frequency, 401u);
-  EXPECT_EQ(node.SubjectCodes, want);
+  const PatternList list = builder.Finish();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.Nth(1)->Frequency, 70001u);
+  EXPECT_EQ(SubjectCodesText(*list.Nth(1)), want);
+}
+
+// n subjects at once count n on the pattern, their code once.
+TEST(PatternListTest, SeveralSubjectsAtOnce) {
+  PatternListBuilder builder;
+  builder.Add(BitsOf("01"), 5, 100000);
+  builder.Add(BitsOf("10"), 6);
+  builder.Add(BitsOf("01"), 7, 2);
+  const PatternList list = builder.Finish();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.Nth(1)->Frequency, 100002u);
+  EXPECT_EQ(SubjectCodesText(*list.Nth(1)), "5 7");
+  EXPECT_EQ(list.Nth(2)->Frequency, 1u);
+}
+
+// Builders of consecutive parts of the subjects, merged in order, give the
+// list that one builder of all of them gives, and the numbers of the later
+// part's patterns in the whole.
+TEST(PatternListTest, MergedPartsGiveTheWholeList) {
+  std::mt19937 random(5);
+  for (std::size_t items : {2u, 9u, 70u, 300u}) {
+    std::vector<std::string> rows;
+    for (int s = 0; s < 2000; ++s) {
+      std::string row(items, '0');
+      for (char& c : row) c = random() % 3 == 0 ? '1' : '0';
+      rows.push_back(s % 5 == 0 && s > 0 ? rows[random() % s] : row);
+    }
+    PatternListBuilder whole, first, second;
+    std::vector<std::uint32_t> whole_numbers, second_numbers;
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+      const auto code = static_cast<std::int32_t>(s);
+      whole_numbers.push_back(whole.Add(BitsOf(rows[s]), code));
+      if (s < 1200) {
+        first.Add(BitsOf(rows[s]), code);
+      } else {
+        second_numbers.push_back(second.Add(BitsOf(rows[s]), code));
+      }
+    }
+    const std::vector<std::uint32_t> numbers = first.Merge(std::move(second));
+    EXPECT_EQ(second.size(), 0u);
+    for (std::size_t s = 1200; s < rows.size(); ++s) {
+      EXPECT_EQ(numbers[second_numbers[s - 1200]], whole_numbers[s]) << items << " items, " << s;
+    }
+    const PatternList a = whole.Finish(), b = first.Finish();
+    ASSERT_EQ(a.size(), b.size()) << items;
+    for (std::size_t k = 1; k <= a.size(); ++k) {
+      EXPECT_EQ(a.Nth(k)->Responses, b.Nth(k)->Responses) << items << " items, " << k;
+      EXPECT_EQ(a.Nth(k)->Frequency, b.Nth(k)->Frequency) << items << " items, " << k;
+      EXPECT_EQ(SubjectCodesText(*a.Nth(k)), SubjectCodesText(*b.Nth(k))) << items << ", " << k;
+    }
+  }
+}
+
+// The key-order positions of the patterns by their numbers in the order
+// first seen.
+TEST(PatternListTest, PositionsByNumberFirstSeen) {
+  PatternListBuilder builder;
+  for (const char* row : {"110", "001", "101", "001", "010"}) builder.Add(BitsOf(row), 1);
+  std::vector<std::uint32_t> positions;
+  const PatternList list = builder.Finish(&positions);
+  EXPECT_EQ(positions, (std::vector<std::uint32_t>{4, 1, 3, 2}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "patterns/read_responses.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <functional>
@@ -22,38 +23,64 @@ struct Stretch {
   PatternListBuilder Patterns;  // the numbers first seen are this stretch's
   std::string AllWrongCodes;
   std::string AllRightCodes;
-  std::uint32_t SetAside = 0;
-  std::uint32_t MissingRecords = 0;
+  std::uint32_t AllWrongCount = 0;  // of the records read
+  std::uint32_t AllRightCount = 0;
+  std::uint32_t MissingRecords = 0;  // the stretch's records after the data's end
   std::uint64_t OtherAnswers = 0;
   std::int32_t FirstOtherAnswer = 0;
   bool ValuesRemain = false;  // a token follows the stretch's last record
   std::exception_ptr Error;
 };
 
+// The most records `bytes` of data can hold: a record is item_count + 1
+// tokens of at least one byte, each but the last followed by a separator.
+// Unknown (0 bytes) gives 0.
+std::uint64_t RecordsThatFit(std::uint64_t bytes, std::uint32_t item_count) {
+  return (bytes + 1) / (2 * (std::uint64_t{item_count} + 1));
+}
+
+// A code set aside: one blank, then the code.
+void AppendCode(std::int32_t code, std::string& codes) {
+  codes += ' ';
+  codes += NumToStr(code);
+}
+
 // Reads the stretch's records from tokens, which stand at its first
 // record's code. With `subjects`, writes their entries, each with its
-// pattern's number first seen in the stretch (1-based; 0 when set aside).
+// pattern's number first seen in the stretch (1-based; 0 when set aside),
+// growing the list when it is too short for them. Once the data have ended,
+// every record left reads as code 0 with no item right: they are counted,
+// not read.
 void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
                  std::vector<SubjectRecord>* subjects, Stretch& stretch) {
-  stretch.Patterns = PatternListBuilder(stretch.Last - stretch.First);
+  // Room for the records there can be, which is not the count typed when
+  // that goes beyond the data.
+  const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
+      stretch.Last - stretch.First, RecordsThatFit(tokens.known_bytes_left(), item_count)));
+  stretch.Patterns = PatternListBuilder(room, item_count);
   ResponseBits SubjectResponses(item_count);
-  for (std::uint32_t i = stretch.First; i < stretch.Last; ++i) {
-    const bool missing = tokens.DataEnded();
-    if (missing) ++stretch.MissingRecords;
+  std::uint32_t i = stretch.First;
+  for (; i < stretch.Last && !tokens.DataEnded(); ++i) {
     const std::int32_t value = tokens.Next();
-    const std::string code = NumToStr(value);
     SubjectResponses.BitsClearAll();
     tokens.ReadAnswers(SubjectResponses, 1, item_count);
     const std::uint32_t score = SubjectResponses.BitsCount();
     std::uint32_t pattern = 0;
-    if (score == 0 || score == item_count) {
-      ++stretch.SetAside;
-      (score == 0 ? stretch.AllWrongCodes : stretch.AllRightCodes) += " " + code;
+    if (score == 0) {
+      ++stretch.AllWrongCount;
+      AppendCode(value, stretch.AllWrongCodes);
+    } else if (score == item_count) {
+      ++stretch.AllRightCount;
+      AppendCode(value, stretch.AllRightCodes);
     } else {
-      pattern = stretch.Patterns.Add(SubjectResponses, code) + 1;
+      pattern = stretch.Patterns.Add(SubjectResponses, value) + 1;
     }
-    if (subjects != nullptr) (*subjects)[i] = {value, score, pattern, missing};
+    if (subjects != nullptr) {
+      if (subjects->size() <= i) subjects->resize(i + 1);
+      (*subjects)[i] = {value, score, pattern};
+    }
   }
+  stretch.MissingRecords = stretch.Last - i;
   stretch.ValuesRemain = !tokens.DataEnded();
   stretch.OtherAnswers = tokens.other_answers();
   stretch.FirstOtherAnswer = tokens.first_other_answer();
@@ -65,26 +92,27 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
   PatternSet set;
   set.SubjectCount = subject_count;
   set.ItemCount = item_count;
-  set.ValidCount = subject_count;
   for (Stretch& stretch : stretches) {
-    set.ValidCount -= stretch.SetAside;
+    set.AllWrongCount += stretch.AllWrongCount + stretch.MissingRecords;
+    set.AllRightCount += stretch.AllRightCount;
     set.AllWrongCodes += stretch.AllWrongCodes;
     set.AllRightCodes += stretch.AllRightCodes;
     set.Notes.MissingRecords += stretch.MissingRecords;
     if (set.Notes.OtherAnswers == 0) set.Notes.FirstOtherAnswer = stretch.FirstOtherAnswer;
     set.Notes.OtherAnswers += stretch.OtherAnswers;
   }
+  set.ValidCount = subject_count - set.AllWrongCount - set.AllRightCount;
   set.Notes.ValuesRemain = stretches.back().ValuesRemain;
   // The patterns of all stretches in one builder, with the number there of
   // every stretch's pattern (not needed for a single stretch).
-  PatternListBuilder patterns(0);
+  PatternListBuilder patterns;
   std::vector<std::vector<std::uint32_t>> numbers(stretches.size());
   if (stretches.size() == 1) {
     patterns = std::move(stretches[0].Patterns);
   } else {
     std::size_t total = 0;
     for (const Stretch& stretch : stretches) total += stretch.Patterns.size();
-    patterns = PatternListBuilder(total);
+    patterns = PatternListBuilder(total, item_count);
     for (std::size_t p = 0; p < stretches.size(); ++p) {
       numbers[p] = patterns.Merge(std::move(stretches[p].Patterns));
     }
@@ -94,7 +122,9 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
   set.PatternList = patterns.Finish(keep_subjects ? &positions : nullptr);
   if (!keep_subjects) return set;
   for (std::size_t p = 0; p < stretches.size(); ++p) {
-    for (std::uint32_t i = stretches[p].First; i < stretches[p].Last; ++i) {
+    // The records read: missing ones have no entry.
+    const std::uint32_t read = stretches[p].Last - stretches[p].MissingRecords;
+    for (std::uint32_t i = stretches[p].First; i < read; ++i) {
       std::uint32_t& pattern = subjects[i].Pattern;
       if (pattern == 0) continue;
       pattern = positions[stretches.size() == 1 ? pattern - 1 : numbers[p][pattern - 1]];
@@ -105,10 +135,11 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
 }
 
 // Where the reading of a file in pieces stands: the stretches read so far
-// and the subjects' entries (when kept).
+// and the subjects' entries (when kept), one for every record read.
 struct Progress {
   std::uint32_t NextRecord = 0;
   std::vector<Stretch> Stretches;
+  bool KeepSubjects = false;
   std::vector<SubjectRecord> Subjects;
 };
 
@@ -158,7 +189,9 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   progress.Stretches.back().Last = static_cast<std::uint32_t>(first + records);
   progress.NextRecord = progress.Stretches.back().Last;
   const std::string_view data = piece.Bytes.substr(0, index.data_end());
-  std::vector<SubjectRecord>* subjects = progress.Subjects.empty() ? nullptr : &progress.Subjects;
+  // Entries for the records with data, so that the parts write only their own.
+  if (progress.KeepSubjects) progress.Subjects.resize(first + with_data);
+  std::vector<SubjectRecord>* subjects = progress.KeepSubjects ? &progress.Subjects : nullptr;
   // One part to a range, each on a thread of its own when there are threads.
   ParallelFor(parts, parts * kWorkPerThread, [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
@@ -183,7 +216,7 @@ PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::ui
                         bool keep_subjects, const ReadingPlan& plan,
                         const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
   Progress progress;
-  progress.Subjects.resize(keep_subjects ? subject_count : 0);
+  progress.KeepSubjects = keep_subjects;
   std::uint64_t at = 0;  // where the next record's code stands
   std::size_t length = plan.piece_size;
   for (;;) {
@@ -261,7 +294,11 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
                        bool keep_subjects) {
   std::vector<Stretch> stretches(1);
   stretches[0].Last = subject_count;
-  std::vector<SubjectRecord> subjects(keep_subjects ? subject_count : 0);
+  std::vector<SubjectRecord> subjects;
+  if (keep_subjects) {
+    subjects.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count))));
+  }
   ReadStretch(tokens, item_count, keep_subjects ? &subjects : nullptr, stretches[0]);
   return Assemble(stretches, subject_count, item_count, std::move(subjects));
 }

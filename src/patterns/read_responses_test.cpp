@@ -1,6 +1,7 @@
 #include "patterns/read_responses.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,8 +50,9 @@ TEST(ReadRecordsTest, FiveItemExample) {
                                                   "  2  01001       2    3 - 12 40 7"}));
 }
 
-// Missing records read as code 0 with every item wrong; records beyond the
-// count are not read; any value but 0 is a right answer.
+// Missing records read as code 0 with every item wrong, and are counted
+// (their codes are not kept); records beyond the count are not read; any
+// value but 0 is a right answer.
 TEST(ReadRecordsTest, ShortLongAndOddValues) {
   const std::vector<std::string> two_subjects = {"  1  01          1    1 - 2",
                                                  "  2  10          1    1 - 1"};
@@ -58,23 +60,86 @@ TEST(ReadRecordsTest, ShortLongAndOddValues) {
     std::string data;
     std::uint32_t subjects, items;
     std::string all_wrong, all_right;
+    std::uint32_t missing, all_wrong_count, all_right_count;
     std::vector<std::string> lines;
   } cases[] = {
       // The third subject is missing: code 0, every item wrong.
-      {"1 1\n0\t2 0 1", 3, 2, " 0", "", two_subjects},
+      {"1 1\n0\t2 0 1", 3, 2, "", "", 1, 1, 0, two_subjects},
+      // A record cut short is read, its missing answers wrong.
+      {"1 1 0\n2 0 1\n7", 4, 2, " 7", "", 1, 2, 0, two_subjects},
       // What follows the second record is not read.
-      {"1 1 0\r\n2 0 1\r\nnot numbers", 2, 2, "", "", two_subjects},
-      {"300 256 0\n-1 -1 0\n$FF 2 0\n", 3, 2, "", "", {"  1  10          1    3 - 300 -1 255"}},
+      {"1 1 0\r\n2 0 1\r\nnot numbers", 2, 2, "", "", 0, 0, 0, two_subjects},
+      {"300 256 0\n-1 -1 0\n$FF 2 0\n",
+       3,
+       2,
+       "",
+       "",
+       0,
+       0,
+       0,
+       {"  1  10          1    3 - 300 -1 255"}},
       // One item: every subject is extreme.
-      {"1 0\n2 1\n", 2, 1, " 1", " 2", {}},
+      {"1 0\n2 1\n", 2, 1, " 1", " 2", 0, 1, 1, {}},
+      {"", 5, 3, "", "", 5, 5, 0, {}},
   };
   for (const Case& c : cases) {
     TokenReader tokens(c.data);
     const PatternSet set = ReadRecords(tokens, c.subjects, c.items);
     EXPECT_EQ(set.AllWrongCodes, c.all_wrong) << c.data;
     EXPECT_EQ(set.AllRightCodes, c.all_right) << c.data;
+    EXPECT_EQ(set.Notes.MissingRecords, c.missing) << c.data;
+    EXPECT_EQ(set.AllWrongCount, c.all_wrong_count) << c.data;
+    EXPECT_EQ(set.AllRightCount, c.all_right_count) << c.data;
+    EXPECT_EQ(set.ValidCount, c.subjects - c.all_wrong_count - c.all_right_count) << c.data;
     EXPECT_EQ(Lines(set), c.lines) << c.data;
   }
+}
+
+// Counts past 65535 and up to 2147483647, far beyond the data: the records
+// missing cost nothing, neither time nor memory, and only the records read
+// are kept.
+TEST(ReadRecordsTest, CountsFarBeyondTheDataAreCountedNotKept) {
+  const std::string data = "5 0 1 1\n6 1 1 1\n7 1 0 0\n";
+  for (const std::uint32_t subjects : {70000u, 2000000000u, 2147483647u}) {
+    TokenReader tokens(data);
+    const PatternSet set = ReadRecords(tokens, subjects, 3, true);
+    EXPECT_EQ(set.SubjectCount, subjects);
+    EXPECT_EQ(set.Notes.MissingRecords, subjects - 3);
+    EXPECT_EQ(set.AllWrongCount, subjects - 3);
+    EXPECT_EQ(set.AllRightCount, 1u);
+    EXPECT_EQ(set.ValidCount, 2u);
+    EXPECT_EQ(set.AllWrongCodes, "");
+    EXPECT_EQ(set.AllRightCodes, " 6");
+    EXPECT_EQ(set.Subjects.size(), 3u) << subjects;
+    EXPECT_EQ(Lines(set), (std::vector<std::string>{"  1  100         1    1 - 7",
+                                                    "  2  011         2    1 - 5"}));
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kB at the peak";
+}
+
+// More than 65535 items: the patterns are kept whole and in key order.
+TEST(ReadRecordsTest, ManyItems) {
+  constexpr std::uint32_t kItems = 70001;
+  std::string data;
+  std::vector<std::string> responses;
+  for (const std::size_t right : {70000u, 3u, 69999u, 3u}) {
+    std::string row(kItems, '0');
+    for (std::size_t j = 0; j < right; ++j) row[(j * 7919) % kItems] = '1';
+    data += std::to_string(responses.size() + 1);
+    for (const char r : row) (data += ' ') += r;
+    data += '\n';
+    responses.push_back(row);
+  }
+  TokenReader tokens(data);
+  const PatternSet set = ReadRecords(tokens, 4, kItems);
+  EXPECT_EQ(set.ValidCount, 4u);
+  const std::vector<std::string> lines = Lines(set);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "  1  " + responses[1] + "   " + "  3    2 - 2 4");
+  EXPECT_EQ(lines[1], "  2  " + responses[2] + "   " + "69999    1 - 3");
+  EXPECT_EQ(lines[2], "  3  " + responses[0] + "   " + "70000    1 - 1");
 }
 
 TEST(ReadRecordsTest, BadTokenRaises106) {
@@ -129,12 +194,12 @@ std::string Outcome(const std::function<PatternSet()>& read) {
     const PatternSet set = read();
     out << "subjects " << set.SubjectCount << " items " << set.ItemCount << " valid "
         << set.ValidCount << "\nall wrong" << set.AllWrongCodes << "\nall right"
-        << set.AllRightCodes << "\nmissing " << set.Notes.MissingRecords << " remain "
-        << set.Notes.ValuesRemain << " other " << set.Notes.OtherAnswers << " first "
-        << set.Notes.FirstOtherAnswer << "\n";
+        << set.AllRightCodes << "\nset aside " << set.AllWrongCount << " " << set.AllRightCount
+        << "\nmissing " << set.Notes.MissingRecords << " remain " << set.Notes.ValuesRemain
+        << " other " << set.Notes.OtherAnswers << " first " << set.Notes.FirstOtherAnswer << "\n";
     for (const std::string& line : Lines(set)) out << line << "\n";
     for (const SubjectRecord& s : set.Subjects) {
-      out << s.Code << ':' << s.RawScore << ':' << s.Pattern << ':' << s.Missing << ' ';
+      out << s.Code << ':' << s.RawScore << ':' << s.Pattern << ' ';
     }
   } catch (const RuntimeError& e) {
     out << "error " << e.number() << " at site " << static_cast<int>(e.site());
@@ -277,6 +342,9 @@ TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
        3, 2, "subjects 3"},
       {"no data at all", "   \n", 4, 3, "subjects 4"},
       {"records missing", "1 0 1\n2 1 0\n", 6, 2, "subjects 6"},
+      {"records missing past 65535", "1 0 1\n2 1 0\n", 70000, 2, "subjects 70000"},
+      {"two billion records, three in the file", "1 0 1\n2 1 0\n3 1 1\n", 2000000000, 2,
+       "subjects 2000000000"},
       {"a record cut short", "1 0 1\n2 1", 3, 2, "subjects 3"},
       {"values remain", "1 0 1\n2 1 0\n3", 2, 2, "subjects 2"},
       {"other answers", "1 2 0\n2 -1 0\n3 $FF 0\n4 0 1\n5 7 1\n", 5, 2, "subjects 5"},

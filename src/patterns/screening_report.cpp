@@ -30,23 +30,51 @@ std::vector<std::string> ScreeningReportTail(const PatternSet& set, const Screen
   };
 }
 
+namespace {
+
+constexpr std::size_t kAllWrongLine = 1;  // line 2, in ScreeningReportHead's lines
+
+// The codes of `missing` records, " 0" each, a piece at a time.
+void WriteMissingCodes(std::uint64_t missing, ListingFile& listing) {
+  constexpr std::uint64_t kPiece = 32768;
+  std::string piece;
+  for (std::uint64_t k = 0; k < std::min(missing, kPiece); ++k) piece += " 0";
+  for (std::uint64_t left = missing; left > 0;) {
+    const std::uint64_t now = std::min(left, kPiece);
+    listing.Write(std::string_view(piece).substr(0, 2 * now));
+    left -= now;
+  }
+}
+
+}  // namespace
+
 void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
                           ListingFile& listing) {
-  for (const std::string& line : ScreeningReportHead(set, texts)) listing.WriteLine(line);
-  // The pattern lines are formatted a batch at a time in parallel, then
+  const std::vector<std::string> head = ScreeningReportHead(set, texts);
+  for (std::size_t k = 0; k < head.size(); ++k) {
+    listing.Write(head[k]);
+    if (k == kAllWrongLine) WriteMissingCodes(set.Notes.MissingRecords, listing);
+    listing.WriteLine();
+  }
+  // The pattern lines are formatted a batch at a time in parallel, each run
+  // of kPiece lines into one text with their line ends, and the texts are
   // written in order.
-  constexpr std::size_t kBatch = 8192;
+  constexpr std::size_t kBatch = 8192, kPiece = 128;
   const PatternList& patterns = set.PatternList;
-  std::vector<std::string> lines;
+  std::vector<std::string> pieces;
   for (std::size_t first = 1; first <= patterns.size(); first += kBatch) {
-    lines.resize(std::min(kBatch, patterns.size() - first + 1));
-    const std::size_t work = lines.size() * (std::size_t{set.ItemCount} + 64);
-    ParallelFor(lines.size(), work, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        lines[k] = FormatPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount);
+    const std::size_t count = std::min(kBatch, patterns.size() - first + 1);
+    pieces.assign((count + kPiece - 1) / kPiece, std::string());
+    const std::size_t work = count * (std::size_t{set.ItemCount} + 64);
+    ParallelFor(pieces.size(), work, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) {
+        for (std::size_t k = p * kPiece; k < std::min(count, (p + 1) * kPiece); ++k) {
+          AppendPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount, pieces[p]);
+          pieces[p] += ListingFile::kLineEnd;
+        }
       }
     });
-    for (const std::string& line : lines) listing.WriteLine(line);
+    for (const std::string& piece : pieces) listing.Write(piece);
   }
   for (const std::string& line : ScreeningReportTail(set, texts)) listing.WriteLine(line);
 }

@@ -3,7 +3,8 @@
 //
 // Lines, without line ends, w = PatternColumnWidth(ItemCount):
 //   DeletedSubjects
-//   AllWrong immediately followed by AllWrongCodes
+//   AllWrong immediately followed by AllWrongCodes, then " 0" for each of
+//   the Notes.MissingRecords records missing
 //   AllRight immediately followed by AllRightCodes
 //   (empty)
 //   five blanks, "Pattern" padded to w, "     r   Nr   ", Subjects
@@ -35,7 +36,10 @@ struct ScreeningTexts {
   std::string_view ValidCases;       // label before ValidCount
 };
 
-// The lines before the pattern lines, and the lines after them.
+// The lines before the pattern lines, and the lines after them. Line 2 of
+// the head stops before the missing records' codes, which only
+// WriteScreeningReport writes: a count far beyond the data gives a line of
+// two bytes per record missing, written in pieces.
 std::vector<std::string> ScreeningReportHead(const PatternSet& set, const ScreeningTexts& texts);
 std::vector<std::string> ScreeningReportTail(const PatternSet& set, const ScreeningTexts& texts);
 

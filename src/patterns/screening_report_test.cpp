@@ -1,11 +1,17 @@
 #include "patterns/screening_report.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/runtime_error.h"
+#include "support/fake_file_system.h"
 #include "support/hand_built.h"
+#include "system/listing_file.h"
 
 namespace prox::testing {
 namespace {
@@ -21,6 +27,8 @@ PatternSet FiveItemExample() {
   set.SubjectCount = 7;
   set.AllWrongCodes = " 9";
   set.AllRightCodes = " 3 11";
+  set.AllWrongCount = 1;
+  set.AllRightCount = 2;
   return set;
 }
 
@@ -51,6 +59,59 @@ TEST(ScreeningReportTest, NoPatternsNoCodes) {
   EXPECT_EQ(ScreeningReportHead(set, kEnglish)[1], "All 0 :");
   EXPECT_EQ(ScreeningReportHead(set, kEnglish)[2], "All 1 :");
   EXPECT_EQ(ScreeningReportTail(set, kEnglish)[1], "Pattern total: 0   Valid cases:     0");
+}
+
+// The report as the listing holds it, CR LF line ends and all.
+std::string Listed(const PatternSet& set) {
+  FakeFileSystem fs;
+  {
+    ListingFile listing;
+    listing.Create(fs, "DATI.LIS", "dati.txt");
+    WriteScreeningReport(set, kEnglish, listing);
+    listing.Close();
+  }
+  return fs.Content("DATI.LIS").value_or("");
+}
+
+// The records missing from the data follow the all-wrong codes read, " 0"
+// each.
+TEST(ScreeningReportTest, MissingRecordsFollowTheCodesRead) {
+  PatternSet set = FiveItemExample();
+  for (const std::uint32_t missing : {0u, 1u, 3u, 32767u, 32768u, 32769u, 100000u}) {
+    set.Notes.MissingRecords = missing;
+    std::string codes = " 9";
+    for (std::uint32_t k = 0; k < missing; ++k) codes += " 0";
+    const std::string want =
+        "Code of deleted subjects:\r\nAll 0 :" + codes + "\r\nAll 1 : 3 11\r\n";
+    EXPECT_EQ(Listed(set).substr(0, want.size()), want) << missing << " missing";
+    EXPECT_EQ(Listed(set).size(), Listed(FiveItemExample()).size() + 2 * missing) << missing;
+  }
+}
+
+// Two billion records missing make a line of four billion bytes: it goes to
+// the listing in pieces as it is made, never whole in memory. The disk
+// fills up after 4 MB here, which ends the run with 101 at once.
+TEST(ScreeningReportTest, AVeryLongLineIsWrittenInPieces) {
+  PatternSet set = FiveItemExample();
+  set.Notes.MissingRecords = 2000000000;
+  FakeFileSystem fs;
+  fs.FailAfter(FileCall::kWrite, 4 << 20, ENOSPC);
+  ListingFile listing;
+  listing.Create(fs, "DATI.LIS", "dati.txt");
+  try {
+    WriteScreeningReport(set, kEnglish, listing);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), kDiskWriteError);
+  }
+  listing.Abandon();
+  const std::string listed = fs.Content("DATI.LIS").value_or("");
+  ASSERT_GE(listed.size(), 4000000u);
+  EXPECT_EQ(listed.substr(0, 40), "Code of deleted subjects:\r\nAll 0 : 9 0 0");
+  EXPECT_EQ(listed.substr(listed.size() - 6), " 0 0 0");
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kB at the peak";
 }
 
 }  // namespace

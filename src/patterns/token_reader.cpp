@@ -111,20 +111,18 @@ void TokenReader::ReadAnswers(BitSet& answers, std::size_t first, std::size_t la
   // Blanks must match whole bytes, digits all but their low bit.
   constexpr std::uint64_t kMask = 0xFFFEFFFEFFFEFFFEu, kLayout = 0x2030203020302030u;
   std::size_t j = first;
-  while (j <= last) {
-    if (!ended_) {
-      const char* p = pos_;
-      while (j + 3 <= last && end_ - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if ((word & kMask) != kLayout) break;
-        answers.SetFour(j,
-                        (word & 1) << 3 | (word >> 14 & 4) | (word >> 31 & 2) | (word >> 48 & 1));
-        p += 8;
-        j += 4;
-      }
-      pos_ = p;
+  // Once the data have ended every answer left reads 0: nothing to set.
+  while (j <= last && !ended_) {
+    const char* p = pos_;
+    while (j + 3 <= last && end_ - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & kMask) != kLayout) break;
+      answers.SetFour(j, (word & 1) << 3 | (word >> 14 & 4) | (word >> 31 & 2) | (word >> 48 & 1));
+      p += 8;
+      j += 4;
     }
+    pos_ = p;
     if (j > last) break;
     const std::int32_t value = Next();
     if (value != 0) {

@@ -56,6 +56,14 @@ class TokenReader {
   // token, so a bad token after this point raises nothing.
   bool DataEnded();
 
+  // The bytes of data not yet looked at, when that is known beforehand (a
+  // regular file, bytes in memory); 0 when it is not (a pipe).
+  std::uint64_t known_bytes_left() const {
+    const auto buffered = static_cast<std::uint64_t>(end_ - pos_);
+    if (fs_ == nullptr) return buffered;
+    return mapped_ ? file_size_ - offset_ + buffered : 0;
+  }
+
   std::uint64_t other_answers() const { return other_answers_; }
   std::int32_t first_other_answer() const { return first_other_answer_; }
 

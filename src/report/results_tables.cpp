@@ -59,6 +59,33 @@ std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df
   return row;
 }
 
+// The row of the `subject`-th subject read (or missing), of analysed score a.
+std::vector<std::string> PersonRow(const ResultsInput& in, std::uint64_t subject,
+                                   const SubjectRecord& record, std::uint32_t a, bool missing) {
+  const std::uint32_t k = in.Screening.ActiveItemCount;
+  std::vector<std::string> row = {Count(subject), std::to_string(record.Code),
+                                  Count(record.RawScore), Count(a)};
+  if (in.Estimates != nullptr) {
+    row.push_back(Number(in.Estimates->ScoreMeasure[a]));
+    row.push_back(Number(in.Estimates->ScoreSe[a]));
+    row.push_back(Number(in.Estimates->ScoreWle[a]));
+    row.push_back(Number(in.Estimates->ScoreWleSe[a]));
+  } else {
+    AppendEmpty(4, row);
+  }
+  const bool extreme = a == 0 || a == k;
+  if (in.Measures != nullptr && !extreme) {
+    AppendFit(in.Measures->PatternFit[record.Pattern], row);
+  } else {
+    AppendEmpty(4, row);
+  }
+  row.push_back(missing  ? "missing"
+                : a == 0 ? "extreme-low"
+                : a == k ? "extreme-high"
+                         : "measured");
+  return row;
+}
+
 }  // namespace
 
 void WriteItemTableCsv(const ResultsInput& in, WholeFile& file) {
@@ -83,33 +110,21 @@ void WritePersonTableCsv(const ResultsInput& in, WholeFile& file) {
     scores[++position] = in.Screening.AnalysedScore(node);
   }
   std::uint64_t subject = 0;
-  std::vector<std::string> row;
   for (const SubjectRecord& record : in.Set.Subjects) {
     // A subject set aside has no right answer, or only right ones, on the
     // items left too.
     const std::uint32_t a = record.Pattern != 0    ? scores[record.Pattern]
                             : record.RawScore == 0 ? 0
                                                    : k;
-    row = {Count(++subject), std::to_string(record.Code), Count(record.RawScore), Count(a)};
-    if (in.Estimates != nullptr) {
-      row.push_back(Number(in.Estimates->ScoreMeasure[a]));
-      row.push_back(Number(in.Estimates->ScoreSe[a]));
-      row.push_back(Number(in.Estimates->ScoreWle[a]));
-      row.push_back(Number(in.Estimates->ScoreWleSe[a]));
-    } else {
-      AppendEmpty(4, row);
+    file.Write(CsvRow(PersonRow(in, ++subject, record, a, false)));
+  }
+  // The records missing from the data: code 0, every item wrong, all alike.
+  if (in.Set.Notes.MissingRecords > 0) {
+    const std::string tail = CsvRow(PersonRow(in, 0, SubjectRecord{}, 0, true));
+    const std::string rest = tail.substr(tail.find(','));
+    for (std::uint32_t m = 0; m < in.Set.Notes.MissingRecords; ++m) {
+      file.Write(Count(++subject) + rest);
     }
-    const bool extreme = a == 0 || a == k;
-    if (in.Measures != nullptr && !extreme) {
-      AppendFit(in.Measures->PatternFit[record.Pattern], row);
-    } else {
-      AppendEmpty(4, row);
-    }
-    row.push_back(record.Missing ? "missing"
-                  : a == 0       ? "extreme-low"
-                  : a == k       ? "extreme-high"
-                                 : "measured");
-    file.Write(CsvRow(row));
   }
 }
 

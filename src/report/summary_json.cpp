@@ -18,12 +18,6 @@ Json SeparationJson(const Separation& s) {
               {"separation", Number(s.separation)}};
 }
 
-std::uint64_t SetAside(const std::string& codes) {
-  std::uint64_t n = 0;
-  for (char c : codes) n += c == ' ';
-  return n;
-}
-
 Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_estimate) {
   Json left_out = Json::array();
   for (std::uint32_t j : t.ItemsLeftOut) left_out.push_back(j);
@@ -65,8 +59,8 @@ std::string SummaryJson(const SummaryInput& in) {
   j["data_file"] = in.DataFile;
   j["listing"] = in.Listing;
   j["counts"] = Json{{"subjects", set.SubjectCount},
-                     {"all_wrong", SetAside(set.AllWrongCodes)},
-                     {"all_right", SetAside(set.AllRightCodes)},
+                     {"all_wrong", set.AllWrongCount},
+                     {"all_right", set.AllRightCount},
                      {"missing_records", set.Notes.MissingRecords},
                      {"valid_subjects", set.ValidCount},
                      {"items", set.ItemCount},

@@ -112,7 +112,7 @@ void ListingFile::Write(std::string_view cp437) {
 
 void ListingFile::WriteLine(std::string_view cp437) {
   Write(cp437);
-  Write("\r\n");
+  Write(kLineEnd);
 }
 
 bool ListingFile::Hand(std::size_t bytes) {

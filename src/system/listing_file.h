@@ -30,6 +30,7 @@ namespace prox {
 class ListingFile {
  public:
   static constexpr std::size_t kBlockSize = 128;
+  static constexpr std::string_view kLineEnd = "\r\n";
 
   ListingFile() = default;
   // Puts in place what was written, as Abandon() does.
@@ -45,7 +46,7 @@ class ListingFile {
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
-  // Appends text and a CR LF line end.
+  // Appends text and a CR LF line end (kLineEnd).
   void WriteLine(std::string_view cp437 = {});
 
   // Writes what is left and puts the listing in place; raises 101 when the

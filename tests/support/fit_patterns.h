@@ -50,7 +50,7 @@ class FitPatterns {
     }
     for (std::size_t n = 0; n < order.size(); ++n) {
       const std::size_t k = order[n];
-      patterns_.push_back({{&bits_[n], 1}, frequency_[k], keys_[k].second});
+      patterns_.push_back({{bits_[n], 1}, frequency_[k], keys_[k].second});
       rows_.push_back(keys_[k].first);
       position_[keys_[k]] = n;
     }

@@ -46,7 +46,7 @@ inline PatternSet PatternSetOf(std::uint32_t items, const Patterns& patterns) {
     if (responses.size() != items || bits.BitsCount() == 0 || bits.BitsCount() == items) {
       throw std::invalid_argument("not a valid subject's responses: " + responses);
     }
-    builder.Add(bits, "1", frequency);
+    builder.Add(bits, 1, frequency);
     set.ValidCount += frequency;
   }
   set.SubjectCount = set.ValidCount;

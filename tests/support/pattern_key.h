@@ -32,13 +32,13 @@ inline CompareResult CompareStrings(std::string_view a, std::string_view b) {
 }
 
 // The response string: "1" or "0" for items 1..item_count.
-inline std::string ResponseString(const ResponseBits& bits, std::size_t item_count) {
+inline std::string ResponseString(BitView bits, std::size_t item_count) {
   std::string responses;
   for (std::size_t j = 1; j <= item_count; ++j) responses += bits.BitsIsSet(j) ? '1' : '0';
   return responses;
 }
 
-inline std::string MakePatternKey(const ResponseBits& bits, std::size_t item_count) {
+inline std::string MakePatternKey(BitView bits, std::size_t item_count) {
   const std::size_t width = std::max<std::size_t>(3, NumToStr(item_count).size());
   return FormatInteger(bits.BitsCount(), width) + ResponseString(bits, item_count);
 }
