@@ -4,9 +4,11 @@
 // evaluation of the gradient alone and with the information, the person
 // measures (ML and WLE for every score).
 //
-// Single-threaded. Build and run from the top of the tree (bash):
-//   c++ -O3 -std=c++20 -Isrc -o build/cml_speed bench/cml_speed.cpp src/estimate/{dot_tile,\
-//   symmetric_functions,conditional_likelihood,cholesky,estimate_cml,person_measures}.cpp
+// On the program's threads (base/parallel.h), as in a run. Build and run
+// from the top of the tree (bash):
+//   c++ -O3 -std=c++20 -Isrc -pthread -o build/cml_speed bench/cml_speed.cpp \
+//   src/estimate/{dot_tile,symmetric_functions,conditional_likelihood,cholesky,estimate_cml,\
+//   person_measures,triangle_rows}.cpp src/base/parallel.cpp
 //   build/cml_speed [SUBJECTS]        (default 65535)
 #include <algorithm>
 #include <chrono>

@@ -22,7 +22,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export PROX WORK FIXTURES="$ROOT/tests/fixtures/erm"
 exec python3 - <<'PY'
-import csv, io, json, math, os, subprocess
+import csv, gzip, io, json, math, os, subprocess
 
 PROX, WORK, FIXTURES = os.environ["PROX"], os.environ["WORK"], os.environ["FIXTURES"]
 failures = []
@@ -45,10 +45,19 @@ def number(cell):
 def summary_csv(name):
     return {r["key"]: r["value"] for r in rows(os.path.join(FIXTURES, name + "_summary.csv"))}
 
+def data_file(name):
+    # A data set kept compressed is read from a copy unpacked in WORK.
+    path = os.path.join(FIXTURES, name + ".dat")
+    if os.path.exists(path): return path
+    unpacked = os.path.join(WORK, name + ".dat")
+    if not os.path.exists(unpacked):
+        with gzip.open(path + ".gz", "rb") as f, open(unpacked, "wb") as out: out.write(f.read())
+    return unpacked
+
 def analyse(name, method, prefix):
     s = summary_csv(name)
     args = ["/E", "--subjects", s["subjects"], "--items", s["items"],
-            "--data", os.path.join(FIXTURES, name + ".dat"), "--listing", prefix + ".lis",
+            "--data", data_file(name), "--listing", prefix + ".lis",
             "--item-table", prefix + "_items.csv", "--person-table", prefix + "_persons.csv",
             "--summary", prefix + ".json"]
     if method: args += ["--method", method]
@@ -78,8 +87,9 @@ def report(name, gaps):
 
 FIT = ["infit_msq", "infit_zstd", "outfit_msq", "outfit_zstd"]
 
-for name in ["a_misfit_1000x5", "b_100x30", "d_screened_500x20", "e_small_300x10",
-             "h_lr_left_out_150x12"]:
+NAMES = ["a_misfit_1000x5", "b_100x30", "c_2000x50", "d_screened_500x20", "e_small_300x10",
+         "f_10000x100", "g_200x200", "h_lr_left_out_150x12"]
+for name in NAMES:
     code, out, err = analyse(name, "cml", name)
     check(code == 0, "%s: exit %d %s%s" % (name, code, out, err))
     code, _, _ = analyse(name, None, name + "_prox")
@@ -112,7 +122,9 @@ for name in ["a_misfit_1000x5", "b_100x30", "d_screened_500x20", "e_small_300x10
     scores = rows(os.path.join(FIXTURES, name + "_scores.csv"))
     ref = rows(os.path.join(FIXTURES, name + "_persons.csv"))
     got = rows(os.path.join(WORK, name + "_persons.csv"))
-    check(len(got) == len(ref), "%s: one row per subject" % name)
+    # (the persons files of the larger sets hold their first 1000 subjects)
+    check(len(got) == int(summary_csv(name)["subjects"]) and len(ref) <= len(got),
+          "%s: one row per subject" % name)
     for g, r in zip(got, ref):
         check([g[c] for c in ("code", "raw_score", "score", "status")] ==
               [r[c] for c in ("code", "raw_score", "score", "status")],
@@ -192,7 +204,8 @@ for lang, want in [("/E", "prox: option '--method' does not take the value 'x'")
     check(code == 64 and out == "" and err.splitlines()[0] == want, "--method x: %d %r" % (code, err))
     check(sorted(os.listdir(WORK)) == before, "--method x creates nothing")
 
-print("largest |program - exact| and |program - eRm| per quantity (data sets a b d e h):")
+print("largest |program - exact| and |program - eRm| per quantity (data sets %s):" %
+      " ".join(n[0] for n in NAMES))
 for q in worst_exact:
     print("  %-20s %9.1e %9.1e" % (q, worst_exact[q], worst_erm[q]))
 if failures:

@@ -76,12 +76,33 @@ std::string Resolved(const std::string& path) {
   return error ? path : resolved.string();
 }
 
+// A file's two identities: its resolved name, and the device and inode of
+// the file it names when that exists. Each file is looked up once.
+struct FileIdentity {
+  std::string resolved;
+  std::optional<FileStatus> status;
+};
+
+FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
+  FileIdentity identity{Resolved(path), std::nullopt};
+  FileStatus status;
+  if (fs.Stat(path, &status) == 0) identity.status = status;
+  return identity;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.resolved == b.resolved ||
+         (a.status && b.status && a.status->device == b.status->device &&
+          a.status->inode == b.status->inode);
+}
+
 void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
   const auto named = NamedFiles(files);
+  std::vector<FileIdentity> identities;
+  for (const auto& [kind, path] : named) identities.push_back(IdentityOf(path, fs));
   for (std::size_t b = 2; b < named.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
-      if (Resolved(named[a].second) == Resolved(named[b].second) ||
-          SameFile(fs, named[a].second, named[b].second)) {
+      if (SameIdentity(identities[a], identities[b])) {
         RaiseRuntimeError(
             kAccessDenied, ErrorSite::kOutputsClash,
             ClashNotice(named[a].first, named[b].first, Utf8ToCp437(named[b].second), language));

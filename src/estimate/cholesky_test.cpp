@@ -45,6 +45,27 @@ TEST(CholeskyTest, SolvesAndInverts) {
   }
 }
 
+// Large enough for the panels' rows to be shared out among threads: a few
+// columns of the inverse, solved, against the matrix.
+TEST(CholeskyTest, SolvesAndInvertsLargeMatrices) {
+  const std::size_t n = 520;
+  const std::vector<double> a = RandomMatrix(n, 520);
+  const Cholesky c(a, n);
+  ASSERT_TRUE(c.ok());
+  const std::vector<double> diagonal = c.InverseDiagonal();
+  for (std::size_t col : {0u, 1u, 257u, 518u, 519u}) {
+    std::vector<double> x(n, 0.0);
+    x[col] = 1;
+    c.Solve(x);
+    for (std::size_t i = 0; i < n; ++i) {
+      double ax = 0;
+      for (std::size_t j = 0; j < n; ++j) ax += a[i * n + j] * x[j];
+      ASSERT_NEAR(ax, i == col, 1e-12) << "row " << i << " column " << col;
+    }
+    EXPECT_NEAR(diagonal[col], x[col], 1e-15) << "column " << col;
+  }
+}
+
 TEST(CholeskyTest, NotPositiveDefinite) {
   const std::vector<double> singular = {1, 1, 1, 1}, indefinite = {1, 2, 2, 1}, negative = {-1};
   EXPECT_FALSE(Cholesky(singular, 2).ok());

@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "base/memory_budget.h"
+#include "base/parallel.h"
+#include "estimate/conditional_likelihood.h"
 #include "estimate/person_measures.h"
 
 namespace prox {
@@ -53,10 +57,63 @@ Statistics StatisticsOf(const PatternSet& set, const ItemScreening& screening,
   return s;
 }
 
-CmlEstimate Fit(const PatternSet& set, const ItemScreening& screening, const ItemSubset& items,
-                const InGroup& in_group, bool standard_errors) {
-  const Statistics s = StatisticsOf(set, screening, items, in_group);
-  return EstimateCml(s.totals, s.counts, {.standard_errors = standard_errors});
+// Every subject read by analysed score 0 .. k, those set aside counted at 0
+// or k.
+std::vector<std::uint32_t> ScoreCounts(const PatternSet& set, const ItemScreening& screening) {
+  const std::uint32_t k = screening.ActiveItemCount;
+  std::vector<std::uint32_t> by_score(std::size_t{k} + 1, 0);
+  for (const PatternNode& node : set.PatternList) {
+    by_score[screening.AnalysedScore(node)] += node.Frequency;
+  }
+  const std::uint32_t all_right = set.AllRightCount;
+  by_score[0] += set.SubjectCount - set.ValidCount - all_right;
+  by_score[k] += all_right;
+  return by_score;
+}
+
+// The statistics of every subject over the items of the analysis, from the
+// screening's item scores: those count every valid subject, and a subject
+// with all k right adds one to each.
+Statistics WholeStatistics(const PatternSet& set, const ItemScreening& screening,
+                           std::vector<std::uint32_t> by_score) {
+  const std::uint32_t k = screening.ActiveItemCount;
+  const std::uint32_t all_right_valid = by_score[k] - set.AllRightCount;
+  Statistics s{{}, std::move(by_score)};
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    if (screening.IsActive(j)) s.totals.push_back(screening.ItemScore[j] - all_right_valid);
+  }
+  return s;
+}
+
+// The item totals, over the items of the analysis, of the subjects whose
+// analysed score is 1 .. k-1 and at most `median`. Whole numbers: the
+// patterns are counted in pieces on several threads and the pieces added.
+std::vector<std::uint32_t> LowTotals(const PatternSet& set, const ItemScreening& screening,
+                                     double median) {
+  const std::uint32_t k = screening.ActiveItemCount;
+  const std::vector<std::uint32_t> position = SubsetOf(screening.ActiveItems).position;
+  const std::size_t n = set.PatternList.size();
+  const std::size_t pieces = ParallelShares(n, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1));
+  std::vector<std::vector<std::uint32_t>> piece(pieces, std::vector<std::uint32_t>(k, 0));
+  ParallelFor(pieces, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::size_t t = begin; t < end; ++t) {
+                  std::vector<std::uint32_t>& totals = piece[t];
+                  for (std::size_t i = t * n / pieces + 1; i <= (t + 1) * n / pieces; ++i) {
+                    const PatternNode node = *set.PatternList.Nth(i);
+                    const std::uint32_t a = screening.AnalysedScore(node);
+                    if (a == 0 || a == k || a > median) continue;
+                    node.Responses.ForEachSetBitAnd(screening.ActiveItems, [&](std::size_t j) {
+                      totals[position[j]] += node.Frequency;
+                    });
+                  }
+                }
+              });
+  std::vector<std::uint32_t> totals(k, 0);
+  for (const std::vector<std::uint32_t>& p : piece) {
+    for (std::uint32_t i = 0; i < k; ++i) totals[i] += p[i];
+  }
+  return totals;
 }
 
 MethodEstimates EstimatesOf(const PatternSet& set, const ItemScreening& screening,
@@ -83,83 +140,132 @@ MethodEstimates EstimatesOf(const PatternSet& set, const ItemScreening& screenin
   return m;
 }
 
-// R's median of the analysed scores of every subject read.
-double MedianScore(const PatternSet& set, const ItemScreening& screening) {
-  const std::uint32_t k = screening.ActiveItemCount;
-  std::vector<std::uint64_t> by_score(std::size_t{k} + 1, 0);
-  for (const PatternNode& node : set.PatternList) {
-    by_score[screening.AnalysedScore(node)] += node.Frequency;
-  }
-  const std::uint32_t all_right = set.AllRightCount;
-  by_score[0] += set.SubjectCount - set.ValidCount - all_right;
-  by_score[k] += all_right;
+// R's median of the analysed scores of every subject read, from their
+// numbers by score.
+double MedianScore(const std::vector<std::uint32_t>& by_score, std::uint64_t n) {
+  const std::size_t k = by_score.size() - 1;
   // The score of the subject at 0-based rank `rank` in score order.
   const auto at = [&](std::uint64_t rank) {
     std::uint64_t below = 0;
-    for (std::uint32_t r = 0; r < k; ++r) {
+    for (std::size_t r = 0; r < k; ++r) {
       below += by_score[r];
       if (rank < below) return static_cast<double>(r);
     }
     return static_cast<double>(k);
   };
-  const std::uint64_t n = set.SubjectCount;
   return n % 2 == 1 ? at(n / 2) : (at(n / 2 - 1) + at(n / 2)) / 2;
 }
 
-// Every item of the analysis that the group has neither all right nor all
-// wrong, its extreme subjects counted; `size` gets the group's size.
-BitSet ItemsVaryingIn(const PatternSet& set, const ItemScreening& screening,
-                      const InGroup& in_group, std::uint64_t& size) {
-  std::vector<std::uint64_t> right(std::size_t{set.ItemCount} + 1, 0);
-  size = 0;
-  for (const PatternNode& node : set.PatternList) {
-    if (!in_group(screening.AnalysedScore(node))) continue;
-    size += node.Frequency;
-    node.Responses.ForEachSetBitAnd(screening.ActiveItems,
-                                    [&](std::size_t j) { right[j] += node.Frequency; });
-  }
-  const std::uint32_t all_right = set.AllRightCount;
-  if (in_group(0)) size += set.SubjectCount - set.ValidCount - all_right;
-  if (in_group(screening.ActiveItemCount)) {
-    size += all_right;
-    for (std::uint32_t j = 1; j <= set.ItemCount; ++j) right[j] += all_right;
-  }
-  BitSet varying(set.ItemCount);
-  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (screening.IsActive(j) && right[j] != 0 && right[j] != size) varying.BitsSet(j);
-  }
-  return varying;
+// The statistics of the groups of the test over the items of the analysis:
+// the low group's totals counted, the high group's the rest of the whole.
+struct Groups {
+  Statistics low, high;
+};
+
+Groups SplitAt(const PatternSet& set, const ItemScreening& screening, const Statistics& whole,
+               double median) {
+  const std::size_t k = whole.totals.size();
+  Groups g{{LowTotals(set, screening, median), std::vector<std::uint32_t>(k + 1, 0)},
+           {std::vector<std::uint32_t>(k, 0), std::vector<std::uint32_t>(k + 1, 0)}};
+  for (std::size_t i = 0; i < k; ++i) g.high.totals[i] = whole.totals[i] - g.low.totals[i];
+  for (std::size_t a = 0; a <= k; ++a) (a <= median ? g.low : g.high).counts[a] = whole.counts[a];
+  return g;
 }
 
-AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
-                      const CmlEstimate& whole) {
-  AndersenTest t;
-  t.Median = MedianScore(set, screening);
+std::uint64_t SizeOf(const Statistics& group) {
+  std::uint64_t n = 0;
+  for (std::uint32_t c : group.counts) n += c;
+  return n;
+}
+
+// An item of the analysis that the group has neither all right nor all
+// wrong, its extreme subjects counted (those with all k right are right on
+// it): by position.
+bool Varies(const Statistics& group, std::size_t i) {
+  const std::uint64_t right = std::uint64_t{group.totals[i]} + group.counts.back();
+  return right != 0 && right != SizeOf(group);
+}
+
+// The difficulties of the items of `items` (a subset of the analysis), from
+// those of every item of the analysis.
+std::vector<double> StartOf(const PatternSet& set, const ItemScreening& screening,
+                            const ItemSubset& items, std::span<const double> whole) {
+  std::vector<double> start;
+  std::size_t i = 0;
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    if (!screening.IsActive(j)) continue;
+    if (items.mask.BitsIsSet(j)) start.push_back(whole[i]);
+    ++i;
+  }
+  return start;
+}
+
+// The test's split of the subjects, before any fit: the median, the groups'
+// sizes, the items left out and kept (the rest of the AndersenTest to come),
+// and the groups' statistics over the items of the analysis.
+struct TestSplit {
+  AndersenTest test;
+  Groups groups;
+  BitSet kept;
+};
+
+TestSplit SplitForTest(const PatternSet& set, const ItemScreening& screening,
+                       const Statistics& whole) {
+  TestSplit split{{}, {}, BitSet(set.ItemCount)};
+  AndersenTest& t = split.test;
+  t.Median = MedianScore(whole.counts, set.SubjectCount);
+  split.groups = SplitAt(set, screening, whole, t.Median);
+  t.Low = SizeOf(split.groups.low);
+  t.High = SizeOf(split.groups.high);
+  std::size_t i = 0;
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    if (!screening.IsActive(j)) continue;
+    if (Varies(split.groups.low, i) && Varies(split.groups.high, i)) {
+      split.kept.BitsSet(j);
+      ++t.ItemsKept;
+    } else {
+      t.ItemsLeftOut.push_back(j);
+    }
+    ++i;
+  }
+  return split;
+}
+
+// The groups' information matrices at the whole's estimates, when the test
+// keeps every item: they start the groups' fits, and their sum is the
+// whole's.
+struct GroupInformation {
+  std::vector<double> low, high;
+};
+
+// The fits of the test. The groups start from `start`, the whole's
+// estimates, near their own; with `information` there, from it.
+AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, const TestSplit& split,
+                     const CmlEstimate& whole, std::span<const double> start,
+                     std::optional<GroupInformation> information) {
+  AndersenTest t = split.test;
+  if (t.ItemsKept < 2) {
+    t.NoEstimate = CmlNoEstimate::kTooFewItems;
+    return t;
+  }
+  const ItemSubset items = SubsetOf(split.kept);
   const double median = t.Median;
   const InGroup low = [median](std::uint32_t a) { return a <= median; };
   const InGroup high = [median](std::uint32_t a) { return a > median; };
   const InGroup everyone = [](std::uint32_t) { return true; };
-  const BitSet low_varying = ItemsVaryingIn(set, screening, low, t.Low);
-  const BitSet high_varying = ItemsVaryingIn(set, screening, high, t.High);
-  BitSet kept(set.ItemCount);
-  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (!screening.IsActive(j)) continue;
-    if (low_varying.BitsIsSet(j) && high_varying.BitsIsSet(j)) {
-      kept.BitsSet(j);
-    } else {
-      t.ItemsLeftOut.push_back(j);
-    }
-  }
-  const ItemSubset items = SubsetOf(kept);
-  t.ItemsKept = items.k;
-  if (items.k < 2) {
-    t.NoEstimate = CmlNoEstimate::kTooFewItems;
-    return t;
-  }
-  const CmlEstimate whole_kept =
-      t.ItemsLeftOut.empty() ? whole : Fit(set, screening, items, everyone, false);
-  const CmlEstimate l = Fit(set, screening, items, low, false);
-  const CmlEstimate h = Fit(set, screening, items, high, false);
+  const std::vector<double> kept_start = StartOf(set, screening, items, start);
+  const auto fit = [&](const Statistics& s, const InGroup& in_group,
+                       std::vector<double>* start_information) {
+    const CmlOptions options{
+        .standard_errors = false, .start = kept_start, .start_information = start_information};
+    if (t.ItemsLeftOut.empty()) return EstimateCml(s.totals, s.counts, options);
+    const Statistics subset = StatisticsOf(set, screening, items, in_group);
+    return EstimateCml(subset.totals, subset.counts, options);
+  };
+  const CmlEstimate whole_kept = t.ItemsLeftOut.empty() ? whole : fit({}, everyone, nullptr);
+  // Each group's matrix becomes its fit's factor.
+  const CmlEstimate l = fit(split.groups.low, low, information ? &information->low : nullptr);
+  const CmlEstimate h = fit(split.groups.high, high, information ? &information->high : nullptr);
   for (const CmlEstimate* e : {&whole_kept, &l, &h}) {
     if (e->no_estimate != CmlNoEstimate::kNone) {
       t.NoEstimate = e->no_estimate;
@@ -170,30 +276,55 @@ AndersenTest Andersen(const PatternSet& set, const ItemScreening& screening,
   t.LogLikelihoodLow = l.log_likelihood;
   t.LogLikelihoodHigh = h.log_likelihood;
   const int parameters = static_cast<int>(items.k) - 1;
-  const GroupLikelihood groups[] = {{l.log_likelihood, parameters}, {h.log_likelihood, parameters}};
-  t.Test = AndersenLikelihoodRatio(whole_kept.log_likelihood, parameters, groups);
+  const GroupLikelihood groups_fit[] = {{l.log_likelihood, parameters},
+                                        {h.log_likelihood, parameters}};
+  t.Test = AndersenLikelihoodRatio(whole_kept.log_likelihood, parameters, groups_fit);
   return t;
 }
 
 }  // namespace
 
+// The whole's standard errors need its information at the estimates. When
+// the test keeps every item that is the sum of its groups' there, which
+// also start the groups' fits: each group's costs about its share of the
+// scores, so the two together cost one of the whole's.
 CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
+  // At most four k x k matrices at once: the two groups' information with
+  // the whole's (their sum, which becomes its factor), or with a group's
+  // factor, the matrix being computed and its rows of terms.
   const std::uint64_t k = screening.ActiveItemCount;
   const MemoryCharge matrices(4 * sizeof(double) * k * k);
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
-  m.Whole = Fit(
-      set, screening, items, [](std::uint32_t) { return true; }, true);
-  if (m.Whole.no_estimate != CmlNoEstimate::kNone) {
-    const bool names_item = m.Whole.no_estimate == CmlNoEstimate::kItemNoneRight ||
-                            m.Whole.no_estimate == CmlNoEstimate::kItemAllRight;
+  const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
+  const CmlEstimate fit = EstimateCml(whole.totals, whole.counts, {.standard_errors = false});
+  if (fit.no_estimate != CmlNoEstimate::kNone) {
+    m.Whole = fit;
+    const bool names_item = fit.no_estimate == CmlNoEstimate::kItemNoneRight ||
+                            fit.no_estimate == CmlNoEstimate::kItemAllRight;
     for (std::uint32_t j = 1; names_item && j <= set.ItemCount; ++j) {
-      if (screening.IsActive(j) && items.position[j] == m.Whole.item) m.NoEstimateItem = j;
+      if (screening.IsActive(j) && items.position[j] == fit.item) m.NoEstimateItem = j;
     }
     return m;
   }
+  const TestSplit split = SplitForTest(set, screening, whole);
+  std::optional<GroupInformation> groups;
+  std::vector<double> information;
+  if (split.test.ItemsLeftOut.empty() && split.test.ItemsKept >= 2) {
+    const auto at = [&](const Statistics& s) {
+      return ComputeCmlDerivatives(fit.difficulty, {s.totals, s.counts}, true).information;
+    };
+    groups = GroupInformation{at(split.groups.low), at(split.groups.high)};
+    information = groups->low;
+    for (std::size_t x = 0; x < information.size(); ++x) information[x] += groups->high[x];
+  } else {
+    information =
+        ComputeCmlDerivatives(fit.difficulty, {whole.totals, whole.counts}, true).information;
+  }
+  m.Whole = WithStandardErrors(fit, whole.totals, whole.counts, std::move(information));
+  if (m.Whole.no_estimate != CmlNoEstimate::kNone) return m;
   m.Estimates = EstimatesOf(set, screening, m.Whole);
-  m.LikelihoodRatio = Andersen(set, screening, m.Whole);
+  m.LikelihoodRatio = FitTest(set, screening, split, m.Whole, fit.difficulty, std::move(groups));
   return m;
 }
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <map>
 
+#include "base/parallel.h"
 #include "estimate/dot_tile.h"
 #include "estimate/symmetric_functions.h"
+#include "estimate/triangle_rows.h"
 
 namespace prox {
 namespace {
@@ -49,7 +51,8 @@ struct ItemTerms {
 
 std::size_t Padded(std::size_t k) { return (k + 3) / 4 * 4; }
 
-// The expected totals, and with_information the rest of ItemTerms.
+// The expected totals, and with_information the rest of ItemTerms. Each
+// item's terms are its own, so the items are shared out among threads.
 ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> epsilon,
                            const CmlStatistics& data, std::span<const std::size_t> scores,
                            bool with_information) {
@@ -66,22 +69,25 @@ ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> 
     terms.variance.assign(k, 0.0);
     terms.scaled_right.assign(Padded(k) * n_scores, 0.0);
   }
-  ItemCurve curve;
-  for (std::size_t i = 0; i < k; ++i) {
-    ComputeItemCurve(f.ratio, epsilon[i], curve);
-    double expected = 0;
-    for (std::size_t t = 0; t < n_scores; ++t) expected += count[t] * curve.right[scores[t]];
-    terms.expected[i] = expected;
-    if (!with_information) continue;
-    double variance = 0;
-    double* row = &terms.scaled_right[i * n_scores];
-    for (std::size_t t = 0; t < n_scores; ++t) {
-      const std::size_t r = scores[t];
-      variance += count[t] * curve.right[r] * curve.wrong[r];
-      row[t] = root[t] * curve.right[r];
+  // An item's curve: a division and a few operations per score.
+  ParallelFor(k, 4 * k * (k + n_scores), [&](std::size_t begin, std::size_t end) {
+    ItemCurve curve;
+    for (std::size_t i = begin; i < end; ++i) {
+      ComputeItemCurve(f.ratio, epsilon[i], curve);
+      double expected = 0;
+      for (std::size_t t = 0; t < n_scores; ++t) expected += count[t] * curve.right[scores[t]];
+      terms.expected[i] = expected;
+      if (!with_information) continue;
+      double variance = 0;
+      double* row = &terms.scaled_right[i * n_scores];
+      for (std::size_t t = 0; t < n_scores; ++t) {
+        const std::size_t r = scores[t];
+        variance += count[t] * curve.right[r] * curve.wrong[r];
+        row[t] = root[t] * curve.right[r];
+      }
+      terms.variance[i] = variance;
     }
-    terms.variance[i] = variance;
-  }
+  });
   return terms;
 }
 
@@ -99,61 +105,74 @@ double PairSumDirect(std::span<const double> ratio_without_i, double epsilon_j,
   return sum;
 }
 
-// Into the upper triangle (j > i): sum_r n_r pi_r,ij. The direct term
-// depends on item j only through its parameter, so a row computes it once
-// for each distinct parameter (tied items, as at a start from equal totals).
-void AddPairSums(const SymmetricFunctions& f, std::span<const double> epsilon,
-                 const CmlStatistics& data, std::span<const std::size_t> scores,
-                 std::span<const double> expected, std::vector<double>& info) {
-  const std::size_t k = epsilon.size();
+// Into row i of the upper triangle (j > i): sum_r n_r pi_r,ij. The direct
+// term depends on item j only through its parameter, so a row computes it
+// once for each distinct parameter (tied items, as at a start from equal
+// totals). The buffers are the caller's, reused from row to row.
+struct PairBuffers {
   ItemCurve curve_i, curve_j;
   std::vector<double> ratio_without_i;
   std::map<double, double> direct;
-  for (std::size_t i = 0; i < k; ++i) {
-    direct.clear();
-    for (std::size_t j = i + 1; j < k; ++j) {
-      const double ei = epsilon[i], ej = epsilon[j];
-      if (!IsClose(ei, ej)) {
-        info[i * k + j] = (ej * expected[i] - ei * expected[j]) / (ej - ei);
-        continue;
-      }
-      if (direct.empty()) {
-        ComputeItemCurve(f.ratio, ei, curve_i);
-        RemoveItem(curve_i, ei, ratio_without_i);
-      }
-      const auto [at, added] = direct.try_emplace(ej, 0.0);
-      if (added) at->second = PairSumDirect(ratio_without_i, ej, curve_i, data, scores, curve_j);
-      info[i * k + j] = at->second;
+};
+
+void AddPairSums(std::size_t i, const SymmetricFunctions& f, std::span<const double> epsilon,
+                 const CmlStatistics& data, std::span<const std::size_t> scores,
+                 std::span<const double> expected, PairBuffers& b, std::vector<double>& info) {
+  const std::size_t k = epsilon.size();
+  b.direct.clear();
+  for (std::size_t j = i + 1; j < k; ++j) {
+    const double ei = epsilon[i], ej = epsilon[j];
+    if (!IsClose(ei, ej)) {
+      info[i * k + j] = (ej * expected[i] - ei * expected[j]) / (ej - ei);
+      continue;
     }
+    if (b.direct.empty()) {
+      ComputeItemCurve(f.ratio, ei, b.curve_i);
+      RemoveItem(b.curve_i, ei, b.ratio_without_i);
+    }
+    const auto [at, added] = b.direct.try_emplace(ej, 0.0);
+    if (added) {
+      at->second = PairSumDirect(b.ratio_without_i, ej, b.curve_i, data, scores, b.curve_j);
+    }
+    info[i * k + j] = at->second;
   }
 }
 
-// Subtracts from the upper triangle (j > i) the dot products of rows i and j
-// of q (n columns, rows padded to a multiple of 4), tile by tile.
-void SubtractGram(std::span<const double> q, std::size_t k, std::size_t n,
-                  std::vector<double>& info) {
+// Subtracts from rows ib .. ib+3 of the upper triangle (j > i) the dot
+// products of those rows of q with the rows j of q (n columns, rows padded
+// to a multiple of 4), tile by tile.
+void SubtractGramRows(std::size_t ib, std::span<const double> q, std::size_t k, std::size_t n,
+                      std::vector<double>& info) {
   const std::size_t padded = Padded(k);
   double s[4][4];
-  for (std::size_t ib = 0; ib < padded; ib += 4) {
-    for (std::size_t jb = ib; jb < padded; jb += 4) {
-      DotTile(&q[ib * n], n, &q[jb * n], n, n, s);
-      for (std::size_t u = 0; u < 4; ++u) {
-        for (std::size_t v = 0; v < 4; ++v) {
-          const std::size_t i = ib + u, j = jb + v;
-          if (i < j && j < k) info[i * k + j] -= s[u][v];
-        }
+  for (std::size_t jb = ib; jb < padded; jb += 4) {
+    DotTile(&q[ib * n], n, &q[jb * n], n, n, s);
+    for (std::size_t u = 0; u < 4; ++u) {
+      for (std::size_t v = 0; v < 4; ++v) {
+        const std::size_t i = ib + u, j = jb + v;
+        if (i < j && j < k) info[i * k + j] -= s[u][v];
       }
     }
   }
 }
 
+// The upper triangle four rows at a time, the rows shared out among threads
+// (each element is computed whole by one of them), then mirrored.
 std::vector<double> Information(const SymmetricFunctions& f, std::span<const double> epsilon,
                                 const CmlStatistics& data, std::span<const std::size_t> scores,
                                 const ItemTerms& terms) {
   const std::size_t k = epsilon.size();
+  const std::size_t n = scores.size();
   std::vector<double> info(k * k, 0.0);
-  AddPairSums(f, epsilon, data, scores, terms.expected, info);
-  SubtractGram(terms.scaled_right, k, scores.size(), info);
+  const std::size_t tile_rows = Padded(k) / 4;
+  // A pair: a few operations for the quotient and n products for the Gram term.
+  ForEachTriangleRow(tile_rows, k * k / 2 * (n + 4), [&](std::size_t t) {
+    PairBuffers buffers;
+    for (std::size_t i = 4 * t; i < 4 * t + 4 && i < k; ++i) {
+      AddPairSums(i, f, epsilon, data, scores, terms.expected, buffers, info);
+    }
+    SubtractGramRows(4 * t, terms.scaled_right, k, n, info);
+  });
   for (std::size_t i = 0; i < k; ++i) {
     info[i * k + i] = terms.variance[i];
     for (std::size_t j = i + 1; j < k; ++j) info[j * k + i] = info[i * k + j];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "estimate/cholesky.h"
 #include "estimate/conditional_likelihood.h"
@@ -100,13 +101,13 @@ struct ShiftedFactor {
   Cholesky factor;
 };
 
-ShiftedFactor FactorShifted(const std::vector<double>& info, std::size_t k) {
+// The information is shifted in place and handed on to the factor.
+ShiftedFactor FactorShifted(std::vector<double> info, std::size_t k) {
   double trace = 0;
   for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
   const double c = trace / static_cast<double>(k) / static_cast<double>(k);
-  std::vector<double> shifted = info;
-  for (double& x : shifted) x += c;
-  return {c, Cholesky(shifted, k)};
+  for (double& x : info) x += c;
+  return {c, Cholesky(std::move(info), k)};
 }
 
 // The Newton step I^+ g: g sums to 0, so the shifted system gives it.
@@ -158,6 +159,18 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
   return e;
 }
 
+// The estimate at d, with standard errors from the information there, which
+// also gives a last Newton step that takes the gradient down to rounding.
+CmlEstimate WithErrorsAt(std::vector<double> d, const CmlStatistics& data,
+                         std::vector<double> information, int iterations) {
+  CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
+  const ShiftedFactor factor = FactorShifted(std::move(information), d.size());
+  if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+  std::vector<double> step = NewtonStep(factor, at.gradient);
+  TakeStep(data, d, at, step);
+  return Estimated(d, at, &factor, iterations + 1);
+}
+
 }  // namespace
 
 // The information costs O(R k^2) and its factor O(k^3), the gradient only
@@ -171,7 +184,13 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
   const std::size_t k = item_totals.size();
   const CmlStatistics data{item_totals, score_counts};
-  std::vector<double> d = StartingPoint(item_totals, score_counts);
+  std::vector<double> d(options.start.begin(), options.start.end());
+  const bool started = d.size() == k;
+  if (started) {
+    Centre(d);
+  } else {
+    d = StartingPoint(item_totals, score_counts);
+  }
   CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
   std::optional<ShiftedFactor> factor;
   double last_gradient = 0;
@@ -180,7 +199,10 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   while (!small_step && MaxAbs(at.gradient) >= kGradientTolerance) {
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
     const double gradient = MaxAbs(at.gradient);
-    if (!factor || gradient * kKeepFactor > last_gradient) {
+    if (!factor && started && options.start_information != nullptr) {
+      factor = FactorShifted(std::move(*options.start_information), k);
+      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+    } else if (!factor || gradient * kKeepFactor > last_gradient) {
       factor = FactorShifted(ComputeCmlDerivatives(d, data, true).information, k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
@@ -191,14 +213,17 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
     small_step = MaxAbs(step) < kStepTolerance;
   }
   if (!options.standard_errors) return Estimated(d, at, nullptr, iterations);
-  // The information at the estimates, for the standard errors, also gives a
-  // last Newton step, which takes the gradient down to rounding.
-  at = ComputeCmlDerivatives(d, data, true);
-  factor = FactorShifted(at.information, k);
-  if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-  std::vector<double> step = NewtonStep(*factor, at.gradient);
-  TakeStep(data, d, at, step);
-  return Estimated(d, at, &*factor, iterations + 1);
+  std::vector<double> information = ComputeCmlDerivatives(d, data, true).information;
+  return WithErrorsAt(std::move(d), data, std::move(information), iterations);
+}
+
+CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+                               std::span<const std::uint32_t> item_totals,
+                               std::span<const std::uint32_t> score_counts,
+                               std::vector<double> information) {
+  if (estimate.no_estimate != CmlNoEstimate::kNone) return estimate;
+  return WithErrorsAt(estimate.difficulty, {item_totals, score_counts}, std::move(information),
+                      estimate.iterations);
 }
 
 }  // namespace prox

@@ -4,7 +4,7 @@
 // Maximises the conditional likelihood given the raw scores (see
 // conditional_likelihood.h) by Newton's method on the full information
 // matrix, with step halving when the likelihood would fall. Start: the PROX
-// estimates from the same statistics. The factored information is reused
+// estimates from the same statistics, or the caller's. The factored information is reused
 // from step to step while each step cuts the gradient at least 8-fold
 // (recomputed otherwise). Converged when the largest |gradient| is below
 // 1e-8 or the largest |step| below 1e-10; then one more Newton step with the
@@ -62,6 +62,15 @@ struct CmlOptions {
   // then stop at a gradient below 1e-8, so log L is within about 1e-16 / I
   // of its maximum.
   bool standard_errors = true;
+  // Where the iterations start (k difficulties, any sum); empty: the PROX
+  // estimates from the same statistics. A start near the estimates, as the
+  // whole's for a part of the subjects, saves steps.
+  std::span<const double> start = {};
+  // The information matrix at `start`, as ComputeCmlDerivatives gives it,
+  // when the caller has it: the first Newton step takes it over (moves from
+  // it, its storage becoming the factor's) instead of computing it. Not used
+  // without a start.
+  std::vector<double>* start_information = nullptr;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is
@@ -72,6 +81,16 @@ struct CmlOptions {
 CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts,
                         const CmlOptions& options = {});
+
+// An estimate made without standard errors, given them as EstimateCml does
+// (and the last Newton step that comes with them), from `information`, the
+// information matrix at its difficulties for the same statistics, which the
+// caller has: the sum of those of a partition of the scores, say. An
+// estimate without difficulties is returned as it is.
+CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+                               std::span<const std::uint32_t> item_totals,
+                               std::span<const std::uint32_t> score_counts,
+                               std::vector<double> information);
 
 }  // namespace prox
 

@@ -115,6 +115,41 @@ TEST(EstimateCmlTest, WithoutStandardErrors) {
   }
 }
 
+// The information of the scores split in two parts, summed, gives the same
+// standard errors as the whole's own; a start with its information reaches
+// the same maximum.
+TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
+  for (std::size_t k : {6, 40}) {
+    const std::vector<double> d = EvenDifficulties(k, -2, 2);
+    const BruteStatistics s = StatisticsOf(SimulateRasch(d, 30 * k, 1.0, 9), k);
+    const CmlEstimate full = Estimate(s);
+    const CmlEstimate bare = EstimateCml(s.totals, s.counts, {.standard_errors = false});
+    std::vector<std::uint32_t> low(k + 1, 0), high(k + 1, 0);
+    for (std::size_t r = 0; r <= k; ++r) (r <= k / 2 ? low : high)[r] = s.counts[r];
+    const auto at = [&](const std::vector<std::uint32_t>& counts) {
+      return ComputeCmlDerivatives(bare.difficulty, {s.totals, counts}, true).information;
+    };
+    std::vector<double> sum = at(low);
+    const std::vector<double> high_part = at(high);
+    for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += high_part[x];
+    const CmlEstimate e = WithStandardErrors(bare, s.totals, s.counts, sum);
+    ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << "k " << k;
+    EXPECT_EQ(e.iterations, bare.iterations + 1) << "k " << k;
+    EXPECT_NEAR(e.log_likelihood, full.log_likelihood, 1e-9) << "k " << k;
+    for (std::size_t i = 0; i < k; ++i) {
+      EXPECT_NEAR(e.difficulty[i], full.difficulty[i], 1e-9) << "k " << k << " item " << i;
+      EXPECT_NEAR(e.se[i], full.se[i], 1e-12) << "k " << k << " item " << i;
+    }
+    std::vector<double> whole = at(s.counts);
+    const CmlEstimate started =
+        EstimateCml(s.totals, s.counts, {.start = bare.difficulty, .start_information = &whole});
+    ASSERT_EQ(started.no_estimate, CmlNoEstimate::kNone) << "k " << k;
+    for (std::size_t i = 0; i < k; ++i) {
+      EXPECT_NEAR(started.difficulty[i], full.difficulty[i], 1e-9) << "k " << k << " item " << i;
+    }
+  }
+}
+
 TEST(EstimateCmlTest, NoEstimateReasons) {
   struct Case {
     const char* name;

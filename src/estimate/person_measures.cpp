@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/parallel.h"
+
 namespace prox {
 namespace {
 
@@ -107,18 +109,22 @@ std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty) {
   mean /= static_cast<double>(k);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<ScoreMeasure> measures(k + 1, ScoreMeasure{nan, nan, 0, 0});
-  for (std::size_t r = 0; r <= k; ++r) {
-    ScoreMeasure& m = measures[r];
-    // Starts: the log-odds of the score, shifted by the items' mean; the WLE
-    // of a score within 1 .. k-1 lies near its ML estimate.
-    const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
-    if (r > 0 && r < k) {
-      m.ml = MaximumLikelihood(r, difficulty, epsilon, logit);
-      m.ml_se = StandardError(m.ml, epsilon);
+  // Each score on its own, the scores shared out among threads: the Newton
+  // steps of both estimates and their errors, about 30 steps per item.
+  ParallelFor(k + 1, 30 * (k + 1) * k, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      ScoreMeasure& m = measures[r];
+      // Starts: the log-odds of the score, shifted by the items' mean; the
+      // WLE of a score within 1 .. k-1 lies near its ML estimate.
+      const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
+      if (r > 0 && r < k) {
+        m.ml = MaximumLikelihood(r, difficulty, epsilon, logit);
+        m.ml_se = StandardError(m.ml, epsilon);
+      }
+      m.wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.ml : logit);
+      m.wle_se = StandardError(m.wle, epsilon);
     }
-    m.wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.ml : logit);
-    m.wle_se = StandardError(m.wle, epsilon);
-  }
+  });
   return measures;
 }
 
