@@ -9,21 +9,11 @@
 
 #include "base/parallel.h"
 #include "base/runtime_error.h"
+#include "support/raised.h"
 #include "support/scoped_budget.h"
 
 namespace prox::testing {
 namespace {
-
-// The report a call raises, "" when it raises none.
-template <class F>
-std::string Raised(F call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 // A range on the calling thread takes its time, so that the workers get the
 // others.

@@ -1,6 +1,6 @@
 // The results tables for scripts, as CSV (report/csv.h): one row per item
 // of the data file and one row per subject read. The columns are listed in
-// doc/results.md; the header row names them. Each table is written to its
+// docs/results.md; the header row names them. Each table is written to its
 // file row by row, never held whole; a failed write raises as WholeFile
 // does (system/whole_file.h).
 #ifndef PROX_REPORT_RESULTS_TABLES_H_

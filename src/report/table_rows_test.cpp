@@ -8,6 +8,7 @@
 #include "base/memory_budget.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
+#include "support/raised.h"
 #include "support/scoped_budget.h"
 #include "system/listing_file.h"
 
@@ -42,17 +43,6 @@ struct Listing {
     return fs.Content("T.LIS").value_or("?");
   }
 };
-
-// The report a call raises, "" when it raises none.
-template <class F>
-std::string Raised(F call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(TableRowsTest, EveryBatchSizeWritesTheRowsInOrder) {
   for (const std::size_t count : {0, 1, 2, 5, 12, 997}) {

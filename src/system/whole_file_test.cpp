@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/raised.h"
+
 namespace prox {
 namespace {
+
+using testing::Raised;
 
 constexpr ErrorSite kSite = ErrorSite::kItemTableWrite;
 
@@ -41,17 +45,6 @@ std::string Read(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The report a call raises, "" when it raises none.
-template <class F>
-std::string Raised(F call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 // Pieces small and large, around the size of the buffer, end up in order.
