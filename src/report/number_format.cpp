@@ -149,8 +149,8 @@ int ExactFixedMagnitude(double magnitude, int decimals, char* out) {
     const int biased = static_cast<int>(bits >> kStoredBits);
     const int k = kExponentBias + kStoredBits - biased;
     if (biased == 0 || k < 1 || k > kMostFractionBits) return 0;
-    const std::uint64_t m = (bits & ((std::uint64_t{1} << kStoredBits) - 1)) |
-                            std::uint64_t{1} << kStoredBits;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << kStoredBits) - 1)) | std::uint64_t{1}
+                                                                                   << kStoredBits;
     const Wide p = Wide{m} * kPowers[decimals];
     const Wide q = p >> k;
     if (q >= kFixedBelow) return 0;

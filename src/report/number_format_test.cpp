@@ -238,8 +238,8 @@ TEST(FormatRealTest, AgreesWithTheReferenceNearHalfWayAndAtTheEdges) {
     const double scale = std::pow(10.0, static_cast<double>(decimals));
     for (int i = 0; i < 6000; ++i) {
       const int digits = std::uniform_int_distribution<int>(0, 17)(random);
-      const double whole = std::floor(
-          std::uniform_real_distribution<double>(0.0, std::pow(10.0, digits))(random));
+      const double whole =
+          std::floor(std::uniform_real_distribution<double>(0.0, std::pow(10.0, digits))(random));
       double v = (whole + 0.5) / scale;
       for (int step = std::uniform_int_distribution<int>(-3, 3)(random); step != 0;) {
         v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
