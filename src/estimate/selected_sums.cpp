@@ -17,6 +17,7 @@ std::size_t Answer(const std::uint64_t* bits, std::size_t m) {
   return bits[m / 64] >> (63 - m % 64) & 1;
 }
 
+// AddSelectedRowByOne from item `first` on.
 void RowByOne(const double* right, const double* wrong, const std::uint64_t* bits,
               std::size_t first, std::size_t count, double* total) {
   const double* terms[2] = {wrong, right};
@@ -25,8 +26,10 @@ void RowByOne(const double* right, const double* wrong, const std::uint64_t* bit
   }
 }
 
-void ColumnsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
-                  std::size_t count, double* total) {
+}  // namespace
+
+void AddSelectedColumnsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                             std::size_t count, double* total) {
   const double* terms[2] = {wrong, right};
   // Four chains of additions at a time, so that they advance together.
   for (std::size_t p0 = 0; p0 < kSelectedLanes; p0 += 4) {
@@ -40,6 +43,13 @@ void ColumnsByOne(const double* right, const double* wrong, const std::uint64_t*
     for (std::size_t p = 0; p < 4; ++p) total[p0 + p] = t[p];
   }
 }
+
+void AddSelectedRowByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                         std::size_t count, double* total) {
+  RowByOne(right, wrong, bits, 0, count, total);
+}
+
+namespace {
 
 #ifdef PROX_SELECTED_SUMS_AVX2
 
@@ -124,7 +134,7 @@ void AddSelectedRow(const double* right, const double* wrong, const std::uint64_
 #ifdef PROX_SELECTED_SUMS_AVX2
   if (HasAvx2()) return RowByFour(right, wrong, bits, count, total);
 #endif
-  RowByOne(right, wrong, bits, 0, count, total);
+  AddSelectedRowByOne(right, wrong, bits, count, total);
 }
 
 void AddSelectedColumns(const double* right, const double* wrong, const std::uint64_t* bits,
@@ -132,7 +142,7 @@ void AddSelectedColumns(const double* right, const double* wrong, const std::uin
 #ifdef PROX_SELECTED_SUMS_AVX2
   if (HasAvx2()) return ColumnsByFour(right, wrong, bits, count, total);
 #endif
-  ColumnsByOne(right, wrong, bits, count, total);
+  AddSelectedColumnsByOne(right, wrong, bits, count, total);
 }
 
 }  // namespace prox

@@ -26,6 +26,13 @@ inline constexpr std::size_t kSelectedLanes = 8;
 void AddSelectedColumns(const double* right, const double* wrong, const std::uint64_t* bits,
                         std::size_t count, double* total);
 
+// The same, one addition at a time in long double: what the two above do
+// where the processor lacks AVX2.
+void AddSelectedRowByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                         std::size_t count, double* total);
+void AddSelectedColumnsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                             std::size_t count, double* total);
+
 }  // namespace prox
 
 #endif  // PROX_ESTIMATE_SELECTED_SUMS_H_

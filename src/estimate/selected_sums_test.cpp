@@ -55,13 +55,16 @@ Terms RandomTerms(std::mt19937_64& random, std::size_t count) {
 TEST(SelectedSumsTest, RowIsTheLongDoubleSumOfEachTerm) {
   std::mt19937_64 random(3);
   for (std::size_t count : {1u, 3u, 4u, 5u, 63u, 64u, 65u, 130u, 257u}) {
-    std::vector<double> total(count), want(count);
-    for (std::size_t m = 0; m < count; ++m) total[m] = want[m] = RandomTerm(random) * 1000;
+    std::vector<double> total(count), by_one(count), want(count);
+    for (std::size_t m = 0; m < count; ++m) {
+      total[m] = by_one[m] = want[m] = RandomTerm(random) * 1000;
+    }
     for (int pass = 0; pass < 2000; ++pass) {
       const Terms t = RandomTerms(random, count);
       std::vector<std::uint64_t> bits((count + 63) / 64);
       for (std::uint64_t& word : bits) word = random();
       AddSelectedRow(t.right.data(), t.wrong.data(), bits.data(), count, total.data());
+      AddSelectedRowByOne(t.right.data(), t.wrong.data(), bits.data(), count, by_one.data());
       for (std::size_t m = 0; m < count; ++m) {
         const double term = AnswerOf(bits, 1, 0, m) ? t.right[m] : t.wrong[m];
         want[m] = Stored(want[m] + Real(term));
@@ -69,6 +72,7 @@ TEST(SelectedSumsTest, RowIsTheLongDoubleSumOfEachTerm) {
     }
     for (std::size_t m = 0; m < count; ++m) {
       EXPECT_EQ(Hex(total[m]), Hex(want[m])) << "row of " << count << ", total " << m;
+      EXPECT_EQ(Hex(by_one[m]), Hex(want[m])) << "one by one, row of " << count << ", total " << m;
     }
   }
 }
@@ -81,9 +85,12 @@ TEST(SelectedSumsTest, ColumnsAreTheLongDoubleChainsOfEachLane) {
       const Terms t = RandomTerms(random, count);
       std::vector<std::uint64_t> bits((count + 63) / 64 * kSelectedLanes);
       for (std::uint64_t& word : bits) word = random();
-      double total[kSelectedLanes], want[kSelectedLanes];
-      for (std::size_t p = 0; p < kSelectedLanes; ++p) total[p] = want[p] = RandomTerm(random);
+      double total[kSelectedLanes], by_one[kSelectedLanes], want[kSelectedLanes];
+      for (std::size_t p = 0; p < kSelectedLanes; ++p) {
+        total[p] = by_one[p] = want[p] = RandomTerm(random);
+      }
       AddSelectedColumns(t.right.data(), t.wrong.data(), bits.data(), count, total);
+      AddSelectedColumnsByOne(t.right.data(), t.wrong.data(), bits.data(), count, by_one);
       for (std::size_t p = 0; p < kSelectedLanes; ++p) {
         for (std::size_t m = 0; m < count; ++m) {
           const double term = AnswerOf(bits, kSelectedLanes, p, m) ? t.right[m] : t.wrong[m];
@@ -91,6 +98,8 @@ TEST(SelectedSumsTest, ColumnsAreTheLongDoubleChainsOfEachLane) {
         }
         EXPECT_EQ(Hex(total[p]), Hex(want[p]))
             << count << " terms, trial " << trial << ", lane " << p;
+        EXPECT_EQ(Hex(by_one[p]), Hex(want[p]))
+            << "one by one, " << count << " terms, trial " << trial << ", lane " << p;
       }
     }
   }
