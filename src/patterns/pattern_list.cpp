@@ -35,6 +35,19 @@ void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
+// A table of `count` empty slots, or nullptr when there is no room. The
+// slots are written here rather than taken as zeroed pages: a probe reads a
+// slot before it writes one, and a page read first is mapped to the
+// system's shared zero page, so that its first write faults a second time
+// and makes every core that runs one of the process's threads drop the old
+// mapping. With the readers' tables filled on several threads at once,
+// that cost grew with the threads.
+std::uint64_t* NewSlots(std::size_t count) {
+  auto* slots = new (std::nothrow) std::uint64_t[count];
+  if (slots != nullptr) std::fill_n(slots, count, 0);
+  return slots;
+}
+
 }  // namespace
 
 PatternListBuilder::PatternListBuilder(std::size_t subjects, std::size_t item_count) {
@@ -126,7 +139,7 @@ void PatternListBuilder::Index(std::uint32_t number) {
 void PatternListBuilder::Rehash(std::size_t slot_count) {
   slots_.reset();
   slot_count_ = 0;
-  slots_.reset(static_cast<std::uint64_t*>(std::calloc(slot_count, sizeof(std::uint64_t))));
+  slots_.reset(NewSlots(slot_count));
   if (!slots_) throw std::bad_alloc();
   slot_count_ = slot_count;
   for (std::size_t k = 0; k < frequency_.size(); ++k) Index(static_cast<std::uint32_t>(k));

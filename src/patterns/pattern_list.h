@@ -124,8 +124,9 @@ class PatternListBuilder {
  public:
   // With room for `subjects` subjects, and as many patterns of `item_count`
   // items, so that adding them moves nothing: a hint, which may be more
-  // than will come (the room is only taken as it is used) and is dropped
-  // when there is no room for it.
+  // than will come (the room for patterns is only taken as it is used; the
+  // hash table, 16 bytes a pattern hinted at, is taken at once) and is
+  // dropped when there is no room for it.
   explicit PatternListBuilder(std::size_t subjects = 0, std::size_t item_count = 0);
 
   // Records `n` subjects who gave the vector `bits`, the first of them with
@@ -152,7 +153,7 @@ class PatternListBuilder {
 
  private:
   struct FreeSlots {
-    void operator()(std::uint64_t* slots) const { std::free(slots); }
+    void operator()(std::uint64_t* slots) const { delete[] slots; }
   };
 
   // A code after the first of its pattern, and the pattern's number.
@@ -183,8 +184,8 @@ class PatternListBuilder {
   // size a power of two. A slot is 0 (empty) or holds the high half of the
   // pattern's hash (high 32 bits) and its number + 1 (low 32 bits), so that
   // a probe looks at a pattern's bits only when the hashes agree. The table
-  // is made as large as the subjects hinted at can need, from zeroed memory
-  // that takes room only where a slot is written.
+  // is made as large as the subjects hinted at can need, and written whole
+  // when it is made (pattern_list.cpp, NewSlots).
   std::unique_ptr<std::uint64_t[], FreeSlots> slots_;
   std::size_t slot_count_ = 0;
 };

@@ -317,6 +317,45 @@ TEST(ReadRecordsInParallelTest, SameAsOneThread) {
   EXPECT_EQ(compared, 60 * (4 * 4 * 5 + 2));
 }
 
+// Parts whose patterns are skewed: all the distinct patterns in one part
+// and only repeats of them in the others, every pattern in every part, or
+// one pattern throughout; the codes of each pattern stay in file order.
+TEST(ReadRecordsInParallelTest, SkewedPartsJoinAsOneThread) {
+  const ThreadLimitFor threads(8);
+  std::mt19937 random(14);
+  const std::uint32_t items = 9;
+  auto row = [&](std::uint32_t code, std::uint32_t pattern) {
+    std::string line = std::to_string(code);
+    for (std::uint32_t j = 0; j < items; ++j) line += (pattern >> j & 1) != 0 ? " 1" : " 0";
+    return line + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::function<std::uint32_t(std::uint32_t record)> pattern;
+  } cases[] = {
+      {"distinct first, repeats after",
+       [](std::uint32_t r) { return r < 60 ? r + 1 : r % 60 + 1; }},
+      {"repeats first, distinct last",
+       [](std::uint32_t r) { return r < 180 ? r % 7 + 1 : r - 180 + 1; }},
+      {"every pattern everywhere", [](std::uint32_t r) { return r % 5 + 1; }},
+      {"one pattern throughout", [](std::uint32_t) { return 3u; }},
+      {"at random", [&](std::uint32_t) { return static_cast<std::uint32_t>(random() % 40 + 1); }},
+  };
+  for (const Case& c : cases) {
+    std::string data;
+    for (std::uint32_t r = 0; r < 240; ++r) data += row(r + 1, c.pattern(r));
+    for (const bool keep : {false, true}) {
+      const std::string want = OneThread(data, 240, items, keep);
+      for (std::size_t parts : {1u, 2u, 3u, 8u}) {
+        for (const ReadingPlan plan : {ReadingPlan{parts, 7, 40, 16}, ReadingPlan{parts}}) {
+          EXPECT_EQ(InParallel(data, 240, items, keep, plan), want)
+              << c.what << ", " << Shown(plan);
+        }
+      }
+    }
+  }
+}
+
 // The cases that decide a rule, each against the one-thread reader.
 TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
   const ThreadLimitFor threads(8);

@@ -103,8 +103,11 @@ int PosixFileSystem::FStat(int fd, FileStatus* status) {
 }
 
 int PosixFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const char** at) {
-  void* begin =
-      ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
+  // The pages are mapped as they are first read, not all here: the reading
+  // reads a mapped piece in chunks on several threads, and each thread then
+  // maps the pages of its own chunk (several at each fault), where mapping
+  // them all up front is one thread's work while the others wait.
+  void* begin = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
   if (begin == MAP_FAILED) return -errno;
   *at = static_cast<const char*>(begin);
   return 0;
