@@ -146,10 +146,26 @@ int ListingFile::PutInPlace(bool cut) {
     if (result != -EEXIST) break;
     NextTempName(temp_path_);
   }
-  if (result == 0) result = fs_->Rename(temp_path_, final_path_);
+  if (result == 0) result = Replace();
   if (result != 0) fs_->Unlink(temp_path_);
   ListingFile* self = this;
   active.compare_exchange_strong(self, nullptr);
+  return result;
+}
+
+int ListingFile::Replace() {
+  // The names swapped at once cost the file system much less than a rename
+  // over an older listing, which has it write the new file out first.
+  int result = fs_->Exchange(temp_path_, final_path_);
+  if (result == -ENOENT || result == -EINVAL || result == -ENOSYS || result == -EOPNOTSUPP) {
+    return fs_->Rename(temp_path_, final_path_);
+  }
+  if (result != 0) return result;
+  // The hidden name holds what the listing's name held: an older listing, a
+  // link. A directory that came there during the run is given its name back.
+  result = fs_->Unlink(temp_path_);
+  if (result != -EISDIR) return 0;
+  fs_->Exchange(temp_path_, final_path_);
   return result;
 }
 

@@ -2,8 +2,10 @@
 //
 // The listing is written into a new file of its own in the directory of its
 // name (one without a name where the file system allows, otherwise one under
-// a fresh hidden name), and put in place under its name by a rename at the
-// end of the run, whichever end that is. Whatever the name held before (an
+// a fresh hidden name), and put in place under its name at the end of the
+// run, whichever end that is: the new file and the old listing swap names at
+// once and the old one is unlinked (a rename where names cannot be swapped),
+// so the name always holds one whole listing, the old or the new. Whatever the name held before (an
 // older listing, a link to another file) is replaced, never written through;
 // two runs never write into one file; a run killed outright leaves the name
 // as it was. It is never put in place over the data file.
@@ -78,6 +80,10 @@ class ListingFile {
   // listing's name (unless that is the data file now) and closes it. Returns
   // 0 or the failure of the rename. Async-signal-safe.
   int PutInPlace(bool cut);
+  // Gives the new file, under temp_path_ now, the listing's name: by
+  // swapping the two names and unlinking the hidden one, or by a rename
+  // where names cannot be swapped. Returns 0 or the failure. Async-signal-safe.
+  int Replace();
 
   static constexpr std::size_t kGatherBlocks = 512;
 
