@@ -11,7 +11,13 @@
 // as it was. It is never put in place over the data file.
 //
 // Text is gathered in a buffer and handed to the file system in whole
-// 128-byte blocks; the last, partial block goes out when the file is closed.
+// 128-byte blocks, 64 KB at a time; the last, partial block goes out when
+// the file is closed. Once a listing passes 1 MB, on a run that may use more
+// than one thread, whole 1 MB buffers go to a writer thread of the listing's
+// own (system/listing_writer.h) and the run goes on meanwhile. The file,
+// the run-time errors and their order are the same either way: a write the
+// writer thread could not make is raised (101) by the first call on the
+// listing that would have made it itself.
 // A run that stops with a run-time error does not close the listing: it calls
 // Abandon(), which puts in place exactly the whole 128-byte blocks of what
 // was written before the error, as a plain 128-byte buffer would.
@@ -22,10 +28,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "system/file_system.h"
+#include "system/listing_writer.h"
 
 namespace prox {
 
@@ -51,6 +59,12 @@ class ListingFile {
   // Appends text and a CR LF line end (kLineEnd).
   void WriteLine(std::string_view cp437 = {});
 
+  // Waits until the writer thread, if there is one, has written what it was
+  // handed, and makes the writes a listing without one would have made by
+  // now; raises 101 as they would have. Before any other call on the file
+  // system, and before the report of a run-time error.
+  void Settle();
+
   // Writes what is left and puts the listing in place; raises 101 when the
   // text cannot be written, the number for the name when it cannot be
   // replaced.
@@ -73,6 +87,16 @@ class ListingFile {
   bool Hand(std::size_t bytes);
   // Hand() that raises 101 on failure (and drops the rest of the buffer).
   void Flush(std::size_t bytes);
+  // Write() with the writer thread: full buffers go to it.
+  void Gather(std::string_view cp437);
+  // Starts the writer thread when the listing has come to be long enough
+  // for it; the listing goes on without one when there is none to be had.
+  void StartWriter();
+  // Raises 101 (once) when the writer thread was refused a write that a
+  // listing written 64 KB at a time would have made by now.
+  void CheckWriter();
+  // Waits for the writer thread and ends it; whether it was refused a write.
+  bool StopWriter();
   // The file's new name: O_TMPFILE's where the file system has it, a fresh
   // hidden name otherwise. Raises as Create() does.
   void MakeNewFile(const std::string& dir);
@@ -86,6 +110,7 @@ class ListingFile {
   int Replace();
 
   static constexpr std::size_t kGatherBlocks = 512;
+  static constexpr std::uint64_t kWriterAfter = std::uint64_t{1} << 20;
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
@@ -93,9 +118,14 @@ class ListingFile {
   std::string final_path_;     // the listing's name
   std::string data_path_;      // what it must never replace
   std::string temp_path_;      // the new file's name, before the rename
-  std::uint64_t written_ = 0;  // bytes the file system took
-  std::atomic_flag placed_;    // set once the listing is put in place
+  std::atomic<std::uint64_t> written_{0};  // bytes the file system took
+  std::atomic_flag placed_;                // set once the listing is put in place
   std::string buffer_;
+  std::uint64_t offset_ = 0;     // where buffer_ starts in the listing
+  std::uint64_t sync_mark_ = 0;  // how far 64 KB at a time would have written
+  bool writer_tried_ = false;
+  bool refused_ = false;         // the writer thread's refusal was raised
+  std::unique_ptr<ListingWriter> writer_;
 };
 
 }  // namespace prox

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
 #include "system/posix_file_system.h"
@@ -450,6 +451,77 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
     EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+  }
+}
+
+// A long listing as a run writes it, in pieces of many lengths, on a run of
+// `threads`: the disk full after `full` bytes, and after `stop` bytes either
+// the close or another run-time error (then the top level's Settle() and
+// Abandon()). What was raised, and what the listing's name holds at the end.
+struct Outcome {
+  std::string raised;
+  std::string kept;
+  int writes = 0;
+};
+
+Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close) {
+  const std::size_t before = ThreadLimit();
+  SetThreadLimit(threads);
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  if (full != std::uint64_t(-1)) fs.FailAfter(FileCall::kWrite, full, ENOSPC);
+  Outcome outcome;
+  {
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    const std::string text = Text(4000);
+    const auto error = Raised([&] {
+      for (std::uint64_t at = 0, k = 0; at < stop; ++k) {
+        const std::size_t n = std::min<std::uint64_t>(k * 7919 % 3000 + 1, stop - at);
+        listing.Write(std::string_view(text).substr(at % 26, n));
+        at += n;
+      }
+      if (close) listing.Close();
+      if (!close) listing.Settle();  // as the top level does before its report
+    });
+    if (error) outcome.raised = std::to_string(error->number()) + " at " +
+                                std::to_string(static_cast<std::uint32_t>(error->site()));
+    listing.Abandon();
+    EXPECT_EQ(fs.open_descriptors(), 0u);
+  }
+  outcome.kept = fs.Content(kPath).value_or("(none)");
+  outcome.writes = fs.calls(FileCall::kWrite);
+  SetThreadLimit(before);
+  return outcome;
+}
+
+// With a writer thread (past 1 MB, on more than one thread) the listing
+// holds the same bytes and the run raises the same errors as without one,
+// wherever the disk fills up and whichever way the run ends.
+TEST(ListingFileTest, TheWriterThreadChangesNothing) {
+  constexpr std::uint64_t kMb = 1 << 20, kNone = std::uint64_t(-1);
+  const std::uint64_t fulls[] = {kNone,        0,           100,          3 * 65536 + 5,
+                                 kMb - 1,      kMb + 1,     kMb + 65536 + 7, 2 * kMb + 3,
+                                 5 * kMb / 2,  3 * kMb - 130, 4 * kMb - 1, 2060000};
+  // 2116000: just after the writer thread is handed its first buffer, whose
+  // end (from 2060000 on) a listing written 64 KB at a time has not reached.
+  const std::uint64_t stops[] = {kMb + 1000, 2 * kMb + 100, 2116000, 3 * kMb, 4 * kMb};
+  for (const std::uint64_t full : fulls) {
+    for (const std::uint64_t stop : stops) {
+      for (const bool close : {true, false}) {
+        const std::string what = "full after " + std::to_string(full) + ", " +
+                                 (close ? "closed" : "another error") + " after " +
+                                 std::to_string(stop);
+        const Outcome alone = RunListing(1, full, stop, close);
+        const Outcome threaded = RunListing(4, full, stop, close);
+        EXPECT_EQ(threaded.raised, alone.raised) << what;
+        EXPECT_EQ(threaded.kept.size(), alone.kept.size()) << what;
+        EXPECT_TRUE(threaded.kept == alone.kept) << what;
+        if (full == kNone && stop == 4 * kMb) {
+          EXPECT_LT(threaded.writes, alone.writes / 2) << what << ": the writer's 1 MB writes";
+        }
+      }
+    }
   }
 }
 
