@@ -119,15 +119,34 @@ void ListingFile::Write(std::string_view cp437) {
 }
 
 void ListingFile::Gather(std::string_view cp437) {
-  // Every buffer handed over is full: whole blocks.
+  // A buffer goes to the writer thread once it is full.
   while (buffer_.size() + cp437.size() >= ListingWriter::kBufferBytes) {
     const std::size_t room = ListingWriter::kBufferBytes - buffer_.size();
     buffer_.append(cp437.substr(0, room));
     cp437.remove_prefix(room);
     offset_ += buffer_.size();
-    writer_->Hand(buffer_);
+    writer_->HandBuffer(buffer_);
   }
   buffer_ += cp437;
+  Marked();
+}
+
+void ListingFile::Pass(std::string& text) {
+  if (!writer_ || text.size() < kPassOn) {
+    Write(text);
+    text.clear();
+    return;
+  }
+  if (!buffer_.empty()) {
+    offset_ += buffer_.size();
+    writer_->HandBuffer(buffer_);
+  }
+  offset_ += text.size();
+  writer_->HandText(text);
+  Marked();
+}
+
+void ListingFile::Marked() {
   // Where a listing written 64 KB at a time would have written up to.
   const std::uint64_t end = offset_ + buffer_.size();
   if (end - sync_mark_ >= kBlockSize * kGatherBlocks) {
@@ -158,6 +177,7 @@ bool ListingFile::StopWriter() {
   if (!writer_) return false;
   writer_->Drain();
   const bool failed = writer_->failed();
+  if (!failed) offset_ -= writer_->TakeHeldBack(buffer_);
   writer_.reset();
   return failed;
 }
@@ -166,7 +186,9 @@ void ListingFile::Settle() {
   if (!writer_) return;
   writer_->Drain();
   CheckWriter();
-  if (!writer_->failed() && sync_mark_ > offset_) {
+  if (writer_->failed()) return;
+  offset_ -= writer_->TakeHeldBack(buffer_);
+  if (sync_mark_ > offset_) {
     Flush(static_cast<std::size_t>(sync_mark_ - offset_));
   }
 }

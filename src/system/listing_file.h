@@ -13,8 +13,9 @@
 // Text is gathered in a buffer and handed to the file system in whole
 // 128-byte blocks, 64 KB at a time; the last, partial block goes out when
 // the file is closed. Once a listing passes 1 MB, on a run that may use more
-// than one thread, whole 1 MB buffers go to a writer thread of the listing's
-// own (system/listing_writer.h) and the run goes on meanwhile. The file,
+// than one thread, full 1 MB buffers, and long texts as they are (Pass), go
+// to a writer thread of the listing's own (system/listing_writer.h), which
+// writes them in whole blocks while the run goes on. The file,
 // the run-time errors and their order are the same either way: a write the
 // writer thread could not make is raised (101) by the first call on the
 // listing that would have made it itself.
@@ -39,7 +40,7 @@ namespace prox {
 
 class ListingFile {
  public:
-  static constexpr std::size_t kBlockSize = 128;
+  static constexpr std::size_t kBlockSize = ListingWriter::kBlockBytes;
   static constexpr std::string_view kLineEnd = "\r\n";
 
   ListingFile() = default;
@@ -56,6 +57,10 @@ class ListingFile {
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
+  // Appends text, and gives it back empty; a long one is written from its
+  // own memory by the writer thread, and what comes back is then another
+  // text handed before, with its room.
+  void Pass(std::string& text);
   // Appends text and a CR LF line end (kLineEnd).
   void WriteLine(std::string_view cp437 = {});
 
@@ -89,6 +94,8 @@ class ListingFile {
   void Flush(std::size_t bytes);
   // Write() with the writer thread: full buffers go to it.
   void Gather(std::string_view cp437);
+  // Moves the point 64 KB at a time would have written up to; CheckWriter().
+  void Marked();
   // Starts the writer thread when the listing has come to be long enough
   // for it; the listing goes on without one when there is none to be had.
   void StartWriter();
@@ -111,20 +118,21 @@ class ListingFile {
 
   static constexpr std::size_t kGatherBlocks = 512;
   static constexpr std::uint64_t kWriterAfter = std::uint64_t{1} << 20;
+  static constexpr std::size_t kPassOn = 8192;  // Pass(): a text this long goes as it is
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
-  bool named_ = false;         // the new file has a name of its own (temp_path_)
-  std::string final_path_;     // the listing's name
-  std::string data_path_;      // what it must never replace
-  std::string temp_path_;      // the new file's name, before the rename
+  bool named_ = false;                     // the new file has a name of its own (temp_path_)
+  std::string final_path_;                 // the listing's name
+  std::string data_path_;                  // what it must never replace
+  std::string temp_path_;                  // the new file's name, before the rename
   std::atomic<std::uint64_t> written_{0};  // bytes the file system took
   std::atomic_flag placed_;                // set once the listing is put in place
   std::string buffer_;
   std::uint64_t offset_ = 0;     // where buffer_ starts in the listing
   std::uint64_t sync_mark_ = 0;  // how far 64 KB at a time would have written
   bool writer_tried_ = false;
-  bool refused_ = false;         // the writer thread's refusal was raised
+  bool refused_ = false;  // the writer thread's refusal was raised
   std::unique_ptr<ListingWriter> writer_;
 };
 

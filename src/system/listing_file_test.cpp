@@ -457,14 +457,16 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
 // A long listing as a run writes it, in pieces of many lengths, on a run of
 // `threads`: the disk full after `full` bytes, and after `stop` bytes either
 // the close or another run-time error (then the top level's Settle() and
-// Abandon()). What was raised, and what the listing's name holds at the end.
+// Abandon()); with `pass`, every fifth piece a long text given by Pass().
+// What was raised, and what the listing's name holds at the end.
 struct Outcome {
   std::string raised;
   std::string kept;
   int writes = 0;
 };
 
-Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close) {
+Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close,
+                   bool pass) {
   const std::size_t before = ThreadLimit();
   SetThreadLimit(threads);
   FakeFileSystem fs;
@@ -474,18 +476,28 @@ Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, 
   {
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt");
-    const std::string text = Text(4000);
+    const std::string text = Text(50000);
+    std::string passed;
     const auto error = Raised([&] {
       for (std::uint64_t at = 0, k = 0; at < stop; ++k) {
-        const std::size_t n = std::min<std::uint64_t>(k * 7919 % 3000 + 1, stop - at);
-        listing.Write(std::string_view(text).substr(at % 26, n));
+        const bool long_text = pass && k % 5 == 4;
+        const std::size_t n = std::min<std::uint64_t>(
+            long_text ? k * 7919 % 40000 + 1000 : k * 7919 % 3000 + 1, stop - at);
+        if (long_text) {
+          passed.assign(text, at % 26, n);
+          listing.Pass(passed);
+          EXPECT_TRUE(passed.empty());
+        } else {
+          listing.Write(std::string_view(text).substr(at % 26, n));
+        }
         at += n;
       }
       if (close) listing.Close();
       if (!close) listing.Settle();  // as the top level does before its report
     });
-    if (error) outcome.raised = std::to_string(error->number()) + " at " +
-                                std::to_string(static_cast<std::uint32_t>(error->site()));
+    if (error)
+      outcome.raised = std::to_string(error->number()) + " at " +
+                       std::to_string(static_cast<std::uint32_t>(error->site()));
     listing.Abandon();
     EXPECT_EQ(fs.open_descriptors(), 0u);
   }
@@ -500,24 +512,25 @@ Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, 
 // wherever the disk fills up and whichever way the run ends.
 TEST(ListingFileTest, TheWriterThreadChangesNothing) {
   constexpr std::uint64_t kMb = 1 << 20, kNone = std::uint64_t(-1);
-  const std::uint64_t fulls[] = {kNone,        0,           100,          3 * 65536 + 5,
-                                 kMb - 1,      kMb + 1,     kMb + 65536 + 7, 2 * kMb + 3,
-                                 5 * kMb / 2,  3 * kMb - 130, 4 * kMb - 1, 2060000};
+  const std::uint64_t fulls[] = {
+      kNone,           0,           100,         3 * 65536 + 5, kMb - 1,     kMb + 1,
+      kMb + 65536 + 7, 2 * kMb + 3, 5 * kMb / 2, 3 * kMb - 130, 4 * kMb - 1, 2060000};
   // 2116000: just after the writer thread is handed its first buffer, whose
   // end (from 2060000 on) a listing written 64 KB at a time has not reached.
   const std::uint64_t stops[] = {kMb + 1000, 2 * kMb + 100, 2116000, 3 * kMb, 4 * kMb};
   for (const std::uint64_t full : fulls) {
     for (const std::uint64_t stop : stops) {
-      for (const bool close : {true, false}) {
+      for (const int way : {0, 1, 2, 3}) {
+        const bool close = way % 2 == 0, pass = way >= 2;
         const std::string what = "full after " + std::to_string(full) + ", " +
                                  (close ? "closed" : "another error") + " after " +
-                                 std::to_string(stop);
-        const Outcome alone = RunListing(1, full, stop, close);
-        const Outcome threaded = RunListing(4, full, stop, close);
+                                 std::to_string(stop) + (pass ? ", long texts passed" : "");
+        const Outcome alone = RunListing(1, full, stop, close, pass);
+        const Outcome threaded = RunListing(4, full, stop, close, pass);
         EXPECT_EQ(threaded.raised, alone.raised) << what;
         EXPECT_EQ(threaded.kept.size(), alone.kept.size()) << what;
         EXPECT_TRUE(threaded.kept == alone.kept) << what;
-        if (full == kNone && stop == 4 * kMb) {
+        if (full == kNone && stop == 4 * kMb && !pass) {
           EXPECT_LT(threaded.writes, alone.writes / 2) << what << ": the writer's 1 MB writes";
         }
       }

@@ -88,8 +88,8 @@ int PosixFileSystem::Exchange(const std::string& a, const std::string& b) {
   // renameat2() by its system call: the C library may not wrap it.
 #ifdef SYS_renameat2
   constexpr unsigned kRenameExchange = 1u << 1;  // RENAME_EXCHANGE
-  return static_cast<int>(Result(
-      ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kRenameExchange)));
+  return static_cast<int>(
+      Result(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kRenameExchange)));
 #else
   (void)a;
   (void)b;
