@@ -159,7 +159,7 @@ void ListingFile::StartWriter() {
   writer_tried_ = true;
   if (ThreadLimit() <= 1) return;
   try {
-    buffer_.reserve(ListingWriter::kBufferBytes);
+    buffer_.reserve(ListingWriter::kBufferRoom);
     writer_ = std::make_unique<ListingWriter>(*fs_, fd_, written_, placed_);
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {

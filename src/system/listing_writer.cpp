@@ -43,7 +43,7 @@ void ListingWriter::HandBuffer(std::string& buffer) {
     ++buffers_made_;
     lock.unlock();
     try {
-      buffer.reserve(kBufferBytes);
+      buffer.reserve(kBufferRoom);
       return;
     } catch (const std::bad_alloc&) {  // one that comes back does as well
       lock.lock();

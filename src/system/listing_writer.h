@@ -34,6 +34,8 @@ class ListingWriter {
  public:
   static constexpr std::size_t kBlockBytes = 128;
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  // A buffer's room: a full one still takes what is held back in front.
+  static constexpr std::size_t kBufferRoom = kBufferBytes + kBlockBytes;
   static constexpr std::size_t kBuffers = 8;
   static constexpr std::size_t kQueued = 1024;
   static constexpr std::size_t kQueuedBytes = std::size_t{32} << 20;
@@ -47,7 +49,7 @@ class ListingWriter {
   ListingWriter& operator=(const ListingWriter&) = delete;
 
   // Queues one of the writer's buffers, and gives back in `buffer` an empty
-  // one with room for kBufferBytes. The first comes from the caller.
+  // one with kBufferRoom. The first comes from the caller.
   void HandBuffer(std::string& buffer);
   // Queues a text of the caller's, and gives back in `text` one handed
   // before and written, emptied, or an empty string.

@@ -36,12 +36,13 @@ TEST(ListingWriterTest, WritesBuffersInOrderAndRecyclesThem) {
   {
     ListingWriter writer(s.fs, s.fd, s.written, s.stop);
     std::string buffer;
+    buffer.reserve(ListingWriter::kBufferRoom);  // the first, the caller's
     for (int n = 0; n < 20; ++n) {
       buffer.assign(kBuffer, char('A' + n));
       want += buffer;
       writer.HandBuffer(buffer);
       EXPECT_TRUE(buffer.empty()) << n;
-      EXPECT_GE(buffer.capacity(), kBuffer) << n;
+      EXPECT_GE(buffer.capacity(), ListingWriter::kBufferRoom) << n;
       seen.insert(buffer.data());
     }
     writer.Drain();
