@@ -1,8 +1,11 @@
 #include "report/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace prox {
 namespace {
@@ -106,6 +109,69 @@ int ScientificMagnitude(Decimal d, int decimals, char* out) {
   return length;
 }
 
+// The fixed-point digits of a magnitude below 10^15 / 10^decimals, by exact
+// integer arithmetic when the rounding is clear: the magnitude is m / 2^k,
+// so magnitude x 10^decimals is P / 2^k with P = m x 10^decimals, an integer
+// q and a remainder r of k bits. The 18-digit decimal lies within half a unit
+// of its 18th digit of the magnitude, at most P x 10^-17 / 2 in units of
+// 2^-k, so when r is farther than that from half of 2^k, the decimal
+// rounds the same way as P / 2^k does, to q or q + 1; below 10^15 it has
+// fewer than 18 digits to keep, so no digit of it is kept unrounded.
+// Returns the length written, or 0 when the rounding is too close to tell
+// (or the magnitude out of range) and the digits must be taken.
+int ExactFixedMagnitude(double magnitude, int decimals, char* out) {
+  using Wide = unsigned __int128;
+  constexpr int kStoredBits = 52;
+  constexpr int kExponentBias = 1023;
+  constexpr int kMostFractionBits = 120;
+  constexpr std::uint64_t kFixedBelow = 1000000000000000;  // 10^15
+  constexpr std::uint64_t kPowers[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000};
+  if (decimals >= static_cast<int>(std::size(kPowers))) return 0;
+  std::uint64_t units = 0;
+  if (magnitude != 0) {
+    // A normal double is (2^52 + its 52 stored bits) x 2^(biased - 1075).
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> kStoredBits);
+    const int k = kExponentBias + kStoredBits - biased;
+    if (biased == 0 || k < 1 || k > kMostFractionBits) return 0;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << kStoredBits) - 1)) | std::uint64_t{1}
+                                                                                   << kStoredBits;
+    const Wide p = Wide{m} * kPowers[decimals];
+    const Wide q = p >> k;
+    if (q >= kFixedBelow) return 0;
+    const Wide r = p & ((Wide{1} << k) - 1);
+    const Wide half = Wide{1} << (k - 1);
+    const Wide slack = (p >> 50) + 2;  // more than P x 10^-17 / 2
+    if (r + slack >= half && r <= half + slack) return 0;
+    units = static_cast<std::uint64_t>(q) + (r > half ? 1 : 0);
+  }
+  char digits[24];
+  const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+  const int zeros = n < decimals + 1 ? decimals + 1 - n : 0;  // "0.00x"
+  std::memset(out, '0', static_cast<std::size_t>(zeros));
+  std::memcpy(out + zeros, digits, static_cast<std::size_t>(n));
+  const int all = zeros + n;
+  if (decimals == 0) return all;
+  std::memmove(out + all - decimals + 1, out + all - decimals, static_cast<std::size_t>(decimals));
+  out[all - decimals] = '.';
+  return all + 1;
+}
+
 }  // namespace
 
 std::string FormatReal(double value, std::size_t width, std::size_t decimals) {
@@ -118,9 +184,14 @@ std::string FormatReal(double value, std::size_t width, std::size_t decimals) {
   int length = 0;
   if (value < 0) out[length++] = '-';
   const double magnitude = std::fabs(value);
-  const Decimal d = ToDecimal(magnitude);
-  length += magnitude >= kScientificFrom ? ScientificMagnitude(d, places, out + length)
-                                         : FixedMagnitude(d, places, out + length);
+  const int exact = ExactFixedMagnitude(magnitude, places, out + length);
+  if (exact > 0) {
+    length += exact;
+  } else {
+    const Decimal d = ToDecimal(magnitude);
+    length += magnitude >= kScientificFrom ? ScientificMagnitude(d, places, out + length)
+                                           : FixedMagnitude(d, places, out + length);
+  }
   const std::size_t size = static_cast<std::size_t>(length);
   std::string text(size < width ? width - size : 0, ' ');
   text.append(out, size);

@@ -1,5 +1,6 @@
 #include "report/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -222,6 +224,45 @@ TEST(FormatRealTest, AgreesWithTheReference) {
     for (std::size_t decimals : {0u, 1u, 2u, 3u}) {
       ASSERT_EQ(FormatReal(v, 9, decimals), reference::FormatReal(v, 9, decimals))
           << std::hexfloat << v << std::defaultfloat << " (" << v << ") decimals " << decimals;
+    }
+  }
+}
+
+// Values on and a few doubles either side of a half-way point of their
+// decimals, at every magnitude the fixed form takes, where the rounding of
+// the 18 digits and of the binary value can part; and doubles of any bits.
+TEST(FormatRealTest, AgreesWithTheReferenceNearHalfWayAndAtTheEdges) {
+  std::mt19937_64 random(1015);
+  std::vector<std::pair<double, std::size_t>> cases;
+  for (std::size_t decimals : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 14u, 15u, 16u}) {
+    const double scale = std::pow(10.0, static_cast<double>(decimals));
+    for (int i = 0; i < 6000; ++i) {
+      const int digits = std::uniform_int_distribution<int>(0, 17)(random);
+      const double whole =
+          std::floor(std::uniform_real_distribution<double>(0.0, std::pow(10.0, digits))(random));
+      double v = (whole + 0.5) / scale;
+      for (int step = std::uniform_int_distribution<int>(-3, 3)(random); step != 0;) {
+        v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
+        step += step < 0 ? 1 : -1;
+      }
+      cases.emplace_back(v, decimals);
+    }
+    // About the largest magnitudes of the fixed form with these decimals.
+    for (double edge : {1e15, 1e16, 1e17, 9.999999999999999e14, 4503599627370496.0}) {
+      for (double v = edge / scale, k = 0; k < 4; ++k, v = std::nextafter(v, 1e300)) {
+        cases.emplace_back(v, decimals);
+      }
+    }
+  }
+  for (int i = 0; i < 60000; ++i) {
+    cases.emplace_back(std::bit_cast<double>(random()), std::size_t(i % 7));
+  }
+  for (int e = -1074; e < 64; ++e) cases.emplace_back(std::ldexp(1.0, e), std::size_t(e & 3));
+  for (const auto& [v, decimals] : cases) {
+    for (double signed_v : {v, -v}) {
+      ASSERT_EQ(FormatReal(signed_v, 9, decimals), reference::FormatReal(signed_v, 9, decimals))
+          << std::hexfloat << signed_v << std::defaultfloat << " (" << signed_v << ") decimals "
+          << decimals;
     }
   }
 }

@@ -55,12 +55,17 @@ TEST(TableRowsTest, EveryBatchSizeWritesTheRowsInOrder) {
   }
 }
 
-// Rows worth the workers: formatted in parallel, written in order.
+// Rows worth the workers: formatted in parallel, written in order, with
+// rows said to be long enough that a piece of text holds 4096, 3 or 1 of
+// them, so that batches end inside pieces and on their edges.
 TEST(TableRowsTest, BatchesFormattedInParallelAreWrittenInOrder) {
-  for (const std::size_t batch : {0, 7, 64, 5000}) {
-    Listing listing;
-    WriteTableRows({5000, 16, std::size_t{1} << 16, FormatRow}, listing.file, batch);
-    EXPECT_EQ(listing.Closed(), Expected(5000)) << "batch " << batch;
+  for (const std::size_t row_bytes : {16, 65536 / 3, 65536}) {
+    for (const std::size_t batch : {0, 7, 64, 5000}) {
+      Listing listing;
+      WriteTableRows({5000, row_bytes, std::size_t{1} << 16, FormatRow}, listing.file, batch);
+      EXPECT_EQ(listing.Closed(), Expected(5000))
+          << "batch " << batch << ", row bytes " << row_bytes;
+    }
   }
 }
 

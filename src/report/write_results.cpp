@@ -66,9 +66,15 @@ void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatisti
   // score: format them once per score.
   const std::size_t n = set.PatternList.size();
   std::vector<std::uint32_t> scores(n + 1);
+  ParallelFor(n, n * (std::size_t{set.ItemCount} / 64 + 1),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin + 1; i <= end; ++i) {
+                  scores[i] = e.Screening.AnalysedScore(*set.PatternList.Nth(i));
+                }
+              });
   std::vector<std::string> by_score(std::size_t{set.ItemCount} + 1);
   for (std::size_t i = 1; i <= n; ++i) {
-    const std::uint32_t a = scores[i] = e.Screening.AnalysedScore(*set.PatternList.Nth(i));
+    const std::uint32_t a = scores[i];
     if (by_score[a].empty()) {
       by_score[a] =
           FormatInteger(a, 6) + FormatReal(e.Beta[a], 8, 3) + FormatReal(e.SeBeta[a], 10, 3);
