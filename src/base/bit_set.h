@@ -53,6 +53,16 @@ class BitView {
   // 1 when bit j is set, 0 when it is not, without a branch, for loops over
   // bits as good as random. REQUIRES: j <= max.
   std::uint64_t Bit(std::size_t j) const { return words_[j / 64] >> (63 - j % 64) & 1; }
+  // Bits first..first + 63 as one word, bit first its most significant
+  // digit and those past max 0: the bits of 64 neighbouring items at once.
+  // REQUIRES: first <= max.
+  std::uint64_t Bits64(std::size_t first) const {
+    const std::size_t word = first / 64, shift = first % 64;
+    std::uint64_t bits = words_[word] << shift;
+    if (shift != 0 && word + 1 < WordsFor(max_)) bits |= words_[word + 1] >> (64 - shift);
+    const std::size_t left = max_ - first;  // bits after bit first
+    return left >= 63 ? bits : bits & ~(~std::uint64_t{0} >> (left + 1));
+  }
 
   // The number of set bits.
   std::uint32_t BitsCount() const;

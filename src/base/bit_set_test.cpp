@@ -155,4 +155,22 @@ TEST(BitSetTest, AViewReadsLikeTheSet) {
   }
 }
 
+// Bits64 from every bit of sets that end anywhere in a word: the digits
+// from there on, padded with 0 to 64.
+TEST(BitSetTest, SixtyFourBitsFromAnyBit) {
+  std::mt19937 random(5);
+  for (std::size_t size : {1u, 63u, 64u, 65u, 127u, 128u, 200u}) {
+    std::string digits(size, '0');
+    for (char& c : digits) c = random() % 2 ? '1' : '0';
+    const BitSet bits = FromDigits(digits);
+    for (std::size_t first = 0; first < size; ++first) {
+      std::string want = digits.substr(first, 64);
+      want.resize(64, '0');
+      std::string got;
+      for (int k = 63; k >= 0; --k) got += (bits.view().Bits64(first) >> k & 1) ? '1' : '0';
+      EXPECT_EQ(got, want) << "size " << size << " from bit " << first;
+    }
+  }
+}
+
 }  // namespace prox

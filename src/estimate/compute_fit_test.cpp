@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
 #include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "estimate/estimate_prox.h"
+#include "support/compute_fit_reference.h"
 #include "support/hand_built.h"
 #include "support/pattern_key.h"
 #include "support/prox_reference.h"
@@ -80,67 +83,86 @@ TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
   }
 }
 
-// The fit as plainly written: pattern by pattern in list order, item by item,
-// every term computed where it is used and added to both totals at once.
-FitStatistics SerialFit(const PatternSet& set, const ProxEstimates& e) {
-  FitStatistics fit{std::vector<double>(set.ItemCount + 1, 0.0),
-                    std::vector<double>(set.PatternList.size() + 1, 0.0)};
-  std::size_t i = 0;
-  for (const PatternNode& node : set.PatternList) {
-    ++i;
-    const long double beta = e.Beta[e.Screening.AnalysedScore(node)];
-    for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-      if (!e.Screening.IsActive(j)) continue;
-      const long double delta = e.Delta[j];
-      const double t = static_cast<double>(node.Responses.BitsIsSet(j) ? std::exp(delta - beta)
-                                                                       : std::exp(beta - delta));
-      fit.ItemChi[j] = static_cast<double>(fit.ItemChi[j] + static_cast<long double>(t));
-      fit.PatternChi[i] = static_cast<double>(fit.PatternChi[i] + static_cast<long double>(t));
-    }
+// Every total the same to the last bit as the plain reference's; "" when
+// they are, the first difference otherwise.
+std::string FirstDifference(const PatternSet& set, const ProxEstimates& e) {
+  const FitOutcome outcome = ComputeFit(set, e);
+  const FitOutcome reference = ReferenceComputeFit(set, e);
+  const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
+  const FitStatistics* want = std::get_if<FitStatistics>(&reference);
+  if (fit == nullptr || want == nullptr) return fit == want ? "" : "one of them has no fit";
+  char text[128];
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+    if (fit->ItemChi[j] == want->ItemChi[j]) continue;
+    std::snprintf(text, sizeof text, "ItemChi[%u] %a, reference %a", j, fit->ItemChi[j],
+                  want->ItemChi[j]);
+    return text;
   }
-  return fit;
+  for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
+    if (fit->PatternChi[i] == want->PatternChi[i]) continue;
+    std::snprintf(text, sizeof text, "PatternChi[%zu] %a, reference %a", i, fit->PatternChi[i],
+                  want->PatternChi[i]);
+    return text;
+  }
+  return "";
 }
 
-// The totals are summed in parallel pieces, a run of equal scores at a time
-// with one row of terms per run, with few or many items and scores; every
-// total must be the same to the last bit as the plain serial sum.
-TEST(ComputeFitTest, SameBitsAsThePlainSerialSum) {
+class ThreadLimitFor {
+ public:
+  explicit ThreadLimitFor(std::size_t threads) : before_(ThreadLimit()) { SetThreadLimit(threads); }
+  ~ThreadLimitFor() { SetThreadLimit(before_); }
+
+ private:
+  std::size_t before_;
+};
+
+// Rows whose items r = 1..items-1 are right at scattered places: one
+// pattern per score, a run and a row of terms for every position.
+std::vector<std::string> OnePatternPerScore(std::uint32_t items) {
+  std::vector<std::string> rows;
+  for (std::uint32_t r = 1; r < items; ++r) {
+    std::string row(items, '0');
+    for (std::uint32_t k = 0; k < r; ++k) row[(k * 7919 + r) % items] = '1';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The totals are summed in parallel pieces, eight patterns or four items at
+// a time, a segment of runs of equal scores after the other, with few or
+// many items and scores and items screened out among many; every total
+// must be the reference's to the last bit, on any number of threads.
+TEST(ComputeFitTest, SameBitsAsThePlainReferenceOnAnyNumberOfThreads) {
   struct Case {
     std::uint32_t items, subjects;
-    bool distinct_scores;  // one pattern per score: a row for every position
-  } cases[] = {{60, 5000, false}, {300, 3000, false}, {2600, 2599, true}};
+    bool distinct_scores;
+    std::uint32_t screened;  // items answered right by everyone, every 7th from item 3
+  } cases[] = {{60, 5000, false, 0},   {300, 3000, false, 0}, {130, 4000, false, 5},
+               {67, 900, false, 9},    {2600, 0, true, 0},    {5, 300, false, 0},
+               {1000, 2000, false, 40}};
   for (const Case& c : cases) {
     std::mt19937 random(c.items);
-    std::vector<std::string> rows;
-    if (c.distinct_scores) {
-      for (std::uint32_t r = 1; r < c.items; ++r) {
-        std::string row(c.items, '0');
-        for (std::uint32_t k = 0; k < r; ++k) row[(k * 7919 + r) % c.items] = '1';
-        rows.push_back(row);
-      }
-    } else {
-      rows = RandomRows(random, c.items, c.subjects);
+    std::vector<std::string> rows =
+        c.distinct_scores ? OnePatternPerScore(c.items) : RandomRows(random, c.items, c.subjects);
+    for (std::uint32_t s = 0; s < c.screened; ++s) {
+      for (std::string& row : rows) row[2 + 7 * s] = '1';
     }
     const PatternSet set = PatternSetOf(c.items, rows);
     const ProxEstimates e = EstimatesOf(set);
     ASSERT_FALSE(::testing::Test::HasFailure()) << c.items << " items";
-    const FitOutcome outcome = ComputeFit(set, e);
-    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
-    ASSERT_NE(fit, nullptr) << c.items << " items";
-    const FitStatistics serial = SerialFit(set, e);
-    std::size_t differ = 0;
-    for (std::uint32_t j = 1; j <= c.items; ++j) differ += fit->ItemChi[j] != serial.ItemChi[j];
-    for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
-      differ += fit->PatternChi[i] != serial.PatternChi[i];
+    EXPECT_LE(e.Screening.ActiveItemCount, c.items - c.screened) << c.items << " items";
+    for (std::size_t threads : {1, 2, 3, 8}) {
+      const ThreadLimitFor limit(threads);
+      EXPECT_EQ(FirstDifference(set, e), "") << c.items << " items, " << set.PatternList.size()
+                                             << " patterns, " << threads << " threads";
     }
-    EXPECT_EQ(differ, 0u) << c.items << " items, " << set.PatternList.size() << " patterns";
   }
 }
 
 // Small sets, many with items screened out (answered alike by everyone), so
 // that the analysed score is not the raw score: the totals are those of the
-// plain serial sum, bit for bit.
-TEST(ComputeFitTest, SameBitsAsThePlainSerialSumWithItemsScreenedOut) {
+// plain reference, bit for bit.
+TEST(ComputeFitTest, SameBitsAsThePlainReferenceWithItemsScreenedOut) {
   std::mt19937 random(2026);
   int screened = 0;
   for (int trial = 0; trial < 300; ++trial) {
@@ -152,16 +174,7 @@ TEST(ComputeFitTest, SameBitsAsThePlainSerialSumWithItemsScreenedOut) {
     const ProxEstimates e = EstimatesOf(set);
     ASSERT_FALSE(::testing::Test::HasFailure()) << "trial " << trial;
     screened += e.Screening.ActiveItemCount < items;
-    const FitOutcome outcome = ComputeFit(set, e);
-    const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
-    ASSERT_NE(fit, nullptr) << "trial " << trial;
-    const FitStatistics serial = SerialFit(set, e);
-    for (std::uint32_t j = 1; j <= items; ++j) {
-      EXPECT_EQ(fit->ItemChi[j], serial.ItemChi[j]) << "trial " << trial << " item " << j;
-    }
-    for (std::size_t i = 1; i <= set.PatternList.size(); ++i) {
-      EXPECT_EQ(fit->PatternChi[i], serial.PatternChi[i]) << "trial " << trial << " position " << i;
-    }
+    EXPECT_EQ(FirstDifference(set, e), "") << "trial " << trial;
   }
   EXPECT_GT(screened, 0) << "no trial had an item screened out";
 }

@@ -1,5 +1,9 @@
 #include "estimate/item_screening.h"
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/hand_built.h"
@@ -23,6 +27,32 @@ TEST(ComputeItemScoresTest, CountsSubjectsOfActiveItems) {
   // Item 3's bits are set in two patterns, yet it is out and scores 0.
   EXPECT_EQ(ComputeItemScores(set.PatternList, Items(3, {1, 2})),
             (std::vector<std::uint32_t>{0, 2, 6, 0}));
+}
+
+// Many patterns of one subject (counted a byte to an item, emptied every
+// 255 of them) among patterns of several, items on either side of word
+// ends, some items out: each count is the plain count of the rows.
+TEST(ComputeItemScoresTest, CountsAsThePlainSumOfTheRows) {
+  std::mt19937 random(12);
+  for (std::uint32_t items : {3u, 63u, 64u, 65u, 200u}) {
+    for (std::uint32_t subjects : {1u, 254u, 255u, 256u, 1500u}) {
+      std::vector<std::string> rows = RandomRows(random, items, subjects);
+      for (std::uint32_t copy = 0; copy < subjects / 10; ++copy) rows.push_back(rows[copy % 7]);
+      const PatternSet set = PatternSetOf(items, rows);
+      BitSet active(items);
+      for (std::uint32_t j = 1; j <= items; ++j) {
+        if (random() % 5 != 0) active.BitsSet(j);
+      }
+      std::vector<std::uint32_t> want(items + 1, 0);
+      for (const PatternNode& node : set.PatternList) {
+        for (std::uint32_t j = 1; j <= items; ++j) {
+          if (active.BitsIsSet(j) && node.Responses.BitsIsSet(j)) want[j] += node.Frequency;
+        }
+      }
+      EXPECT_EQ(ComputeItemScores(set.PatternList, active), want)
+          << items << " items, " << rows.size() << " rows";
+    }
+  }
 }
 
 TEST(ScreenItemsTest, ScreensOutItemsRightForAllOrNone) {
