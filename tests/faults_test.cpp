@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,40 @@ TEST(FaultsTest, DiskFullInTheMiddleOfTheMatrix) {
   const std::string stopped = dir.Read("MATRICE.LIS");
   EXPECT_EQ(stopped.size(), blocks * 512);
   EXPECT_EQ(stopped, complete.substr(0, stopped.size()));
+}
+
+// A listing of several megabytes, which a run on several threads hands to
+// its writer thread: wherever the disk fills up, the run ends as on one
+// thread, with the same report and the same whole blocks.
+TEST(FaultsTest, DiskFullInALongListingAsOnOneThread) {
+  ScratchDir dir;
+  std::string data;
+  std::uint32_t state = 1;  // a linear congruential sequence: patterns nearly all distinct
+  for (int s = 0; s < 20000; ++s) {
+    data += std::to_string(s);
+    for (int j = 0; j < 100; ++j) {
+      state = state * 1664525u + 1013904223u;
+      data += (state >> 24) % 100 < 30u + j % 40 ? " 1" : " 0";
+    }
+    data += "\n";
+  }
+  dir.Write("lungo.dat", data);
+  const std::string answers = Answers("20000", "100", "lungo.dat");
+  ASSERT_EQ(RunProgram(dir, {"/E"}, answers).exit_code, 0);
+  const std::size_t size = dir.Read("LUNGO.LIS").size();
+  ASSERT_GT(size, std::size_t{3} << 20);
+  for (const std::size_t tenths : {1, 3, 5, 8, 10}) {
+    const std::string limit = "ulimit -f " + std::to_string(size * tenths / 10 / 512);
+    const ProgramResult one = RunProgram(dir, {"/E", "--threads", "1"}, answers, limit);
+    const std::string kept = dir.Read("LUNGO.LIS");
+    const ProgramResult four = RunProgram(dir, {"/E", "--threads", "4"}, answers, limit);
+    EXPECT_EQ(four.exit_code, one.exit_code) << limit << "\n" << four.out;
+    EXPECT_EQ(four.out, one.out) << limit;
+    EXPECT_TRUE(dir.Read("LUNGO.LIS") == kept) << limit;
+    if (tenths < 10) {
+      EXPECT_EQ(one.exit_code, 101) << limit << "\n" << one.out;
+    }
+  }
 }
 
 // A file-size limit in bytes, not in blocks: the write that meets it is

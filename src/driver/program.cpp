@@ -35,6 +35,12 @@ namespace {
 constexpr TerminalSize kDefaultSize = {80, 25};
 
 int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
+  // A write of the listing refused on its writer thread came before the error.
+  try {
+    listing.Settle();
+  } catch (const RuntimeError& first) {
+    return Report(console, listing, first);
+  }
   listing.Abandon();
   if (!error.notice().empty()) console.WriteLine(error.notice());
   console.WriteLine(FormatRuntimeError(error.number(), error.site()));

@@ -241,6 +241,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   } else {
     WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
   }
+  listing.Settle();  // the listing's writes are over before the file system is asked
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 

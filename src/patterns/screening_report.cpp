@@ -58,15 +58,16 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
   }
   // The pattern lines are formatted a batch at a time in parallel, each run
   // of kPiece lines into one text with their line ends, and the texts are
-  // written in order.
+  // passed to the listing in order; they come back empty, their room kept
+  // for the next batch.
   constexpr std::size_t kBatch = 8192, kPiece = 128;
   const PatternList& patterns = set.PatternList;
-  std::vector<std::string> pieces;
+  std::vector<std::string> pieces((std::min(kBatch, patterns.size()) + kPiece - 1) / kPiece);
   for (std::size_t first = 1; first <= patterns.size(); first += kBatch) {
     const std::size_t count = std::min(kBatch, patterns.size() - first + 1);
-    pieces.assign((count + kPiece - 1) / kPiece, std::string());
+    const std::size_t used = (count + kPiece - 1) / kPiece;
     const std::size_t work = count * (std::size_t{set.ItemCount} + 64);
-    ParallelFor(pieces.size(), work, [&](std::size_t begin, std::size_t end) {
+    ParallelFor(used, work, [&](std::size_t begin, std::size_t end) {
       for (std::size_t p = begin; p < end; ++p) {
         for (std::size_t k = p * kPiece; k < std::min(count, (p + 1) * kPiece); ++k) {
           AppendPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount, pieces[p]);
@@ -74,7 +75,7 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
         }
       }
     });
-    for (const std::string& piece : pieces) listing.Write(piece);
+    for (std::size_t p = 0; p < used; ++p) listing.Pass(pieces[p]);
   }
   for (const std::string& line : ScreeningReportTail(set, texts)) listing.WriteLine(line);
 }

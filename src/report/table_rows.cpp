@@ -1,12 +1,6 @@
 #include "report/table_rows.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "base/memory_budget.h"
@@ -15,92 +9,6 @@
 
 namespace prox {
 namespace {
-
-// Writes batches of text to the listing on a thread of its own, one batch
-// at a time, in the order handed over. An error of the writing is kept and
-// raised on the caller's thread by the next Hand() or by Finish().
-class BatchWriter {
- public:
-  // Without a thread to be had, or when the run is held to one thread, the
-  // batches are written on the caller's.
-  explicit BatchWriter(ListingFile& listing) : listing_(listing) {
-    if (ThreadLimit() == 1) return;
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-    }
-  }
-
-  // Waits for the batch being written; an error it met is dropped (the
-  // caller is already on its way out with another).
-  ~BatchWriter() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  BatchWriter(const BatchWriter&) = delete;
-  BatchWriter& operator=(const BatchWriter&) = delete;
-
-  // Waits until the batch before is written, then has pieces[0..n) written.
-  // The pieces must stay as they are until the next Hand() or Finish().
-  void Hand(const std::vector<std::string>& pieces, std::size_t n) {
-    if (!thread_.joinable()) return Write(pieces, n);
-    std::unique_lock<std::mutex> lock(mutex_);
-    WaitIdle(lock);
-    pieces_ = &pieces;
-    count_ = n;
-    lock.unlock();
-    changed_.notify_all();
-  }
-
-  // Waits until everything handed over is written.
-  void Finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    WaitIdle(lock);
-  }
-
- private:
-  void WaitIdle(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [this] { return pieces_ == nullptr; });
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
-  void Write(const std::vector<std::string>& pieces, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) listing_.Write(pieces[i]);
-  }
-
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stop_ || pieces_ != nullptr; });
-      if (pieces_ == nullptr) return;
-      const std::vector<std::string>& pieces = *pieces_;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        Write(pieces, count_);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      error_ = error;
-      pieces_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  ListingFile& listing_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  const std::vector<std::string>* pieces_ = nullptr;  // the batch being written
-  std::size_t count_ = 0;
-  bool stop_ = false;
-  std::exception_ptr error_;
-  std::thread thread_;
-};
 
 // A batch's rows are formatted a piece of about kPieceBytes at a time, each
 // piece one text of its rows with their line ends, so that the writing takes
@@ -140,20 +48,14 @@ void WriteTableRows(const TableRows& rows, ListingFile& listing, std::size_t bat
   const std::size_t batch = std::min(
       rows.count,
       batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.row_bytes));
-  std::vector<std::string> pieces[2];
-  if (batch == rows.count) {  // one batch: written here, no thread needed
-    const MemoryCharge charge(std::uint64_t{batch} * rows.row_bytes);
-    const std::size_t n = FormatBatch(rows, 0, batch, pieces[0]);
-    for (std::size_t p = 0; p < n; ++p) listing.Write(pieces[0][p]);
-    return;
+  // The batch in hand, and one batch's worth waiting for the listing's
+  // writer thread.
+  const MemoryCharge charge((batch == rows.count ? 1 : 2) * std::uint64_t{batch} * rows.row_bytes);
+  std::vector<std::string> pieces;
+  for (std::size_t first = 0; first < rows.count; first += batch) {
+    const std::size_t n = FormatBatch(rows, first, std::min(batch, rows.count - first), pieces);
+    for (std::size_t p = 0; p < n; ++p) listing.Pass(pieces[p]);
   }
-  const MemoryCharge charge(2 * std::uint64_t{batch} * rows.row_bytes);
-  BatchWriter writer(listing);
-  for (std::size_t first = 0, b = 0; first < rows.count; first += batch, b ^= 1) {
-    const std::size_t n = std::min(batch, rows.count - first);
-    writer.Hand(pieces[b], FormatBatch(rows, first, n, pieces[b]));
-  }
-  writer.Finish();
 }
 
 }  // namespace prox

@@ -2,11 +2,12 @@
 // that a table of any size holds only a bounded amount of text.
 //
 // A batch of rows is formatted (over the worker threads when it is worth
-// it), then handed to a thread of its own that writes it to the listing in
-// order while the next batch is formatted; two batches at most are held, and
-// they are charged to the memory budget (base/memory_budget.h). The bytes
-// written are those of the rows one after the other, each with its line end,
-// whatever the batch size.
+// it) into texts of about 64 kB, which are passed to the listing in order
+// (ListingFile::Pass): on a long listing its writer thread writes them while
+// the next batch is formatted. The batch in hand and one more are charged to
+// the memory budget (base/memory_budget.h). The bytes written are those of
+// the rows one after the other, each with its line end, whatever the batch
+// size.
 #ifndef PROX_REPORT_TABLE_ROWS_H_
 #define PROX_REPORT_TABLE_ROWS_H_
 

@@ -69,8 +69,8 @@ TEST(TableRowsTest, BatchesFormattedInParallelAreWrittenInOrder) {
   }
 }
 
-// A write that fails while a batch is written on the writing thread raises
-// 101 on the caller's; the listing keeps whole blocks of the rows before.
+// A write that fails raises 101 on the caller's thread; the listing keeps
+// whole blocks of the rows before.
 TEST(TableRowsTest, AFailedWriteRaises101) {
   for (const std::size_t batch : {1, 10, 100000}) {
     Listing listing;

@@ -7,7 +7,7 @@
 // PosixFileSystem (system/posix_file_system.h) is the real one; tests use an
 // in-memory fake that can fail any call. The driver owns one and passes it
 // down by reference. The calls that take only descriptors and existing
-// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Unlink, Stat) are
+// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink, Stat) are
 // async-signal-safe in the real one.
 #ifndef PROX_SYSTEM_FILE_SYSTEM_H_
 #define PROX_SYSTEM_FILE_SYSTEM_H_
@@ -53,6 +53,10 @@ class FileSystem {
   // Moves the name from onto to, replacing whatever to names (a file, a
   // link), never writing through it.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Swaps the names a and b at once: each then names the file the other
+  // named. ENOENT when either does not exist; EINVAL, ENOSYS or EOPNOTSUPP
+  // when the file system or the kernel cannot swap names.
+  virtual int Exchange(const std::string& a, const std::string& b) = 0;
   virtual int Unlink(const std::string& path) = 0;
 
   // The status of the file path names, following links (stat) or not (lstat).

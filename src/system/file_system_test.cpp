@@ -167,6 +167,19 @@ TEST_P(FileSystemContractTest, NamelessFilesLinksAndRenames) {
   EXPECT_EQ(fs_->Unlink(At("old")), -ENOENT);
 }
 
+// Two names swapped at once; a missing one refuses the swap.
+TEST_P(FileSystemContractTest, NamesExchanged) {
+  Put("a", "first");
+  Put("b", "second");
+  ASSERT_EQ(fs_->Exchange(At("a"), At("b")), 0);
+  EXPECT_EQ(Get("a"), "second");
+  EXPECT_EQ(Get("b"), "first");
+  EXPECT_EQ(fs_->Exchange(At("a"), At("missing")), -ENOENT);
+  EXPECT_EQ(fs_->Exchange(At("missing"), At("b")), -ENOENT);
+  EXPECT_EQ(Get("a"), "second");
+  EXPECT_EQ(Get("b"), "first");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Both, FileSystemContractTest,
     ::testing::Values(Subject{"Posix", [] { return std::make_unique<PosixFileSystem>(); }, true},

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <new>
+#include <system_error>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "system/host_files.h"
 #include "system/signals.h"
@@ -84,6 +87,8 @@ void ListingFile::Create(FileSystem& fs, const std::string& host_path,
   }
   MakeNewFile(DirectoryOf(host_path));
   written_ = 0;
+  offset_ = sync_mark_ = 0;
+  writer_tried_ = refused_ = false;
   placed_.clear();
   buffer_.reserve(kBlockSize * kGatherBlocks);
   active = this;
@@ -104,9 +109,87 @@ void ListingFile::MakeNewFile(const std::string& dir) {
 }
 
 void ListingFile::Write(std::string_view cp437) {
+  if (writer_) return Gather(cp437);
   buffer_ += cp437;
   if (buffer_.size() >= kBlockSize * kGatherBlocks) {
     Flush(buffer_.size() - buffer_.size() % kBlockSize);
+    sync_mark_ = offset_;
+    if (!writer_tried_ && offset_ >= kWriterAfter) StartWriter();
+  }
+}
+
+void ListingFile::Gather(std::string_view cp437) {
+  // A buffer goes to the writer thread once it is full.
+  while (buffer_.size() + cp437.size() >= ListingWriter::kBufferBytes) {
+    const std::size_t room = ListingWriter::kBufferBytes - buffer_.size();
+    buffer_.append(cp437.substr(0, room));
+    cp437.remove_prefix(room);
+    offset_ += buffer_.size();
+    writer_->HandBuffer(buffer_);
+  }
+  buffer_ += cp437;
+  Marked();
+}
+
+void ListingFile::Pass(std::string& text) {
+  if (!writer_ || text.size() < kPassOn) {
+    Write(text);
+    text.clear();
+    return;
+  }
+  if (!buffer_.empty()) {
+    offset_ += buffer_.size();
+    writer_->HandBuffer(buffer_);
+  }
+  offset_ += text.size();
+  writer_->HandText(text);
+  Marked();
+}
+
+void ListingFile::Marked() {
+  // Where a listing written 64 KB at a time would have written up to.
+  const std::uint64_t end = offset_ + buffer_.size();
+  if (end - sync_mark_ >= kBlockSize * kGatherBlocks) {
+    sync_mark_ = end - (end - sync_mark_) % kBlockSize;
+    CheckWriter();
+  }
+}
+
+void ListingFile::StartWriter() {
+  writer_tried_ = true;
+  if (ThreadLimit() <= 1) return;
+  try {
+    buffer_.reserve(ListingWriter::kBufferRoom);
+    writer_ = std::make_unique<ListingWriter>(*fs_, fd_, written_, placed_);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void ListingFile::CheckWriter() {
+  if (refused_ || !writer_->failed() || written_.load() >= sync_mark_) return;
+  refused_ = true;
+  buffer_.clear();
+  RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingWrite);
+}
+
+bool ListingFile::StopWriter() {
+  if (!writer_) return false;
+  writer_->Drain();
+  const bool failed = writer_->failed();
+  if (!failed) offset_ -= writer_->TakeHeldBack(buffer_);
+  writer_.reset();
+  return failed;
+}
+
+void ListingFile::Settle() {
+  if (!writer_) return;
+  writer_->Drain();
+  CheckWriter();
+  if (writer_->failed()) return;
+  offset_ -= writer_->TakeHeldBack(buffer_);
+  if (sync_mark_ > offset_) {
+    Flush(static_cast<std::size_t>(sync_mark_ - offset_));
   }
 }
 
@@ -116,14 +199,11 @@ void ListingFile::WriteLine(std::string_view cp437) {
 }
 
 bool ListingFile::Hand(std::size_t bytes) {
-  std::size_t done = 0;
-  long n = 0;
-  while (done < bytes && (n = fs_->Write(fd_, buffer_.data() + done, bytes - done)) >= 0) {
-    done += static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
-  }
+  const bool done =
+      ListingWriter::WriteOut(*fs_, fd_, std::string_view(buffer_).substr(0, bytes), written_);
   buffer_.erase(0, bytes);
-  return done == bytes;
+  offset_ += bytes;
+  return done;
 }
 
 void ListingFile::Flush(std::size_t bytes) {
@@ -135,7 +215,8 @@ void ListingFile::Flush(std::size_t bytes) {
 
 int ListingFile::PutInPlace(bool cut) {
   if (fd_ < 0 || placed_.test_and_set()) return 0;
-  if (cut && written_ % kBlockSize != 0) fs_->FTruncate(fd_, written_ - written_ % kBlockSize);
+  const std::uint64_t written = written_.load();
+  if (cut && written % kBlockSize != 0) fs_->FTruncate(fd_, written - written % kBlockSize);
   if (SameFile(*fs_, final_path_, data_path_)) {
     if (named_) fs_->Unlink(temp_path_);
     return -EEXIST;
@@ -146,14 +227,35 @@ int ListingFile::PutInPlace(bool cut) {
     if (result != -EEXIST) break;
     NextTempName(temp_path_);
   }
-  if (result == 0) result = fs_->Rename(temp_path_, final_path_);
+  if (result == 0) result = Replace();
   if (result != 0) fs_->Unlink(temp_path_);
   ListingFile* self = this;
   active.compare_exchange_strong(self, nullptr);
   return result;
 }
 
+int ListingFile::Replace() {
+  // The names swapped at once cost the file system much less than a rename
+  // over an older listing, which has it write the new file out first.
+  int result = fs_->Exchange(temp_path_, final_path_);
+  if (result == -ENOENT || result == -EINVAL || result == -ENOSYS || result == -EOPNOTSUPP) {
+    return fs_->Rename(temp_path_, final_path_);
+  }
+  if (result != 0) return result;
+  // The hidden name holds what the listing's name held: an older listing, a
+  // link. A directory that came there during the run is given its name back.
+  result = fs_->Unlink(temp_path_);
+  if (result != -EISDIR) return 0;
+  fs_->Exchange(temp_path_, final_path_);
+  return result;
+}
+
 void ListingFile::Close() {
+  Settle();
+  if (StopWriter()) {  // what it was handed after the refusal is lost
+    buffer_.clear();
+    RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingWrite);
+  }
   Flush(buffer_.size());
   const int placed = PutInPlace(false);
   const int fd = fd_;
@@ -166,8 +268,10 @@ void ListingFile::Close() {
 
 void ListingFile::Abandon() {
   if (fd_ < 0) return;
-  // What the file takes of the whole blocks stays, cut back to whole blocks.
-  if (!placed_.test()) Hand(buffer_.size() - buffer_.size() % kBlockSize);
+  // What the file takes of the whole blocks stays, cut back to whole blocks;
+  // nothing more after a refusal.
+  const bool refused = StopWriter();
+  if (!placed_.test() && !refused) Hand(buffer_.size() - buffer_.size() % kBlockSize);
   buffer_.clear();
   PutInPlace(true);
   fs_->Close(fd_);

@@ -2,14 +2,23 @@
 //
 // The listing is written into a new file of its own in the directory of its
 // name (one without a name where the file system allows, otherwise one under
-// a fresh hidden name), and put in place under its name by a rename at the
-// end of the run, whichever end that is. Whatever the name held before (an
+// a fresh hidden name), and put in place under its name at the end of the
+// run, whichever end that is: the new file and the old listing swap names at
+// once and the old one is unlinked (a rename where names cannot be swapped),
+// so the name always holds one whole listing, the old or the new. Whatever the name held before (an
 // older listing, a link to another file) is replaced, never written through;
 // two runs never write into one file; a run killed outright leaves the name
 // as it was. It is never put in place over the data file.
 //
 // Text is gathered in a buffer and handed to the file system in whole
-// 128-byte blocks; the last, partial block goes out when the file is closed.
+// 128-byte blocks, 64 KB at a time; the last, partial block goes out when
+// the file is closed. Once a listing passes 1 MB, on a run that may use more
+// than one thread, full 1 MB buffers, and long texts as they are (Pass), go
+// to a writer thread of the listing's own (system/listing_writer.h), which
+// writes them in whole blocks while the run goes on. The file,
+// the run-time errors and their order are the same either way: a write the
+// writer thread could not make is raised (101) by the first call on the
+// listing that would have made it itself.
 // A run that stops with a run-time error does not close the listing: it calls
 // Abandon(), which puts in place exactly the whole 128-byte blocks of what
 // was written before the error, as a plain 128-byte buffer would.
@@ -20,16 +29,18 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "system/file_system.h"
+#include "system/listing_writer.h"
 
 namespace prox {
 
 class ListingFile {
  public:
-  static constexpr std::size_t kBlockSize = 128;
+  static constexpr std::size_t kBlockSize = ListingWriter::kBlockBytes;
   static constexpr std::string_view kLineEnd = "\r\n";
 
   ListingFile() = default;
@@ -46,8 +57,18 @@ class ListingFile {
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
+  // Appends text, and gives it back empty; a long one is written from its
+  // own memory by the writer thread, and what comes back is then another
+  // text handed before, with its room.
+  void Pass(std::string& text);
   // Appends text and a CR LF line end (kLineEnd).
   void WriteLine(std::string_view cp437 = {});
+
+  // Waits until the writer thread, if there is one, has written what it was
+  // handed, and makes the writes a listing without one would have made by
+  // now; raises 101 as they would have. Before any other call on the file
+  // system, and before the report of a run-time error.
+  void Settle();
 
   // Writes what is left and puts the listing in place; raises 101 when the
   // text cannot be written, the number for the name when it cannot be
@@ -71,6 +92,18 @@ class ListingFile {
   bool Hand(std::size_t bytes);
   // Hand() that raises 101 on failure (and drops the rest of the buffer).
   void Flush(std::size_t bytes);
+  // Write() with the writer thread: full buffers go to it.
+  void Gather(std::string_view cp437);
+  // Moves the point 64 KB at a time would have written up to; CheckWriter().
+  void Marked();
+  // Starts the writer thread when the listing has come to be long enough
+  // for it; the listing goes on without one when there is none to be had.
+  void StartWriter();
+  // Raises 101 (once) when the writer thread was refused a write that a
+  // listing written 64 KB at a time would have made by now.
+  void CheckWriter();
+  // Waits for the writer thread and ends it; whether it was refused a write.
+  bool StopWriter();
   // The file's new name: O_TMPFILE's where the file system has it, a fresh
   // hidden name otherwise. Raises as Create() does.
   void MakeNewFile(const std::string& dir);
@@ -78,18 +111,29 @@ class ListingFile {
   // listing's name (unless that is the data file now) and closes it. Returns
   // 0 or the failure of the rename. Async-signal-safe.
   int PutInPlace(bool cut);
+  // Gives the new file, under temp_path_ now, the listing's name: by
+  // swapping the two names and unlinking the hidden one, or by a rename
+  // where names cannot be swapped. Returns 0 or the failure. Async-signal-safe.
+  int Replace();
 
   static constexpr std::size_t kGatherBlocks = 512;
+  static constexpr std::uint64_t kWriterAfter = std::uint64_t{1} << 20;
+  static constexpr std::size_t kPassOn = 8192;  // Pass(): a text this long goes as it is
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
-  bool named_ = false;         // the new file has a name of its own (temp_path_)
-  std::string final_path_;     // the listing's name
-  std::string data_path_;      // what it must never replace
-  std::string temp_path_;      // the new file's name, before the rename
-  std::uint64_t written_ = 0;  // bytes the file system took
-  std::atomic_flag placed_;    // set once the listing is put in place
+  bool named_ = false;                     // the new file has a name of its own (temp_path_)
+  std::string final_path_;                 // the listing's name
+  std::string data_path_;                  // what it must never replace
+  std::string temp_path_;                  // the new file's name, before the rename
+  std::atomic<std::uint64_t> written_{0};  // bytes the file system took
+  std::atomic_flag placed_;                // set once the listing is put in place
   std::string buffer_;
+  std::uint64_t offset_ = 0;     // where buffer_ starts in the listing
+  std::uint64_t sync_mark_ = 0;  // how far 64 KB at a time would have written
+  bool writer_tried_ = false;
+  bool refused_ = false;  // the writer thread's refusal was raised
+  std::unique_ptr<ListingWriter> writer_;
 };
 
 }  // namespace prox

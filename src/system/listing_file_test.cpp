@@ -1,12 +1,19 @@
 #include "system/listing_file.h"
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
+#include "system/posix_file_system.h"
 
 namespace prox {
 namespace {
@@ -97,6 +104,124 @@ TEST(ListingFileTest, AbandonKeepsOnlyWholeBlocks) {
     EXPECT_TRUE(Holds(fs, kPath, text.substr(0, written - written % 128))) << written << " bytes";
     EXPECT_EQ(fs.open_descriptors(), 0u) << written << " bytes";
   }
+}
+
+// An older listing and the new file swap names, and the old one is
+// unlinked; where names cannot be swapped, a rename puts the listing in
+// place. Closed, abandoned, or by the signal handler, alike.
+TEST(ListingFileTest, AnOldListingSwapsNamesOrIsRenamedOver) {
+  enum class End { kClose, kAbandon, kSignal };
+  struct Case {
+    const char* what;
+    int refused;  // the failure of the swap; 0: none
+    bool old;     // an older listing is there
+  } cases[] = {
+      {"swapped", 0, true},
+      {"no older listing", 0, false},
+      {"a file system that cannot swap", EINVAL, true},
+      {"a kernel without the call", ENOSYS, true},
+      {"not supported", EOPNOTSUPP, true},
+  };
+  for (const Case& c : cases) {
+    for (End end : {End::kClose, End::kAbandon, End::kSignal}) {
+      const std::string what = std::string(c.what) + ", end " + std::to_string(int(end));
+      FakeFileSystem fs;
+      fs.AddDirectory("out");
+      if (c.old) fs.AddFile(kPath, "an older listing");
+      if (c.refused != 0) fs.Fail(FileCall::kExchange, c.refused);
+      ListingFile listing;
+      listing.Create(fs, kPath, "dati.txt");
+      listing.Write(Text(300));
+      if (end == End::kClose) listing.Close();
+      if (end == End::kAbandon) listing.Abandon();
+      if (end == End::kSignal) ListingFile::PutInPlaceNow();
+      const bool swapped = c.old && c.refused == 0;
+      EXPECT_EQ(fs.calls(FileCall::kExchange), 1) << what;
+      EXPECT_EQ(fs.calls(FileCall::kRename), swapped ? 0 : 1) << what;
+      // The signal handler puts in place what the file holds: nothing yet.
+      const std::size_t kept = end == End::kClose ? 300 : end == End::kAbandon ? 256 : 0;
+      EXPECT_TRUE(Holds(fs, kPath, Text(kept))) << what;
+      EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << what << ": no stray file";
+      listing.Abandon();
+      EXPECT_EQ(fs.open_descriptors(), 0u) << what;
+    }
+  }
+}
+
+// On the host: an older listing is replaced, closed or abandoned, and the
+// directory holds the listing alone.
+TEST(ListingFileTest, AnOldListingOnTheHostIsReplaced) {
+  char scratch[] = "/tmp/prox-listing-XXXXXX";
+  ASSERT_NE(::mkdtemp(scratch), nullptr);
+  const std::string path = std::string(scratch) + "/OUT.LIS";
+  const auto content = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (bool close : {true, false}) {
+    std::ofstream(path, std::ios::binary) << Text(300000);
+    PosixFileSystem fs;
+    ListingFile listing;
+    listing.Create(fs, path, "dati.txt");
+    listing.Write(Text(70000 + close));
+    close ? listing.Close() : listing.Abandon();
+    EXPECT_EQ(content(), Text(close ? 70001 : 70000 - 70000 % 128)) << close;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+      names.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"OUT.LIS"}) << close << ": no hidden file left";
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+// The swap refused for another reason: the run-time error for the name,
+// the older listing as it was, no stray file.
+TEST(ListingFileTest, ARefusedSwapIsAnErrorOfTheName) {
+  for (int refused : {EACCES, EPERM, EROFS}) {
+    FakeFileSystem fs;
+    fs.AddFile(kPath, "an older listing");
+    fs.Fail(FileCall::kExchange, refused);
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write("text");
+    const auto error = Raised([&] { listing.Close(); });
+    ASSERT_TRUE(error.has_value()) << refused;
+    EXPECT_EQ(error->number(), kAccessDenied) << refused;
+    EXPECT_EQ(error->site(), ErrorSite::kListingClose) << refused;
+    EXPECT_TRUE(Holds(fs, kPath, "an older listing")) << refused;
+    EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << refused;
+    EXPECT_EQ(fs.calls(FileCall::kRename), 0) << refused;
+  }
+}
+
+// When the hidden name cannot be unlinked after the swap the listing is in
+// place all the same; a directory that came under the name during the run
+// is given its name back, and the run-time error is that of a directory.
+TEST(ListingFileTest, AfterTheSwap) {
+  {
+    FakeFileSystem fs;
+    fs.AddFile(kPath, "an older listing");
+    fs.Fail(FileCall::kUnlink, EIO);
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    listing.Write("text");
+    EXPECT_FALSE(Raised([&] { listing.Close(); }).has_value());
+    EXPECT_TRUE(Holds(fs, kPath, "text"));
+  }
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt");
+  listing.Write("text");
+  fs.AddDirectory(kPath);
+  const auto error = Raised([&] { listing.Close(); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number(), kAccessDenied);
+  EXPECT_EQ(error->site(), ErrorSite::kListingClose);
+  EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath}));
+  EXPECT_FALSE(fs.Content(kPath).has_value()) << "still the directory";
+  EXPECT_EQ(fs.open_descriptors(), 0u);
 }
 
 // Each way the creation can fail, and the run-time error it is.
@@ -326,6 +451,90 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
     EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+  }
+}
+
+// A long listing as a run writes it, in pieces of many lengths, on a run of
+// `threads`: the disk full after `full` bytes, and after `stop` bytes either
+// the close or another run-time error (then the top level's Settle() and
+// Abandon()); with `pass`, every fifth piece a long text given by Pass().
+// What was raised, and what the listing's name holds at the end.
+struct Outcome {
+  std::string raised;
+  std::string kept;
+  int writes = 0;
+};
+
+Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close,
+                   bool pass) {
+  const std::size_t before = ThreadLimit();
+  SetThreadLimit(threads);
+  FakeFileSystem fs;
+  fs.AddDirectory("out");
+  if (full != std::uint64_t(-1)) fs.FailAfter(FileCall::kWrite, full, ENOSPC);
+  Outcome outcome;
+  {
+    ListingFile listing;
+    listing.Create(fs, kPath, "dati.txt");
+    const std::string text = Text(50000);
+    std::string passed;
+    const auto error = Raised([&] {
+      for (std::uint64_t at = 0, k = 0; at < stop; ++k) {
+        const bool long_text = pass && k % 5 == 4;
+        const std::size_t n = std::min<std::uint64_t>(
+            long_text ? k * 7919 % 40000 + 1000 : k * 7919 % 3000 + 1, stop - at);
+        if (long_text) {
+          passed.assign(text, at % 26, n);
+          listing.Pass(passed);
+          EXPECT_TRUE(passed.empty());
+        } else {
+          listing.Write(std::string_view(text).substr(at % 26, n));
+        }
+        at += n;
+      }
+      if (close) listing.Close();
+      if (!close) listing.Settle();  // as the top level does before its report
+    });
+    if (error)
+      outcome.raised = std::to_string(error->number()) + " at " +
+                       std::to_string(static_cast<std::uint32_t>(error->site()));
+    listing.Abandon();
+    EXPECT_EQ(fs.open_descriptors(), 0u);
+  }
+  outcome.kept = fs.Content(kPath).value_or("(none)");
+  outcome.writes = fs.calls(FileCall::kWrite);
+  SetThreadLimit(before);
+  return outcome;
+}
+
+// With a writer thread (past 1 MB, on more than one thread) the listing
+// holds the same bytes and the run raises the same errors as without one,
+// wherever the disk fills up and whichever way the run ends.
+TEST(ListingFileTest, TheWriterThreadChangesNothing) {
+  constexpr std::uint64_t kMb = 1 << 20, kNone = std::uint64_t(-1);
+  const std::uint64_t fulls[] = {
+      kNone,           0,           100,         3 * 65536 + 5, kMb - 1,     kMb + 1,
+      kMb + 65536 + 7, 2 * kMb + 3, 5 * kMb / 2, 3 * kMb - 130, 4 * kMb - 1, 2060000};
+  // 2116000: just after the writer thread is handed its first buffer, whose
+  // end (from 2060000 on) a listing written 64 KB at a time has not reached.
+  const std::uint64_t stops[] = {kMb + 1000, 2 * kMb + 100, 2116000, 3 * kMb, 4 * kMb};
+  for (const std::uint64_t full : fulls) {
+    for (const std::uint64_t stop : stops) {
+      for (const int way : {0, 1, 2, 3}) {
+        const bool close = way % 2 == 0, pass = way >= 2;
+        const std::string what = "full after " + std::to_string(full) + ", " +
+                                 (close ? "closed" : "another error") + " after " +
+                                 std::to_string(stop) + (pass ? ", long texts passed" : "");
+        const Outcome alone = RunListing(1, full, stop, close, pass);
+        const Outcome threaded = RunListing(4, full, stop, close, pass);
+        EXPECT_EQ(threaded.raised, alone.raised) << what;
+        EXPECT_EQ(threaded.kept.size(), alone.kept.size()) << what;
+        EXPECT_TRUE(threaded.kept == alone.kept) << what;
+        if (full == kNone && stop == 4 * kMb && !pass) {
+          EXPECT_LT(threaded.writes, alone.writes / 2) << what << ": the writer's 1 MB writes";
+        }
+      }
+    }
   }
 }
 

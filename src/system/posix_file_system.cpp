@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,19 @@ int PosixFileSystem::LinkAt(int fd, const std::string& new_path) {
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return static_cast<int>(Result(::rename(from.c_str(), to.c_str())));
+}
+
+int PosixFileSystem::Exchange(const std::string& a, const std::string& b) {
+  // renameat2() by its system call: the C library may not wrap it.
+#ifdef SYS_renameat2
+  constexpr unsigned kRenameExchange = 1u << 1;  // RENAME_EXCHANGE
+  return static_cast<int>(
+      Result(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kRenameExchange)));
+#else
+  (void)a;
+  (void)b;
+  return -ENOSYS;
+#endif
 }
 
 int PosixFileSystem::Unlink(const std::string& path) {

@@ -18,6 +18,7 @@ class PosixFileSystem final : public FileSystem {
   int FTruncate(int fd, std::uint64_t size) override;
   int LinkAt(int fd, const std::string& new_path) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Exchange(const std::string& a, const std::string& b) override;
   int Unlink(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;

@@ -281,6 +281,15 @@ int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int FakeFileSystem::Exchange(const std::string& a, const std::string& b) {
+  if (const int error = Injected(FileCall::kExchange, b)) return -error;
+  const auto first = Find(a), second = Find(b);
+  if (first == nullptr || second == nullptr) return -ENOENT;
+  names_[Normalise(a)] = second;
+  names_[Normalise(b)] = first;
+  return 0;
+}
+
 int FakeFileSystem::Unlink(const std::string& path) {
   if (const int error = Injected(FileCall::kUnlink, path)) return -error;
   const auto node = Find(path);
