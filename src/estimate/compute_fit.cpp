@@ -152,14 +152,22 @@ void ItemTotals(const FitInput& in, const std::vector<Run>& runs, std::size_t se
   const std::size_t k = in.items.size(), count = last - first;
   // The totals are kept apart from other threads' until the end.
   std::vector<double> total(item_total.begin() + first, item_total.begin() + last);
-  std::vector<std::uint64_t> bits((count + 63) / 64);
+  // The answers of up to kBlockRows positions of a run are gathered, then
+  // added in one call.
+  constexpr std::size_t kBlockRows = 64;
+  const std::size_t words = (count + 63) / 64;
+  std::vector<std::uint64_t> bits(kBlockRows * words);
   PatternList::const_iterator node =
       std::next(in.set.PatternList.begin(), static_cast<std::ptrdiff_t>(runs[segment].first - 1));
   for (std::size_t r = segment; r < end; ++r) {
     const double* right = table.Right(r - segment);
-    for (std::size_t i = runs[r].first; i <= runs[r].last; ++i, ++node) {
-      ItemBits(in, *node, first, last, bits.data());
-      AddSelectedRow(right + first, right + k + first, bits.data(), count, total.data());
+    for (std::size_t i = runs[r].first; i <= runs[r].last;) {
+      const std::size_t rows = std::min(kBlockRows, runs[r].last - i + 1);
+      for (std::size_t row = 0; row < rows; ++row, ++node) {
+        ItemBits(in, *node, first, last, &bits[row * words]);
+      }
+      AddSelectedRows(right + first, right + k + first, bits.data(), rows, count, total.data());
+      i += rows;
     }
   }
   std::copy(total.begin(), total.end(), item_total.begin() + first);

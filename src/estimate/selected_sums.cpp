@@ -44,9 +44,10 @@ void AddSelectedColumnsByOne(const double* right, const double* wrong, const std
   }
 }
 
-void AddSelectedRowByOne(const double* right, const double* wrong, const std::uint64_t* bits,
-                         std::size_t count, double* total) {
-  RowByOne(right, wrong, bits, 0, count, total);
+void AddSelectedRowsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                          std::size_t rows, std::size_t count, double* total) {
+  const std::size_t words = (count + 63) / 64;
+  for (std::size_t r = 0; r < rows; ++r) RowByOne(right, wrong, bits + r * words, 0, count, total);
 }
 
 namespace {
@@ -85,18 +86,21 @@ namespace {
   return _mm256_blendv_pd(wrong, right, _mm256_castsi256_pd(selector));
 }
 
-[[gnu::target("avx2")]] void RowByFour(const double* right, const double* wrong,
-                                       const std::uint64_t* bits, std::size_t count,
-                                       double* total) {
+[[gnu::target("avx2")]] void RowsByFour(const double* right, const double* wrong,
+                                        const std::uint64_t* bits, std::size_t rows,
+                                        std::size_t count, double* total) {
   const __m256i lane_shift = _mm256_set_epi64x(3, 2, 1, 0);
-  std::size_t m = 0;
-  for (; m + 4 <= count; m += 4) {
-    const __m256i word = _mm256_set1_epi64x(static_cast<long long>(bits[m / 64] << (m % 64)));
-    const __m256d term = Select4(_mm256_loadu_pd(right + m), _mm256_loadu_pd(wrong + m),
-                                 _mm256_sllv_epi64(word, lane_shift));
-    _mm256_storeu_pd(total + m, StoredSum4(_mm256_loadu_pd(total + m), term));
+  const std::size_t words = (count + 63) / 64;
+  for (std::size_t r = 0; r < rows; ++r, bits += words) {
+    std::size_t m = 0;
+    for (; m + 4 <= count; m += 4) {
+      const __m256i word = _mm256_set1_epi64x(static_cast<long long>(bits[m / 64] << (m % 64)));
+      const __m256d term = Select4(_mm256_loadu_pd(right + m), _mm256_loadu_pd(wrong + m),
+                                   _mm256_sllv_epi64(word, lane_shift));
+      _mm256_storeu_pd(total + m, StoredSum4(_mm256_loadu_pd(total + m), term));
+    }
+    RowByOne(right, wrong, bits, m, count, total);
   }
-  RowByOne(right, wrong, bits, m, count, total);
 }
 
 [[gnu::target("avx2")]] void ColumnsByFour(const double* right, const double* wrong,
@@ -129,12 +133,12 @@ bool HasAvx2() {
 
 }  // namespace
 
-void AddSelectedRow(const double* right, const double* wrong, const std::uint64_t* bits,
-                    std::size_t count, double* total) {
+void AddSelectedRows(const double* right, const double* wrong, const std::uint64_t* bits,
+                     std::size_t rows, std::size_t count, double* total) {
 #ifdef PROX_SELECTED_SUMS_AVX2
-  if (HasAvx2()) return RowByFour(right, wrong, bits, count, total);
+  if (HasAvx2()) return RowsByFour(right, wrong, bits, rows, count, total);
 #endif
-  AddSelectedRowByOne(right, wrong, bits, count, total);
+  AddSelectedRowsByOne(right, wrong, bits, rows, count, total);
 }
 
 void AddSelectedColumns(const double* right, const double* wrong, const std::uint64_t* bits,

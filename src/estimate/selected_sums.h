@@ -15,9 +15,10 @@
 namespace prox {
 
 // total[m] for m < count, each with its own term: right[m] or wrong[m] by
-// answer m of `bits`.
-void AddSelectedRow(const double* right, const double* wrong, const std::uint64_t* bits,
-                    std::size_t count, double* total);
+// answer m of a row of `bits`, for each of `rows` rows in turn; a row's
+// answers take (count + 63) / 64 words, the rows one after the other.
+void AddSelectedRows(const double* right, const double* wrong, const std::uint64_t* bits,
+                     std::size_t rows, std::size_t count, double* total);
 
 // The totals of kSelectedLanes patterns, side by side: each adds the terms
 // of m = 0..count-1 in turn, right[m] or wrong[m] by its own answer m. The
@@ -28,8 +29,8 @@ void AddSelectedColumns(const double* right, const double* wrong, const std::uin
 
 // The same, one addition at a time in long double: what the two above do
 // where the processor lacks AVX2.
-void AddSelectedRowByOne(const double* right, const double* wrong, const std::uint64_t* bits,
-                         std::size_t count, double* total);
+void AddSelectedRowsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
+                          std::size_t rows, std::size_t count, double* total);
 void AddSelectedColumnsByOne(const double* right, const double* wrong, const std::uint64_t* bits,
                              std::size_t count, double* total);
 

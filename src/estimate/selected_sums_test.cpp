@@ -51,7 +51,8 @@ Terms RandomTerms(std::mt19937_64& random, std::size_t count) {
 }
 
 // A row of totals, each with its own term, for row lengths around the
-// widths of the vector code and the words of answers, added many times.
+// widths of the vector code and the words of answers, added many times,
+// one to five rows of answers a call.
 TEST(SelectedSumsTest, RowIsTheLongDoubleSumOfEachTerm) {
   std::mt19937_64 random(3);
   for (std::size_t count : {1u, 3u, 4u, 5u, 63u, 64u, 65u, 130u, 257u}) {
@@ -59,15 +60,21 @@ TEST(SelectedSumsTest, RowIsTheLongDoubleSumOfEachTerm) {
     for (std::size_t m = 0; m < count; ++m) {
       total[m] = by_one[m] = want[m] = RandomTerm(random) * 1000;
     }
+    const std::size_t words = (count + 63) / 64;
     for (int pass = 0; pass < 2000; ++pass) {
       const Terms t = RandomTerms(random, count);
-      std::vector<std::uint64_t> bits((count + 63) / 64);
+      const std::size_t rows = 1 + pass % 5;
+      std::vector<std::uint64_t> bits(rows * words);
       for (std::uint64_t& word : bits) word = random();
-      AddSelectedRow(t.right.data(), t.wrong.data(), bits.data(), count, total.data());
-      AddSelectedRowByOne(t.right.data(), t.wrong.data(), bits.data(), count, by_one.data());
-      for (std::size_t m = 0; m < count; ++m) {
-        const double term = AnswerOf(bits, 1, 0, m) ? t.right[m] : t.wrong[m];
-        want[m] = Stored(want[m] + Real(term));
+      AddSelectedRows(t.right.data(), t.wrong.data(), bits.data(), rows, count, total.data());
+      AddSelectedRowsByOne(t.right.data(), t.wrong.data(), bits.data(), rows, count, by_one.data());
+      for (std::size_t r = 0; r < rows; ++r) {
+        const std::vector<std::uint64_t> row(bits.begin() + r * words,
+                                             bits.begin() + (r + 1) * words);
+        for (std::size_t m = 0; m < count; ++m) {
+          const double term = AnswerOf(row, 1, 0, m) ? t.right[m] : t.wrong[m];
+          want[m] = Stored(want[m] + Real(term));
+        }
       }
     }
     for (std::size_t m = 0; m < count; ++m) {
