@@ -109,23 +109,34 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
   return {number, true};
 }
 
-std::vector<std::uint32_t> PatternListBuilder::Merge(PatternListBuilder&& later) {
-  std::vector<std::uint32_t> numbers(later.size());
-  // The table is probed at random: each probe's slot is asked for a few
-  // patterns ahead, so that the waits for memory overlap.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t p = 0; p < later.size(); ++p) {
-    if (p + kAhead < later.size() && slot_count_ > 0) {
-      __builtin_prefetch(&slots_[later.Bits(p + kAhead).Hash() & (slot_count_ - 1)]);
+PatternListBuilder PatternListBuilder::Concatenate(std::vector<PatternListBuilder>& parts,
+                                                   std::vector<std::uint32_t>* first_numbers) {
+  PatternListBuilder all;
+  std::size_t patterns = 0, later = 0;
+  for (const PatternListBuilder& part : parts) {
+    patterns += part.size();
+    later += part.later_codes_.size();
+    if (all.words_ == 0) {
+      all.max_ = part.max_;
+      all.words_ = part.words_;
     }
-    const auto [number, made] = Record(later.Bits(p), later.frequency_[p], later.first_code_[p]);
-    numbers[p] = number;
-    if (!made) later_codes_.push_back({number, later.first_code_[p]});
   }
-  later_codes_.reserve(later_codes_.size() + later.later_codes_.size());
-  for (const Coded& c : later.later_codes_) later_codes_.push_back({numbers[c.pattern], c.code});
-  later = PatternListBuilder();
-  return numbers;
+  all.bits_.reserve(patterns * all.words_);
+  all.frequency_.reserve(patterns);
+  all.first_code_.reserve(patterns);
+  all.later_codes_.reserve(later);
+  first_numbers->clear();
+  for (PatternListBuilder& part : parts) {
+    const auto base = static_cast<std::uint32_t>(all.size());
+    first_numbers->push_back(base);
+    all.parts_.push_back({all.size(), all.later_codes_.size()});
+    all.bits_.insert(all.bits_.end(), part.bits_.begin(), part.bits_.end());
+    all.frequency_.insert(all.frequency_.end(), part.frequency_.begin(), part.frequency_.end());
+    all.first_code_.insert(all.first_code_.end(), part.first_code_.begin(), part.first_code_.end());
+    for (const Coded& c : part.later_codes_) all.later_codes_.push_back({c.pattern + base, c.code});
+    part = PatternListBuilder();
+  }
+  return all;
 }
 
 void PatternListBuilder::Index(std::uint32_t number) {
@@ -143,6 +154,49 @@ void PatternListBuilder::Rehash(std::size_t slot_count) {
   if (!slots_) throw std::bad_alloc();
   slot_count_ = slot_count;
   for (std::size_t k = 0; k < frequency_.size(); ++k) Index(static_cast<std::uint32_t>(k));
+}
+
+template <class Entry>
+std::vector<std::uint32_t> PatternListBuilder::JoinEqual(std::vector<Entry>& order,
+                                                         std::vector<std::size_t>& score_end) {
+  const std::size_t n = frequency_.size();
+  std::vector<std::uint32_t> joined(n);
+  std::vector<bool> first_of_run(n, true);
+  std::size_t kept = 0;
+  for (std::size_t r = 0, k = 0; r < score_end.size(); ++r) {
+    for (; k < score_end[r]; ++k) {
+      const std::uint32_t e = order[k].number;
+      if (kept > 0 && k > (r == 0 ? 0 : score_end[r - 1]) &&
+          order[kept - 1].head == order[k].head && Bits(order[kept - 1].number) == Bits(e)) {
+        const std::uint32_t first = order[kept - 1].number;
+        joined[e] = first;
+        first_of_run[e] = false;
+        frequency_[first] += frequency_[e];
+      } else {
+        joined[e] = e;
+        order[kept++] = order[k];
+      }
+    }
+    score_end[r] = kept;
+  }
+  order.resize(kept);
+  // The codes of a joined entry follow those of the entries before it: part
+  // by part, its first code, then the later ones of the part.
+  std::vector<Coded> codes;
+  codes.reserve(later_codes_.size() + (n - kept));
+  for (std::size_t p = 0; p < parts_.size(); ++p) {
+    const std::size_t last_pattern = p + 1 < parts_.size() ? parts_[p + 1].first_pattern : n;
+    const std::size_t last_code =
+        p + 1 < parts_.size() ? parts_[p + 1].first_later_code : later_codes_.size();
+    for (std::size_t e = parts_[p].first_pattern; e < last_pattern; ++e) {
+      if (!first_of_run[e]) codes.push_back({joined[e], first_code_[e]});
+    }
+    for (std::size_t c = parts_[p].first_later_code; c < last_code; ++c) {
+      codes.push_back({joined[later_codes_[c].pattern], later_codes_[c].code});
+    }
+  }
+  later_codes_ = std::move(codes);
+  return joined;
 }
 
 PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
@@ -178,16 +232,24 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
                 order.begin() + static_cast<std::ptrdiff_t>(list.score_end_[r]),
                 [this](const SortEntry& a, const SortEntry& b) {
                   if (a.head != b.head) return a.head < b.head;
-                  return Bits(a.number) < Bits(b.number);
+                  const std::strong_ordering bits = Bits(a.number) <=> Bits(b.number);
+                  return bits != 0 ? bits < 0 : a.number < b.number;
                 });
     }
   });
+  // Concatenated parts can hold one vector each: the sort put its entries
+  // side by side in part order, and each such run becomes its first entry.
+  std::vector<std::uint32_t> joined;  // by number: the first of its run
+  if (parts_.size() > 1) joined = JoinEqual(order, list.score_end_);
   std::vector<std::uint32_t> position(n);
-  ParallelFor(n, 2 * n, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(order.size(), 2 * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       position[order[k].number] = static_cast<std::uint32_t>(k);
     }
   });
+  if (!joined.empty()) {
+    for (std::size_t e = 0; e < n; ++e) position[e] = position[joined[e]];
+  }
   Gather(bits_, order, words_, list.bits_);
   Gather(frequency_, order, 1, list.frequency_);
   std::vector<std::int32_t> first;
@@ -195,17 +257,18 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   // Every pattern's codes: its first, then its later ones in the order
   // added; `place` has first the number of later codes of each pattern,
   // then where its next one goes.
-  std::vector<std::uint32_t> place(n, 0);
+  const std::size_t distinct = order.size();
+  std::vector<std::uint32_t> place(distinct, 0);
   if (!later_codes_.empty()) {
     std::vector<std::uint32_t> later(n, 0);
     for (const Coded& c : later_codes_) ++later[c.pattern];
     Gather(later, order, 1, place);
   }
   Release(order);
-  list.code_end_.resize(n);
-  list.codes_.resize(n + later_codes_.size());
+  list.code_end_.resize(distinct);
+  list.codes_.resize(distinct + later_codes_.size());
   std::uint32_t end = 0;
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < distinct; ++k) {
     const std::uint32_t begin = end;
     end += 1 + place[k];
     list.code_end_[k] = end;

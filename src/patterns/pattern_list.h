@@ -136,19 +136,21 @@ class PatternListBuilder {
   // pattern added).
   std::uint32_t Add(const ResponseBits& bits, std::int32_t code, std::uint32_t n = 1);
 
-  // Records every subject of `later`, read after all of this builder's, as
-  // Add would have one by one: its patterns in their order first seen, each
-  // new one at the end, each known one with later's codes after its own.
-  // Returns the number here of each of later's patterns, by its number
-  // there; later is left empty.
-  // REQUIRES: both builders' vectors have the same max, or one is empty.
-  std::vector<std::uint32_t> Merge(PatternListBuilder&& later);
+  // The builders of consecutive stretches of the subjects, in file order,
+  // as one: their patterns one after the other, numbered on from the first
+  // part's, so that a vector may stand once in each part; Finish joins
+  // those into one pattern, its frequencies added and its codes in file
+  // order. Nothing is looked up: only Finish may follow. Returns the number
+  // here of each part's first pattern; the parts are left empty.
+  // REQUIRES: the parts' vectors have the same max, or a part is empty.
+  static PatternListBuilder Concatenate(std::vector<PatternListBuilder>& parts,
+                                        std::vector<std::uint32_t>* first_numbers);
 
   std::size_t size() const { return frequency_.size(); }
 
   // The patterns in key order; the builder is left empty. With `positions`,
-  // also the key-order position (1-based) of every pattern, by its number in
-  // the order first seen.
+  // also the key-order position (1-based) of every pattern, by its number
+  // here (in the order first seen, or as Concatenate numbered it).
   PatternList Finish(std::vector<std::uint32_t>* positions = nullptr);
 
  private:
@@ -167,6 +169,13 @@ class PatternListBuilder {
   // with the code given, or none); n is added to its frequency.
   std::pair<std::uint32_t, bool> Record(BitView bits, std::uint32_t n, std::int32_t code);
   void Index(std::uint32_t number);
+  // For Finish: joins each run of equal vectors of `order` (in key order,
+  // equal ones by number) into its first entry, its frequency the run's and
+  // the others' codes its later codes in file order; `order` and the score
+  // ends keep the first entries. Returns, by number, the first of its run.
+  template <class SortEntry>
+  std::vector<std::uint32_t> JoinEqual(std::vector<SortEntry>& order,
+                                       std::vector<std::size_t>& score_end);
   // A table of slot_count empty slots (a power of two) in place of the one
   // there is, with every pattern in it; raises std::bad_alloc when there is
   // no room for it.
@@ -180,6 +189,12 @@ class PatternListBuilder {
   std::vector<std::uint32_t> frequency_;
   std::vector<std::int32_t> first_code_;
   std::vector<Coded> later_codes_;  // in the order added
+  // Where each concatenated part's patterns and later codes begin; empty for
+  // a builder that was never concatenated (one part, no equal vectors).
+  struct Part {
+    std::size_t first_pattern, first_later_code;
+  };
+  std::vector<Part> parts_;
   // Open addressing with linear probing, never more than half full, the
   // size a power of two. A slot is 0 (empty) or holds the high half of the
   // pattern's hash (high 32 bits) and its number + 1 (low 32 bits), so that

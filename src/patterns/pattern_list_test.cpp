@@ -102,40 +102,44 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
 }
 
 // Subjects added to one builder, or cut in stretches added to builders of
-// their own and merged in order, give the same list to the byte and the
-// same numbers first seen; the numbers Merge returns map the stretch's
-// numbers onto those.
-TEST(PatternListTest, MergedStretchesAreOneBuilder) {
+// their own and concatenated in order, give the same list to the byte; the
+// positions Finish gives by the concatenation's numbers are those of each
+// subject's pattern in the whole.
+TEST(PatternListTest, ConcatenatedStretchesAreOneBuilder) {
   const std::vector<std::string> rows = {"110", "001", "110", "101", "001", "011",
                                          "101", "110", "010", "011", "001", "100"};
   const std::vector<std::vector<std::size_t>> cuts = {
       {}, {0}, {1}, {6}, {11}, {12}, {3, 5}, {0, 0, 12}, {2, 4, 8, 9}, {1, 2, 3, 4, 5, 6}};
   PatternListBuilder whole;
-  std::vector<std::uint32_t> whole_numbers;
+  std::vector<std::uint32_t> whole_numbers, whole_positions;
   for (std::size_t s = 0; s < rows.size(); ++s) {
     whole_numbers.push_back(whole.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
   }
-  const PatternList want = whole.Finish();
+  const PatternList want = whole.Finish(&whole_positions);
   for (const std::vector<std::size_t>& cut : cuts) {
     const std::string shown = ::testing::PrintToString(cut);
     std::vector<std::size_t> bounds = {0};
     bounds.insert(bounds.end(), cut.begin(), cut.end());
     bounds.push_back(rows.size());
-    PatternListBuilder merged(2);
+    std::vector<PatternListBuilder> parts(bounds.size() - 1);
+    std::vector<std::uint32_t> local;  // each subject's number in its part
+    std::vector<std::size_t> part_of;
     for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
-      PatternListBuilder stretch;
-      std::vector<std::uint32_t> local;
       for (std::size_t s = bounds[p]; s < bounds[p + 1]; ++s) {
-        local.push_back(stretch.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
-      }
-      const std::vector<std::uint32_t> numbers = merged.Merge(std::move(stretch));
-      EXPECT_EQ(stretch.size(), 0u) << shown;
-      for (std::size_t s = bounds[p]; s < bounds[p + 1]; ++s) {
-        ASSERT_LT(local[s - bounds[p]], numbers.size()) << shown << " subject " << s;
-        EXPECT_EQ(numbers[local[s - bounds[p]]], whole_numbers[s]) << shown << " subject " << s;
+        local.push_back(parts[p].Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
+        part_of.push_back(p);
       }
     }
-    const PatternList got = merged.Finish();
+    std::vector<std::uint32_t> first_numbers, positions;
+    PatternListBuilder merged = PatternListBuilder::Concatenate(parts, &first_numbers);
+    for (const PatternListBuilder& part : parts) EXPECT_EQ(part.size(), 0u) << shown;
+    ASSERT_EQ(first_numbers.size(), parts.size()) << shown;
+    const PatternList got = merged.Finish(&positions);
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+      const std::size_t number = first_numbers[part_of[s]] + local[s];
+      ASSERT_LT(number, positions.size()) << shown << " subject " << s;
+      EXPECT_EQ(positions[number], whole_positions[whole_numbers[s]]) << shown << " subject " << s;
+    }
     ASSERT_EQ(got.size(), want.size()) << shown;
     for (std::size_t k = 1; k <= want.size(); ++k) {
       EXPECT_EQ(FormatPatternLine(*got.Nth(k), k, 3), FormatPatternLine(*want.Nth(k), k, 3))
@@ -231,10 +235,10 @@ TEST(PatternListTest, SeveralSubjectsAtOnce) {
   EXPECT_EQ(list.Nth(2)->Frequency, 1u);
 }
 
-// Builders of consecutive parts of the subjects, merged in order, give the
-// list that one builder of all of them gives, and the numbers of the later
-// part's patterns in the whole.
-TEST(PatternListTest, MergedPartsGiveTheWholeList) {
+// Builders of consecutive parts of the subjects, concatenated in order,
+// give the list that one builder of all of them gives, and each subject's
+// position in it.
+TEST(PatternListTest, ConcatenatedPartsGiveTheWholeList) {
   std::mt19937 random(5);
   for (std::size_t items : {2u, 9u, 70u, 300u}) {
     std::vector<std::string> rows;
@@ -243,24 +247,26 @@ TEST(PatternListTest, MergedPartsGiveTheWholeList) {
       for (char& c : row) c = random() % 3 == 0 ? '1' : '0';
       rows.push_back(s % 5 == 0 && s > 0 ? rows[random() % s] : row);
     }
-    PatternListBuilder whole, first, second;
-    std::vector<std::uint32_t> whole_numbers, second_numbers;
-    for (std::size_t s = 0; s < rows.size(); ++s) {
+    PatternListBuilder whole;
+    std::vector<PatternListBuilder> parts(3);
+    const std::size_t ends[] = {700, 1200, 2000};
+    std::vector<std::uint32_t> whole_numbers, local;
+    std::vector<std::size_t> part_of;
+    for (std::size_t s = 0, p = 0; s < rows.size(); ++s) {
       const auto code = static_cast<std::int32_t>(s);
       whole_numbers.push_back(whole.Add(BitsOf(rows[s]), code));
-      if (s < 1200) {
-        first.Add(BitsOf(rows[s]), code);
-      } else {
-        second_numbers.push_back(second.Add(BitsOf(rows[s]), code));
-      }
+      if (s == ends[p]) ++p;
+      local.push_back(parts[p].Add(BitsOf(rows[s]), code));
+      part_of.push_back(p);
     }
-    const std::vector<std::uint32_t> numbers = first.Merge(std::move(second));
-    EXPECT_EQ(second.size(), 0u);
-    for (std::size_t s = 1200; s < rows.size(); ++s) {
-      EXPECT_EQ(numbers[second_numbers[s - 1200]], whole_numbers[s]) << items << " items, " << s;
-    }
-    const PatternList a = whole.Finish(), b = first.Finish();
+    std::vector<std::uint32_t> first_numbers, whole_positions, positions;
+    PatternListBuilder first = PatternListBuilder::Concatenate(parts, &first_numbers);
+    const PatternList a = whole.Finish(&whole_positions), b = first.Finish(&positions);
     ASSERT_EQ(a.size(), b.size()) << items;
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+      EXPECT_EQ(positions[first_numbers[part_of[s]] + local[s]], whole_positions[whole_numbers[s]])
+          << items << " items, subject " << s;
+    }
     for (std::size_t k = 1; k <= a.size(); ++k) {
       EXPECT_EQ(a.Nth(k)->Responses, b.Nth(k)->Responses) << items << " items, " << k;
       EXPECT_EQ(a.Nth(k)->Frequency, b.Nth(k)->Frequency) << items << " items, " << k;

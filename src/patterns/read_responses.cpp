@@ -103,19 +103,17 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
   }
   set.ValidCount = subject_count - set.AllWrongCount - set.AllRightCount;
   set.Notes.ValuesRemain = stretches.back().ValuesRemain;
-  // The patterns of all stretches in one builder, with the number there of
-  // every stretch's pattern (not needed for a single stretch).
+  // The patterns of all stretches in one builder; a stretch's pattern
+  // numbers there begin at first_numbers of the stretch.
   PatternListBuilder patterns;
-  std::vector<std::vector<std::uint32_t>> numbers(stretches.size());
+  std::vector<std::uint32_t> first_numbers;  // of each stretch's patterns
   if (stretches.size() == 1) {
     patterns = std::move(stretches[0].Patterns);
   } else {
-    std::size_t total = 0;
-    for (const Stretch& stretch : stretches) total += stretch.Patterns.size();
-    patterns = PatternListBuilder(total, item_count);
-    for (std::size_t p = 0; p < stretches.size(); ++p) {
-      numbers[p] = patterns.Merge(std::move(stretches[p].Patterns));
-    }
+    std::vector<PatternListBuilder> parts;
+    parts.reserve(stretches.size());
+    for (Stretch& stretch : stretches) parts.push_back(std::move(stretch.Patterns));
+    patterns = PatternListBuilder::Concatenate(parts, &first_numbers);
   }
   const bool keep_subjects = !subjects.empty();
   std::vector<std::uint32_t> positions;
@@ -127,7 +125,7 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
     for (std::uint32_t i = stretches[p].First; i < read; ++i) {
       std::uint32_t& pattern = subjects[i].Pattern;
       if (pattern == 0) continue;
-      pattern = positions[stretches.size() == 1 ? pattern - 1 : numbers[p][pattern - 1]];
+      pattern = positions[(stretches.size() == 1 ? 0 : first_numbers[p]) + pattern - 1];
     }
   }
   set.Subjects = std::move(subjects);
