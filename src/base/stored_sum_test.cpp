@@ -3,21 +3,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/hex_double.h"
+
 namespace prox {
 namespace {
 
-std::string Hex(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", x);
-  return text;
-}
+using testing::Hex;
 
 // Reports the first few pairs that disagree.
 class SumChecker {

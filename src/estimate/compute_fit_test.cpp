@@ -17,6 +17,7 @@
 #include "support/pattern_key.h"
 #include "support/prox_reference.h"
 #include "support/scoped_budget.h"
+#include "support/scoped_threads.h"
 
 namespace prox::testing {
 namespace {
@@ -107,15 +108,6 @@ std::string FirstDifference(const PatternSet& set, const ProxEstimates& e) {
   return "";
 }
 
-class ThreadLimitFor {
- public:
-  explicit ThreadLimitFor(std::size_t threads) : before_(ThreadLimit()) { SetThreadLimit(threads); }
-  ~ThreadLimitFor() { SetThreadLimit(before_); }
-
- private:
-  std::size_t before_;
-};
-
 // Rows whose items r = 1..items-1 are right at scattered places: one
 // pattern per score, a run and a row of terms for every position.
 std::vector<std::string> OnePatternPerScore(std::uint32_t items) {
@@ -152,7 +144,7 @@ TEST(ComputeFitTest, SameBitsAsThePlainReferenceOnAnyNumberOfThreads) {
     ASSERT_FALSE(::testing::Test::HasFailure()) << c.items << " items";
     EXPECT_LE(e.Screening.ActiveItemCount, c.items - c.screened) << c.items << " items";
     for (std::size_t threads : {1, 2, 3, 8}) {
-      const ThreadLimitFor limit(threads);
+      const ScopedThreadLimit limit(threads);
       EXPECT_EQ(FirstDifference(set, e), "") << c.items << " items, " << set.PatternList.size()
                                              << " patterns, " << threads << " threads";
     }

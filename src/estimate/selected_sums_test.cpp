@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,15 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "base/real.h"
+#include "support/hex_double.h"
 
 namespace prox {
 namespace {
 
-std::string Hex(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", x);
-  return text;
-}
+using testing::Hex;
 
 bool AnswerOf(const std::vector<std::uint64_t>& bits, std::size_t stride, std::size_t lane,
               std::size_t m) {

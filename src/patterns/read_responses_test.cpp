@@ -18,6 +18,7 @@
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
 #include "support/fake_file_system.h"
+#include "support/scoped_threads.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 
@@ -242,15 +243,7 @@ std::vector<ReadingPlan> Plans() {
   return plans;
 }
 
-// Sets the thread limit for one test and puts it back.
-class ThreadLimitFor {
- public:
-  explicit ThreadLimitFor(std::size_t threads) : before_(ThreadLimit()) { SetThreadLimit(threads); }
-  ~ThreadLimitFor() { SetThreadLimit(before_); }
-
- private:
-  std::size_t before_;
-};
+using testing::ScopedThreadLimit;
 
 // A data file of `records` records of a code and `items` answers: mostly
 // "0" and "1" between single blanks, one record a line; with odd values,
@@ -284,7 +277,7 @@ std::string Generated(std::mt19937& random, std::uint32_t records, std::uint32_t
 // short and long, with 1Ah and bad tokens placed anywhere, in any number of
 // parts and chunks of any size, so that tokens straddle every chunk edge.
 TEST(ReadRecordsInParallelTest, SameAsOneThread) {
-  const ThreadLimitFor threads(8);
+  const ScopedThreadLimit threads(8);
   std::mt19937 random(20261224);
   int compared = 0;
   for (int trial = 0; trial < 60; ++trial) {
@@ -321,7 +314,7 @@ TEST(ReadRecordsInParallelTest, SameAsOneThread) {
 // and only repeats of them in the others, every pattern in every part, or
 // one pattern throughout; the codes of each pattern stay in file order.
 TEST(ReadRecordsInParallelTest, SkewedPartsJoinAsOneThread) {
-  const ThreadLimitFor threads(8);
+  const ScopedThreadLimit threads(8);
   std::mt19937 random(14);
   const std::uint32_t items = 9;
   auto row = [&](std::uint32_t code, std::uint32_t pattern) {
@@ -358,7 +351,7 @@ TEST(ReadRecordsInParallelTest, SkewedPartsJoinAsOneThread) {
 
 // The cases that decide a rule, each against the one-thread reader.
 TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
-  const ThreadLimitFor threads(8);
+  const ScopedThreadLimit threads(8);
   struct Case {
     const char* what;
     std::string data;
@@ -404,7 +397,7 @@ TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
 // long token across the window's edge: through the file system, mapped
 // whole and read on several threads, it gives what the windows give.
 TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
-  const ThreadLimitFor threads(8);
+  const ScopedThreadLimit threads(8);
   constexpr std::size_t kWindow = 8 << 20;
   std::mt19937 random(8);
   const std::uint32_t items = 200;
@@ -448,7 +441,7 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
 // A file read in mapped pieces: 203 when there is no room to map one, 100
 // when the mapping fails otherwise, with nothing left open or mapped.
 TEST(ReadResponsesTest, LargeFileMappingFaults) {
-  const ThreadLimitFor threads(8);
+  const ScopedThreadLimit threads(8);
   std::mt19937 random(9);
   const std::string data = Generated(random, 3000, 200);
   ASSERT_GT(data.size(), 2 * kWorkPerThread);

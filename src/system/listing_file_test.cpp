@@ -13,6 +13,7 @@
 #include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
+#include "support/scoped_threads.h"
 #include "system/posix_file_system.h"
 
 namespace prox {
@@ -467,8 +468,7 @@ struct Outcome {
 
 Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close,
                    bool pass) {
-  const std::size_t before = ThreadLimit();
-  SetThreadLimit(threads);
+  const testing::ScopedThreadLimit limit(threads);
   FakeFileSystem fs;
   fs.AddDirectory("out");
   if (full != std::uint64_t(-1)) fs.FailAfter(FileCall::kWrite, full, ENOSPC);
@@ -503,7 +503,6 @@ Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, 
   }
   outcome.kept = fs.Content(kPath).value_or("(none)");
   outcome.writes = fs.calls(FileCall::kWrite);
-  SetThreadLimit(before);
   return outcome;
 }
 
