@@ -161,16 +161,15 @@ std::vector<std::uint32_t> PatternListBuilder::JoinEqual(std::vector<Entry>& ord
                                                          std::vector<std::size_t>& score_end) {
   const std::size_t n = frequency_.size();
   std::vector<std::uint32_t> joined(n);
-  std::vector<bool> first_of_run(n, true);
   std::size_t kept = 0;
+  // Equal vectors have equal scores, so a run never crosses a score's end.
   for (std::size_t r = 0, k = 0; r < score_end.size(); ++r) {
     for (; k < score_end[r]; ++k) {
       const std::uint32_t e = order[k].number;
-      if (kept > 0 && k > (r == 0 ? 0 : score_end[r - 1]) &&
-          order[kept - 1].head == order[k].head && Bits(order[kept - 1].number) == Bits(e)) {
+      if (kept > 0 && order[kept - 1].head == order[k].head &&
+          Bits(order[kept - 1].number) == Bits(e)) {
         const std::uint32_t first = order[kept - 1].number;
         joined[e] = first;
-        first_of_run[e] = false;
         frequency_[first] += frequency_[e];
       } else {
         joined[e] = e;
@@ -189,7 +188,7 @@ std::vector<std::uint32_t> PatternListBuilder::JoinEqual(std::vector<Entry>& ord
     const std::size_t last_code =
         p + 1 < parts_.size() ? parts_[p + 1].first_later_code : later_codes_.size();
     for (std::size_t e = parts_[p].first_pattern; e < last_pattern; ++e) {
-      if (!first_of_run[e]) codes.push_back({joined[e], first_code_[e]});
+      if (joined[e] != e) codes.push_back({joined[e], first_code_[e]});
     }
     for (std::size_t c = parts_[p].first_later_code; c < last_code; ++c) {
       codes.push_back({joined[later_codes_[c].pattern], later_codes_[c].code});
