@@ -185,7 +185,14 @@ void PatternListBuilder::Rehash(std::size_t slot_count) {
 struct PatternListBuilder::SortEntry {
   std::uint64_t head;  // bits 0..63, which decide most comparisons
   std::uint32_t number;
+  std::uint32_t frequency;  // kept here, where JoinEqual adds to it
 };
+
+bool PatternListBuilder::KeyLess(const SortEntry& a, const SortEntry& b) const {
+  if (a.head != b.head) return a.head < b.head;
+  const std::strong_ordering bits = Bits(a.number) <=> Bits(b.number);
+  return bits != 0 ? bits < 0 : a.number < b.number;
+}
 
 void PatternListBuilder::OrderByScore(SortOrder& order, std::vector<std::size_t>& score_end) const {
   // A counting sort on several threads: each range of numbers counts its
@@ -216,7 +223,8 @@ void PatternListBuilder::OrderByScore(SortOrder& order, std::vector<std::size_t>
   }
   order.resize(n);
   each_range([&](std::vector<std::size_t>& row, std::size_t k) {
-    order[row[Bits(k).BitsCount()]++] = {Bits(k).Head(), static_cast<std::uint32_t>(k)};
+    order[row[Bits(k).BitsCount()]++] = {Bits(k).Head(), static_cast<std::uint32_t>(k),
+                                         frequency_[k]};
   });
 }
 
@@ -228,11 +236,7 @@ void PatternListBuilder::SortScores(SortOrder& order, const std::vector<std::siz
     for (std::size_t r = begin == 0 ? 0 : ranges[begin - 1]; r < ranges[end - 1]; ++r) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(r == 0 ? 0 : score_end[r - 1]),
                 order.begin() + static_cast<std::ptrdiff_t>(score_end[r]),
-                [this](const SortEntry& a, const SortEntry& b) {
-                  if (a.head != b.head) return a.head < b.head;
-                  const std::strong_ordering bits = Bits(a.number) <=> Bits(b.number);
-                  return bits != 0 ? bits < 0 : a.number < b.number;
-                });
+                [this](const SortEntry& a, const SortEntry& b) { return KeyLess(a, b); });
     }
   });
 }
@@ -260,7 +264,7 @@ UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
           if (out > first[i] && order[out - 1].head == order[k].head &&
               Bits(order[out - 1].number) == Bits(e)) {
             joined[e] = order[out - 1].number;
-            frequency_[joined[e]] += frequency_[e];
+            order[out - 1].frequency += order[k].frequency;
           } else {
             order[out++] = order[k];
           }
@@ -319,9 +323,7 @@ void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joi
   later_codes_ = std::move(codes);
 }
 
-void PatternListBuilder::LayOutCodes(const SortOrder& order,
-                                     const UninitializedVector<std::uint32_t>& position,
-                                     PatternList& list) {
+void PatternListBuilder::LayOutCodes(const SortOrder& order, PatternList& list) {
   // code_end_ first holds the number of later codes of each pattern (when
   // there are any), then, by a prefix sum on several threads, the ends.
   const std::size_t distinct = order.size(), later = later_codes_.size();
@@ -332,7 +334,7 @@ void PatternListBuilder::LayOutCodes(const SortOrder& order,
       std::fill(list.code_end_.begin() + static_cast<std::ptrdiff_t>(begin),
                 list.code_end_.begin() + static_cast<std::ptrdiff_t>(end), 0);
     });
-    for (Coded& c : later_codes_) ++list.code_end_[c.pattern = position[c.pattern]];
+    for (const Coded& c : later_codes_) ++list.code_end_[c.pattern];
   }
   // Two passes over even ranges of the patterns: each range's codes
   // counted, then, after those of the ranges before it, laid out.
@@ -365,6 +367,38 @@ void PatternListBuilder::LayOutCodes(const SortOrder& order,
   for (const Coded& c : later_codes_) ++list.code_end_[c.pattern];
 }
 
+UninitializedVector<std::uint32_t> PatternListBuilder::Positions(
+    const SortOrder& order, const UninitializedVector<std::uint32_t>& joined) const {
+  const std::size_t n = frequency_.size();
+  UninitializedVector<std::uint32_t> position(n);
+  ParallelFor(order.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      position[order[k].number] = static_cast<std::uint32_t>(k);
+    }
+  });
+  if (!joined.empty()) {
+    ParallelFor(n, n, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t e = begin; e < end; ++e) {
+        if (joined[e] != e) position[e] = position[joined[e]];
+      }
+    });
+  }
+  return position;
+}
+
+std::uint32_t PatternListBuilder::Find(const SortOrder& order,
+                                       const std::vector<std::size_t>& score_end,
+                                       std::uint32_t number) const {
+  const std::uint32_t r = Bits(number).BitsCount();
+  const auto first = order.begin() + static_cast<std::ptrdiff_t>(r == 0 ? 0 : score_end[r - 1]);
+  const auto last = order.begin() + static_cast<std::ptrdiff_t>(score_end[r]);
+  const SortEntry key{Bits(number).Head(), number, 0};
+  return static_cast<std::uint32_t>(
+      std::lower_bound(first, last, key,
+                       [this](const SortEntry& a, const SortEntry& b) { return KeyLess(a, b); }) -
+      order.begin());
+}
+
 PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   slots_.reset();
   slot_count_ = 0;
@@ -385,26 +419,23 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   // side by side in part order, and each such run becomes its first entry.
   UninitializedVector<std::uint32_t> joined;  // by number: the first of its run
   if (parts_.size() > 1) joined = JoinEqual(order, list.score_end_, ranges);
+  // Each later code's pattern by its index in `order`: looked up in it,
+  // unless every pattern's index is wanted, or so many are that a table of
+  // them all is cheaper.
   UninitializedVector<std::uint32_t> position;  // by number: the index in `order`
-  if (positions != nullptr || !later_codes_.empty()) {
-    position.resize(n);
-    ParallelFor(order.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        position[order[k].number] = static_cast<std::uint32_t>(k);
-      }
-    });
-    if (!joined.empty()) {
-      ParallelFor(n, n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t e = begin; e < end; ++e) {
-          if (joined[e] != e) position[e] = position[joined[e]];
-        }
-      });
-    }
+  if (positions != nullptr || later_codes_.size() > n / 16) {
+    position = Positions(order, joined);
+    for (Coded& c : later_codes_) c.pattern = position[c.pattern];
+  } else {
+    for (Coded& c : later_codes_) c.pattern = Find(order, list.score_end_, c.pattern);
   }
   Release(joined);
   Gather(bits_, order, words_, list.bits_);
-  Gather(frequency_, order, 1, list.frequency_);
-  LayOutCodes(order, position, list);
+  list.frequency_.resize(order.size());
+  ParallelFor(order.size(), 4 * order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) list.frequency_[k] = order[k].frequency;
+  });
+  LayOutCodes(order, list);
   if (positions != nullptr) {
     positions->resize(n);
     ParallelFor(n, 2 * n, [&](std::size_t begin, std::size_t end) {

@@ -176,6 +176,7 @@ class PatternListBuilder {
   // and number.
   struct SortEntry;
   using SortOrder = UninitializedVector<SortEntry>;
+  bool KeyLess(const SortEntry& a, const SortEntry& b) const;  // within one score
   // The patterns laid out by raw score, in number order within a score.
   void OrderByScore(SortOrder& order, std::vector<std::size_t>& score_end) const;
   // Each score's patterns sorted, `ranges` holding the ends of the ranges of
@@ -192,10 +193,17 @@ class PatternListBuilder {
   // The later codes after JoinEqual: part by part, the first codes of the
   // entries joined, then the part's later codes, of the first of its run.
   void JoinCodes(const UninitializedVector<std::uint32_t>& joined);
+  // By number, the index in `order` of every pattern, or of the first of
+  // its run for one joined (`joined` as JoinEqual gives it, or empty).
+  UninitializedVector<std::uint32_t> Positions(
+      const SortOrder& order, const UninitializedVector<std::uint32_t>& joined) const;
+  // The index in `order` of pattern `number`, which is kept there.
+  std::uint32_t Find(const SortOrder& order, const std::vector<std::size_t>& score_end,
+                     std::uint32_t number) const;
   // The codes of every pattern in `list`, in the order of `order`: its first,
-  // then its later ones in the order added, given each pattern's position.
-  void LayOutCodes(const SortOrder& order, const UninitializedVector<std::uint32_t>& position,
-                   PatternList& list);
+  // then its later ones in the order added, their patterns given by index in
+  // `order`.
+  void LayOutCodes(const SortOrder& order, PatternList& list);
   // A table of slot_count empty slots (a power of two) in place of the one
   // there is, with every pattern in it; raises std::bad_alloc when there is
   // no room for it.
