@@ -266,7 +266,8 @@ UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
             joined[e] = order[out - 1].number;
             order[out - 1].frequency += order[k].frequency;
           } else {
-            order[out++] = order[k];
+            if (out != k) order[out] = order[k];
+            ++out;
           }
         }
         score_end[r] = out;
@@ -277,16 +278,45 @@ UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
   std::size_t to = 0;
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     const std::size_t shift = first[i] - to;
-    if (shift != 0) {
-      std::copy_n(order.begin() + static_cast<std::ptrdiff_t>(first[i]), kept[i],
-                  order.begin() + static_cast<std::ptrdiff_t>(to));
-      for (std::size_t r = i == 0 ? 0 : ranges[i - 1]; r < ranges[i]; ++r) score_end[r] -= shift;
-    }
+    for (std::size_t r = i == 0 ? 0 : ranges[i - 1]; r < ranges[i]; ++r) score_end[r] -= shift;
     to += kept[i];
   }
-  order.resize(to);
+  MoveTogether(order, first, kept);
   JoinCodes(joined);
   return joined;
+}
+
+void PatternListBuilder::MoveTogether(SortOrder& order, const std::vector<std::size_t>& first,
+                                      const std::vector<std::size_t>& kept) {
+  // In parallel, range by range: the entries that go before the range's
+  // own place are put aside and the others moved back within it; then,
+  // once every range's own entries are in place, those put aside.
+  const std::size_t ranges = first.size();
+  std::vector<std::size_t> to(ranges + 1, 0), aside(ranges + 1, 0);
+  for (std::size_t i = 0; i < ranges; ++i) {
+    to[i + 1] = to[i] + kept[i];
+    aside[i + 1] = aside[i] + std::min(first[i] - to[i], kept[i]);
+  }
+  if (ranges == 0 || to[ranges - 1] == first.back()) {  // the entries are in place
+    order.resize(to[ranges]);
+    return;
+  }
+  SortOrder put_aside(aside[ranges]);
+  const auto at = [&order](std::size_t k) { return order.begin() + static_cast<std::ptrdiff_t>(k); };
+  ParallelFor(ranges, 4 * to[ranges], [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t before = aside[i + 1] - aside[i];
+      std::copy_n(at(first[i]), before, put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i]));
+      std::copy(at(first[i] + before), at(first[i] + kept[i]), at(to[i] + before));
+    }
+  });
+  ParallelFor(ranges, put_aside.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      std::copy(put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i]),
+                put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i + 1]), at(to[i]));
+    }
+  });
+  order.resize(to[ranges]);
 }
 
 void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joined) {

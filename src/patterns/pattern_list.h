@@ -190,6 +190,10 @@ class PatternListBuilder {
   UninitializedVector<std::uint32_t> JoinEqual(SortOrder& order,
                                                std::vector<std::size_t>& score_end,
                                                const std::vector<std::size_t>& ranges);
+  // For JoinEqual: the kept[i] entries at first[i] of each range, i in
+  // turn, moved together to the front of `order`, which keeps just them.
+  static void MoveTogether(SortOrder& order, const std::vector<std::size_t>& first,
+                           const std::vector<std::size_t>& kept);
   // The later codes after JoinEqual: part by part, the first codes of the
   // entries joined, then the part's later codes, of the first of its run.
   void JoinCodes(const UninitializedVector<std::uint32_t>& joined);
