@@ -24,9 +24,7 @@ void Gather(UninitializedVector<T>& from, const Order& order, std::size_t width,
 }
 
 // Range t of `shares` even ranges of [0, count): [Cut(t), Cut(t + 1)).
-std::size_t Cut(std::size_t count, std::size_t shares, std::size_t t) {
-  return count * t / shares;
-}
+std::size_t Cut(std::size_t count, std::size_t shares, std::size_t t) { return count * t / shares; }
 
 // At most `shares` ranges of scores with about as many entries each as
 // whole scores allow: the end (one past its last score) of each, the last
@@ -158,7 +156,9 @@ PatternListBuilder PatternListBuilder::Concatenate(std::vector<PatternListBuilde
                 all.first_code_.begin() + static_cast<std::ptrdiff_t>(at.first_pattern));
       std::transform(part.later_codes_.begin(), part.later_codes_.end(),
                      all.later_codes_.begin() + static_cast<std::ptrdiff_t>(at.first_later_code),
-                     [base](const Coded& c) { return Coded{c.pattern + base, c.code}; });
+                     [base](const Coded& c) {
+                       return Coded{c.pattern + base, c.code};
+                     });
       part = PatternListBuilder();
     }
   });
@@ -302,7 +302,9 @@ void PatternListBuilder::MoveTogether(SortOrder& order, const std::vector<std::s
     return;
   }
   SortOrder put_aside(aside[ranges]);
-  const auto at = [&order](std::size_t k) { return order.begin() + static_cast<std::ptrdiff_t>(k); };
+  const auto at = [&order](std::size_t k) {
+    return order.begin() + static_cast<std::ptrdiff_t>(k);
+  };
   ParallelFor(ranges, 4 * to[ranges], [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const std::size_t before = aside[i + 1] - aside[i];
