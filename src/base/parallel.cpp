@@ -18,6 +18,9 @@ std::atomic<std::size_t> thread_limit{0};  // 0: not decided yet
 
 // Set on the pool's own threads, so that a loop inside a range stays there.
 thread_local bool on_worker = false;
+// Set on a thread whose loops leave the workers to another thread's work
+// while that is still running (Alongside).
+thread_local const std::atomic<bool>* yielding_to = nullptr;
 
 // The worker threads of the run, started when first wanted and joined at
 // exit. One loop at a time: its ranges are handed out one by one, to the
@@ -153,9 +156,46 @@ std::size_t ParallelShares(std::size_t count, std::size_t work) {
 void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t, std::size_t)>& body) {
   if (count == 0) return;
-  const std::size_t shares = on_worker ? 1 : ParallelShares(count, work);
+  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
+  const std::size_t shares = stay ? 1 : ParallelShares(count, work);
   if (shares > 1 && WorkerPool::Get().Run(count, shares, body)) return;
   body(0, count);
+}
+
+void Alongside(std::size_t work, const std::function<void()>& first,
+               const std::function<void()>& second) {
+  std::atomic<bool> running{true};
+  std::exception_ptr second_error;
+  std::thread other;
+  if (on_worker || ThreadLimit() <= 1 || work < 2 * kWorkPerThread) {
+    running = false;
+  } else {
+    try {
+      other = std::thread([&] {
+        try {
+          second();
+        } catch (...) {
+          second_error = std::current_exception();
+        }
+        running = false;
+      });
+    } catch (const std::system_error&) {
+      running = false;
+    }
+  }
+  const bool together = other.joinable();
+  std::exception_ptr first_error;
+  yielding_to = &running;
+  try {
+    first();
+  } catch (...) {
+    first_error = std::current_exception();
+  }
+  yielding_to = nullptr;
+  if (together) other.join();
+  if (first_error) std::rethrow_exception(first_error);
+  if (!together) second();
+  if (second_error) std::rethrow_exception(second_error);
 }
 
 }  // namespace prox

@@ -28,6 +28,18 @@ inline constexpr std::size_t kWorkPerThread = std::size_t{1} << 18;
 void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t begin, std::size_t end)>& body);
 
+// Runs first() on the calling thread and second() on a thread of its own
+// at the same time, when `work` (second's, in the loops' unit) is worth a
+// thread of its own and ThreadLimit() > 1; otherwise first(), then second()
+// unless first() threw. While second() runs, the loops of first() stay on
+// the calling thread, so that second's loops have the workers. Returns once
+// both have ended. An exception thrown by first() is rethrown, and then
+// second's outcome is dropped; otherwise second's exception, if any. So the
+// outcome is the one of running them one after the other. When no thread
+// can be started, they run one after the other.
+void Alongside(std::size_t work, const std::function<void()>& first,
+               const std::function<void()>& second);
+
 // The most threads a loop uses, the calling one included, from 1 to
 // kMaxThreads: the processor's cores, at most 8, unless SetThreadLimit said
 // otherwise. Neither changes any loop's results.

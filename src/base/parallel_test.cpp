@@ -4,10 +4,13 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/scoped_threads.h"
 
 namespace prox {
 namespace {
@@ -143,6 +146,85 @@ TEST(ParallelForTest, AnExceptionReachesTheCaller) {
   std::atomic<int> calls{0};
   ParallelFor(8, kLots, [&](std::size_t, std::size_t) { ++calls; });
   EXPECT_GE(calls.load(), 1);
+}
+
+// Alongside: together when the work is worth it and there are threads, one
+// after the other otherwise; either way the outcome of the two in turn.
+TEST(AlongsideTest, TheOutcomeIsThatOfOneAfterTheOther) {
+  struct Case {
+    bool first_throws, second_throws;
+    const char* error;  // what reaches the caller, or "" for nothing
+    bool second_runs_in_turn;
+  };
+  const Case cases[] = {
+      {false, false, "", true},
+      {true, false, "first", false},
+      {false, true, "second", true},
+      {true, true, "first", false},
+  };
+  for (std::size_t threads : {1, 4}) {
+    const testing::ScopedThreadLimit limit(threads);
+    for (std::size_t work : {std::size_t{0}, kLots}) {
+      const bool together = threads > 1 && work == kLots;
+      for (const Case& c : cases) {
+        const std::thread::id caller = std::this_thread::get_id();
+        std::thread::id first_on, second_on;
+        std::atomic<bool> second_ran{false};
+        std::string error;
+        try {
+          Alongside(
+              work,
+              [&] {
+                first_on = std::this_thread::get_id();
+                if (c.first_throws) throw std::runtime_error("first");
+              },
+              [&] {
+                second_on = std::this_thread::get_id();
+                second_ran = true;
+                if (c.second_throws) throw std::runtime_error("second");
+              });
+        } catch (const std::runtime_error& e) {
+          error = e.what();
+        }
+        const std::string where = "threads " + std::to_string(threads) + " work " +
+                                  std::to_string(work) + " first throws " +
+                                  std::to_string(c.first_throws) + " second throws " +
+                                  std::to_string(c.second_throws);
+        EXPECT_EQ(error, c.error) << where;
+        EXPECT_EQ(first_on, caller) << where;
+        EXPECT_EQ(second_ran.load(), together || c.second_runs_in_turn) << where;
+        if (second_ran) {
+          EXPECT_EQ(second_on != caller, together) << where;
+        }
+      }
+    }
+  }
+}
+
+// While the second runs, the first's loops stay on the calling thread and
+// the second's have the workers.
+TEST(AlongsideTest, TheSecondsLoopsHaveTheWorkers) {
+  const testing::ScopedThreadLimit limit(4);
+  std::atomic<bool> second_looped{false}, first_looped{false};
+  std::atomic<int> first_ranges{0}, second_ranges{0};
+  Alongside(
+      kLots,
+      [&] {
+        while (!second_looped) std::this_thread::yield();
+        ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++first_ranges; });
+        first_looped = true;
+      },
+      [&] {
+        ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++second_ranges; });
+        second_looped = true;
+        while (!first_looped) std::this_thread::yield();
+      });
+  EXPECT_EQ(first_ranges.load(), 1);
+  EXPECT_GT(second_ranges.load(), 1);
+  // Afterwards the caller's loops have the workers again.
+  std::atomic<int> ranges{0};
+  ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++ranges; });
+  EXPECT_GT(ranges.load(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/parallel.h"
 #include "console/console.h"
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
@@ -232,8 +233,13 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   listing.WriteLine();
   const PatternSet patterns = ReadData(parameters, files, fs, options);
   console.WriteLine("");
-  WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing);
-  const Analysis analysis = Analyse(patterns);
+  // The estimates are made while the screening report is written, whose
+  // errors come first as they would one after the other.
+  Analysis analysis;
+  Alongside(
+      patterns.PatternList.size() * std::size_t{patterns.ItemCount},
+      [&] { WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing); },
+      [&] { analysis = Analyse(patterns); });
   const std::string_view notice =
       analysis.Reason ? messages.RunMessages[MessageFor(*analysis.Reason)] : "";
   if (analysis.Reason) {

@@ -7,8 +7,8 @@
 // PosixFileSystem (system/posix_file_system.h) is the real one; tests use an
 // in-memory fake that can fail any call. The driver owns one and passes it
 // down by reference. The calls that take only descriptors and existing
-// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink, Stat) are
-// async-signal-safe in the real one.
+// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink, Discard,
+// Stat) are async-signal-safe in the real one.
 #ifndef PROX_SYSTEM_FILE_SYSTEM_H_
 #define PROX_SYSTEM_FILE_SYSTEM_H_
 
@@ -58,6 +58,11 @@ class FileSystem {
   // when the file system or the kernel cannot swap names.
   virtual int Exchange(const std::string& a, const std::string& b) = 0;
   virtual int Unlink(const std::string& path) = 0;
+  // Unlink for a file the program is done with: the name is gone when it
+  // returns, and the real file system may give a large file's room back
+  // only after the program has ended (ReleaseDiscardedFiles in
+  // system/posix_file_system.h), so that the freeing does not hold it up.
+  virtual int Discard(const std::string& path) = 0;
 
   // The status of the file path names, following links (stat) or not (lstat).
   virtual int Stat(const std::string& path, FileStatus* status) = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -180,6 +181,15 @@ TEST_P(FileSystemContractTest, NamesExchanged) {
   EXPECT_EQ(Get("b"), "first");
 }
 
+// Discard removes the name as Unlink does.
+TEST_P(FileSystemContractTest, Discarded) {
+  Put("old", "old text");
+  EXPECT_EQ(fs_->Discard(At("old")), 0);
+  FileStatus status;
+  EXPECT_EQ(fs_->LStat(At("old"), &status), -ENOENT);
+  EXPECT_EQ(fs_->Discard(At("old")), -ENOENT);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Both, FileSystemContractTest,
     ::testing::Values(Subject{"Posix", [] { return std::make_unique<PosixFileSystem>(); }, true},
@@ -194,6 +204,54 @@ TEST(PosixFileSystemTest, FullDeviceRefusesWrites) {
   EXPECT_EQ(fs.Write(fd, "x", 1), -ENOSPC);
   EXPECT_EQ(WriteAll(fs, fd, "xyz"), -ENOSPC);
   EXPECT_EQ(fs.Close(fd), 0);
+}
+
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// A large regular file discarded has no name at once and stays open until
+// ReleaseDiscardedFiles; a small one, a second link of a large one and a
+// symbolic link are simply unlinked (the link's target is left alone).
+TEST(PosixFileSystemTest, DiscardedFilesAreReleasedAtTheEnd) {
+  char name[] = "/tmp/prox-discard-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const std::filesystem::path dir = name;
+  const auto make = [&](const char* file, std::uint64_t size) {
+    std::FILE* f = std::fopen((dir / file).c_str(), "w");
+    ASSERT_NE(f, nullptr) << file;
+    std::fputs("text", f);
+    std::fclose(f);
+    std::filesystem::resize_file(dir / file, size);
+  };
+  make("large", kDiscardedLater);
+  make("small", kDiscardedLater - 1);
+  make("linked", kDiscardedLater);
+  std::filesystem::create_hard_link(dir / "linked", dir / "second");
+  make("target", kDiscardedLater);
+  std::filesystem::create_symlink(dir / "target", dir / "symlink");
+  PosixFileSystem fs;
+  struct Case {
+    const char* file;
+    std::size_t kept;  // descriptors kept open after the call
+  };
+  const Case cases[] = {{"small", 0}, {"linked", 0}, {"symlink", 0}, {"large", 1}};
+  const std::size_t before = OpenDescriptors();
+  std::size_t kept = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs.Discard((dir / c.file).string()), 0) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.file))) << c.file;
+    kept += c.kept;
+    EXPECT_EQ(OpenDescriptors(), before + kept) << c.file;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir / "target"), kDiscardedLater);
+  EXPECT_EQ(std::filesystem::file_size(dir / "second"), kDiscardedLater);
+  ReleaseDiscardedFiles();
+  EXPECT_EQ(OpenDescriptors(), before);
+  ReleaseDiscardedFiles();  // nothing left: no second release
+  EXPECT_EQ(OpenDescriptors(), before);
+  std::filesystem::remove_all(dir);
 }
 
 // The faults the fake can arm, each call by call: what every call returns.

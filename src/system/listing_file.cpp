@@ -244,7 +244,7 @@ int ListingFile::Replace() {
   if (result != 0) return result;
   // The hidden name holds what the listing's name held: an older listing, a
   // link. A directory that came there during the run is given its name back.
-  result = fs_->Unlink(temp_path_);
+  result = fs_->Discard(temp_path_);
   if (result != -EISDIR) return 0;
   fs_->Exchange(temp_path_, final_path_);
   return result;

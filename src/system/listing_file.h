@@ -4,8 +4,9 @@
 // name (one without a name where the file system allows, otherwise one under
 // a fresh hidden name), and put in place under its name at the end of the
 // run, whichever end that is: the new file and the old listing swap names at
-// once and the old one is unlinked (a rename where names cannot be swapped),
-// so the name always holds one whole listing, the old or the new. Whatever the name held before (an
+// once and the old one is discarded (FileSystem::Discard; a rename where
+// names cannot be swapped), so the name always holds one whole listing, the
+// old or the new. Whatever the name held before (an
 // older listing, a link to another file) is replaced, never written through;
 // two runs never write into one file; a run killed outright leaves the name
 // as it was. It is never put in place over the data file.

@@ -196,14 +196,14 @@ TEST(ListingFileTest, ARefusedSwapIsAnErrorOfTheName) {
   }
 }
 
-// When the hidden name cannot be unlinked after the swap the listing is in
+// When the hidden name cannot be discarded after the swap the listing is in
 // place all the same; a directory that came under the name during the run
 // is given its name back, and the run-time error is that of a directory.
 TEST(ListingFileTest, AfterTheSwap) {
   {
     FakeFileSystem fs;
     fs.AddFile(kPath, "an older listing");
-    fs.Fail(FileCall::kUnlink, EIO);
+    fs.Fail(FileCall::kDiscard, EIO);
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt");
     listing.Write("text");

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace prox {
@@ -24,6 +25,21 @@ int StatusFrom(int result, const struct stat& st, FileStatus* status) {
   status->device = static_cast<std::uint64_t>(st.st_dev);
   status->inode = static_cast<std::uint64_t>(st.st_ino);
   return 0;
+}
+
+// The descriptors Discard keeps; a signal handler may add one.
+std::atomic<int> discarded[kDiscardedKept];
+std::atomic<std::size_t> discarded_count{0};
+
+// Keeps fd for ReleaseDiscardedFiles; false when there is no room left.
+bool KeepDiscarded(int fd) {
+  const std::size_t k = discarded_count.fetch_add(1);
+  if (k >= kDiscardedKept) {
+    discarded_count.fetch_sub(1);
+    return false;
+  }
+  discarded[k].store(fd);
+  return true;
 }
 
 }  // namespace
@@ -99,6 +115,36 @@ int PosixFileSystem::Exchange(const std::string& a, const std::string& b) {
 
 int PosixFileSystem::Unlink(const std::string& path) {
   return static_cast<int>(Result(::unlink(path.c_str())));
+}
+
+int PosixFileSystem::Discard(const std::string& path) {
+#ifdef O_PATH
+  // A descriptor of the name's file itself, which opens nothing (no device,
+  // no link followed) and keeps the file in being once its name is gone.
+  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Unlink(path);
+  struct stat st;
+  const bool later = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                     static_cast<std::uint64_t>(st.st_size) >= kDiscardedLater;
+  const int result = Unlink(path);
+  if (result != 0 || !later || !KeepDiscarded(fd)) ::close(fd);
+  return result;
+#else
+  return Unlink(path);
+#endif
+}
+
+void ReleaseDiscardedFiles() {
+  const std::size_t count = discarded_count.exchange(0);
+  if (count == 0) return;
+  if (::fork() == 0) {
+    // The caller's standard streams end with the caller, not with this.
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    ::_exit(0);
+  }
+  for (std::size_t k = 0; k < count; ++k) ::close(discarded[k].load());
 }
 
 int PosixFileSystem::Stat(const std::string& path, FileStatus* status) {

@@ -292,6 +292,15 @@ int FakeFileSystem::Exchange(const std::string& a, const std::string& b) {
 
 int FakeFileSystem::Unlink(const std::string& path) {
   if (const int error = Injected(FileCall::kUnlink, path)) return -error;
+  return RemoveName(path);
+}
+
+int FakeFileSystem::Discard(const std::string& path) {
+  if (const int error = Injected(FileCall::kDiscard, path)) return -error;
+  return RemoveName(path);
+}
+
+int FakeFileSystem::RemoveName(const std::string& path) {
   const auto node = Find(path);
   if (node == nullptr) return -ENOENT;
   if (node->type == FileType::kDirectory) return -EISDIR;

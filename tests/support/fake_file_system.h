@@ -36,6 +36,7 @@ enum class FileCall {
   kRename,
   kExchange,
   kUnlink,
+  kDiscard,
   kStat,
   kLStat,
   kFStat,
@@ -91,6 +92,7 @@ class FakeFileSystem final : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Exchange(const std::string& a, const std::string& b) override;
   int Unlink(const std::string& path) override;
+  int Discard(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
@@ -127,6 +129,8 @@ class FakeFileSystem final : public FileSystem {
   std::shared_ptr<Node> MakeNode(const std::string& path, FileType type);
   // Counts the call and returns the error of the fault it triggers, or 0.
   int Injected(FileCall call, const std::string& path);
+  // Unlink and Discard once the call is let through.
+  int RemoveName(const std::string& path);
   // How many of `size` bytes a Read or Write may move: -error when none may.
   long Allowed(FileCall call, const std::string& path, std::size_t size);
   void Moved(FileCall call, const std::string& path, std::size_t bytes);
