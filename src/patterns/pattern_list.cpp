@@ -8,6 +8,8 @@
 namespace prox {
 namespace {
 
+constexpr std::size_t kAhead = 16;
+
 // Gathers into `to` the `width` elements of `from` at entry.number * width
 // for every entry in turn, on several threads, and releases `from`.
 template <class T, class Order>
@@ -16,6 +18,7 @@ void Gather(UninitializedVector<T>& from, const Order& order, std::size_t width,
   to.resize(order.size() * width);
   ParallelFor(order.size(), 4 * width * order.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) __builtin_prefetch(&from[order[k + kAhead].number * width]);
       std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(order[k].number * width), width,
                   to.begin() + static_cast<std::ptrdiff_t>(k * width));
     }
@@ -379,6 +382,7 @@ void PatternListBuilder::LayOutCodes(const SortOrder& order, PatternList& list) 
         for (std::size_t k = Cut(distinct, ranges, t); k < Cut(distinct, ranges, t + 1); ++k) {
           const std::uint32_t next = at + 1 + (later > 0 ? list.code_end_[k] : 0);
           if (lay_out) {
+            if (k + kAhead < distinct) __builtin_prefetch(&first_code_[order[k + kAhead].number]);
             list.codes_[at] = first_code_[order[k].number];
             list.code_end_[k] = next;
           }
