@@ -25,7 +25,7 @@ thread_local const std::atomic<bool>* yielding_to = nullptr;
 // The worker threads of the run, started when first wanted and joined at
 // exit. One loop at a time: its ranges are handed out one by one, to the
 // workers and to the calling thread alike, so that a range no worker takes
-// is done by the caller.
+// is done by the caller; no more threads take part than the loop was given.
 class WorkerPool {
  public:
   static WorkerPool& Get() {
@@ -39,17 +39,20 @@ class WorkerPool {
       stop_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (std::thread& t : workers_) t.join();
   }
 
-  // Runs the loop and returns true, or returns false at once when another
-  // loop has the pool.
-  bool Run(std::size_t count, std::size_t ranges,
+  // Runs the loop in `ranges` ranges on at most `threads` threads, the
+  // caller among them, and returns true, or returns false at once when
+  // another loop has the pool.
+  bool Run(std::size_t count, std::size_t ranges, std::size_t threads,
            const std::function<void(std::size_t, std::size_t)>& body) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (busy_) return false;
     busy_ = true;
-    StartWorkers(ranges - 1);
+    StartWorkers(threads - 1);
+    threads_ = threads;
+    taking_ = 1;  // the caller
     body_ = &body;
     count_ = count;
     size_ = (count + ranges - 1) / ranges;
@@ -76,9 +79,9 @@ class WorkerPool {
   // Makes the workers at least `wanted`, unless a worker could not be
   // started before.
   void StartWorkers(std::size_t wanted) {
-    while (threads_.size() < wanted && !exhausted_) {
+    while (workers_.size() < wanted && !exhausted_) {
       try {
-        threads_.emplace_back([this] { Work(); });
+        workers_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
         exhausted_ = true;  // no more threads to be had: the caller does their ranges
       }
@@ -89,9 +92,11 @@ class WorkerPool {
     on_worker = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return stop_ || next_ < ranges_; });
+      wake_.wait(lock, [this] { return stop_ || (next_ < ranges_ && taking_ < threads_); });
       if (stop_) return;
+      ++taking_;
       TakeRanges(lock);
+      --taking_;
     }
   }
 
@@ -119,11 +124,13 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::vector<std::thread> threads_;
+  std::vector<std::thread> workers_;
   bool stop_ = false;
   bool busy_ = false;
   bool exhausted_ = false;
   const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
+  std::size_t threads_ = 0;  // the most threads the loop may have
+  std::size_t taking_ = 0;   // the threads taking its ranges
   std::size_t count_ = 0;
   std::size_t size_ = 1;
   std::size_t ranges_ = 0;
@@ -158,8 +165,20 @@ void ParallelFor(std::size_t count, std::size_t work,
   if (count == 0) return;
   const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
   const std::size_t shares = stay ? 1 : ParallelShares(count, work);
-  if (shares > 1 && WorkerPool::Get().Run(count, shares, body)) return;
+  if (shares > 1 && WorkerPool::Get().Run(count, shares, shares, body)) return;
   body(0, count);
+}
+
+void ParallelForEach(std::size_t count, std::size_t work,
+                     const std::function<void(std::size_t index)>& body) {
+  if (count == 0) return;
+  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
+  const std::size_t shares = stay ? 1 : ParallelShares(count, work);
+  const auto each = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) body(i);
+  };
+  if (shares > 1 && WorkerPool::Get().Run(count, count, shares, each)) return;
+  each(0, count);
 }
 
 void Alongside(std::size_t work, const std::function<void()>& first,

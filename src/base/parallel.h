@@ -28,6 +28,14 @@ inline constexpr std::size_t kWorkPerThread = std::size_t{1} << 18;
 void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t begin, std::size_t end)>& body);
 
+// ParallelFor for a loop of a few large iterations that may take uneven
+// times: body(i) for every i in [0, count), each index taken by the next
+// thread to come free, so that a thread slowed down (by another program on
+// its core, by page faults) holds up the loop by one iteration, the others
+// taking the rest. As many threads as ParallelFor would use.
+void ParallelForEach(std::size_t count, std::size_t work,
+                     const std::function<void(std::size_t index)>& body);
+
 // Runs first() on the calling thread and second() on a thread of its own
 // at the same time, when `work` (second's, in the loops' unit) is worth a
 // thread of its own and ThreadLimit() > 1; otherwise first(), then second()

@@ -1,6 +1,8 @@
 #include "base/parallel.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -97,8 +99,49 @@ TEST(ParallelForTest, TheThreadLimitBoundsEveryLoop) {
     });
     EXPECT_EQ(ranges, c.limit) << "set " << c.set;
     EXPECT_LE(ids.size(), c.limit) << "set " << c.set;
+    // Each index its own range, on no more threads.
+    ids.clear();
+    std::vector<int> hits(960, 0);
+    ParallelForEach(960, 1000 * kWorkPerThread, [&](std::size_t i) {
+      const std::lock_guard<std::mutex> lock(m);
+      ids.insert(std::this_thread::get_id());
+      ++hits[i];
+    });
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 960) << "set " << c.set;
+    EXPECT_LE(ids.size(), c.limit) << "set " << c.set;
   }
   SetThreadLimit(before);
+}
+
+// A slow index holds up only itself: the other threads take the rest.
+TEST(ParallelForTest, EachIndexGoesToTheNextThreadFree) {
+  const testing::ScopedThreadLimit limit(4);
+  std::atomic<bool> slow_started{false}, others_done{false};
+  std::atomic<int> done{0};
+  std::thread::id slow_thread;
+  std::mutex m;
+  std::set<std::thread::id> others;
+  ParallelForEach(64, 64 * kWorkPerThread, [&](std::size_t i) {
+    if (i == 0) {
+      slow_thread = std::this_thread::get_id();
+      slow_started = true;
+      // Until all the rest is done; a bound, should the rest wait behind it.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!others_done && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::yield();
+      }
+    } else {
+      while (!slow_started) std::this_thread::yield();
+      {
+        const std::lock_guard<std::mutex> lock(m);
+        others.insert(std::this_thread::get_id());
+      }
+      if (++done == 63) others_done = true;
+    }
+  });
+  EXPECT_EQ(done.load(), 63);
+  EXPECT_EQ(others.count(slow_thread), 0u);
+  EXPECT_LE(others.size(), 3u);
 }
 
 TEST(ParallelForTest, ALoopInsideALoopRunsWhole) {

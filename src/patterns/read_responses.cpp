@@ -16,6 +16,8 @@
 namespace prox {
 namespace {
 
+constexpr std::size_t kPartsPerThread = 4;
+
 // What reading the records [First, Last) (0-based) gives.
 struct Stretch {
   std::uint32_t First = 0;
@@ -174,8 +176,13 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
     with_data = records;
     *next = index.Offset(records * per_record);
   }
+  // Four parts for each thread the work is worth, taken by the threads as
+  // they come free.
+  const std::size_t shares = ParallelShares(with_data, piece.Bytes.size());
   const std::size_t parts =
-      plan.parts != 0 ? plan.parts : ParallelShares(with_data, piece.Bytes.size());
+      plan.parts != 0 ? plan.parts
+                      : std::min<std::uint64_t>(shares == 1 ? 1 : kPartsPerThread * shares,
+                                                std::max<std::uint64_t>(with_data, 1));
   const std::uint32_t first = progress.NextRecord;
   const std::size_t base = progress.Stretches.size();
   progress.Stretches.resize(base + parts);
@@ -190,16 +197,13 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   // Entries for the records with data, so that the parts write only their own.
   if (progress.KeepSubjects) progress.Subjects.resize(first + with_data);
   std::vector<SubjectRecord>* subjects = progress.KeepSubjects ? &progress.Subjects : nullptr;
-  // One part to a range, each on a thread of its own when there are threads.
-  ParallelFor(parts, parts * kWorkPerThread, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t p = begin; p < end; ++p) {
-      Stretch& stretch = progress.Stretches[base + p];
-      try {
-        TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
-        ReadStretch(tokens, item_count, subjects, stretch);
-      } catch (...) {
-        stretch.Error = std::current_exception();
-      }
+  ParallelForEach(parts, parts * kWorkPerThread, [&](std::size_t p) {
+    Stretch& stretch = progress.Stretches[base + p];
+    try {
+      TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
+      ReadStretch(tokens, item_count, subjects, stretch);
+    } catch (...) {
+      stretch.Error = std::current_exception();
     }
   });
   return true;

@@ -21,8 +21,8 @@ class TokenReader;
 // code, or more when no record is whole in it; so memory holds one piece of
 // the file at a time. In each piece the tokens are found in chunks of
 // chunk_size bytes, and the records are read in `parts` ranges of whole
-// records (0: as many as the work is worth, base/parallel.h), each by a
-// TokenReader of its own on a thread of its own.
+// records (0: four for each thread the work is worth, base/parallel.h),
+// each by a TokenReader of its own, taken by the threads as they come free.
 struct ReadingPlan {
   std::size_t parts = 0;
   std::size_t chunk_size = TokenIndex::kChunkSize;
