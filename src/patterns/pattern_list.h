@@ -149,6 +149,13 @@ class PatternListBuilder {
 
   std::size_t size() const { return frequency_.size(); }
 
+  // Frees the hash table of a builder that takes no more subjects: only
+  // Concatenate or Finish may follow.
+  void DropIndex() {
+    slots_.reset();
+    slot_count_ = 0;
+  }
+
   // The patterns in key order; the builder is left empty. With `positions`,
   // also the key-order position (1-based) of every pattern, by its number
   // here (in the order first seen, or as Concatenate numbered it).
