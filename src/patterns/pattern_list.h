@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/uninitialized_vector.h"
 #include "patterns/pattern_node.h"
 
 namespace prox {
@@ -109,12 +110,12 @@ class PatternList {
 
   std::size_t max_ = 0;    // the highest bit of every pattern
   std::size_t words_ = 0;  // BitView::WordsFor(max_) per pattern
-  std::vector<std::uint64_t> bits_;
-  std::vector<std::uint32_t> frequency_;
+  UninitializedVector<std::uint64_t> bits_;
+  UninitializedVector<std::uint32_t> frequency_;
   // The codes of the pattern at index i are codes_[code_end_[i - 1] ..
   // code_end_[i]) (from 0 for i = 0).
-  std::vector<std::uint32_t> code_end_;
-  std::vector<std::int32_t> codes_;
+  UninitializedVector<std::uint32_t> code_end_;
+  UninitializedVector<std::int32_t> codes_;
   // The patterns of raw score r are at indexes score_end_[r - 1] ..
   // score_end_[r] (from 0 for r = 0), r = 0..max_.
   std::vector<std::size_t> score_end_;
@@ -148,6 +149,13 @@ class PatternListBuilder {
 
   std::size_t size() const { return frequency_.size(); }
 
+  // Frees the hash table of a builder that takes no more subjects: only
+  // Concatenate or Finish may follow.
+  void DropIndex() {
+    slots_.reset();
+    slot_count_ = 0;
+  }
+
   // The patterns in key order; the builder is left empty. With `positions`,
   // also the key-order position (1-based) of every pattern, by its number
   // here (in the order first seen, or as Concatenate numbered it).
@@ -169,13 +177,44 @@ class PatternListBuilder {
   // with the code given, or none); n is added to its frequency.
   std::pair<std::uint32_t, bool> Record(BitView bits, std::uint32_t n, std::int32_t code);
   void Index(std::uint32_t number);
-  // For Finish: joins each run of equal vectors of `order` (in key order,
-  // equal ones by number) into its first entry, its frequency the run's and
-  // the others' codes its later codes in file order; `order` and the score
-  // ends keep the first entries. Returns, by number, the first of its run.
-  template <class SortEntry>
-  std::vector<std::uint32_t> JoinEqual(std::vector<SortEntry>& order,
-                                       std::vector<std::size_t>& score_end);
+  // For Finish, which puts the patterns in key order in `order` (by raw
+  // score, then by bits, equal ones by number), with `score_end` as in
+  // PatternList, each in parallel. A pattern's key begins with its head
+  // and number.
+  struct SortEntry;
+  using SortOrder = UninitializedVector<SortEntry>;
+  bool KeyLess(const SortEntry& a, const SortEntry& b) const;  // within one score
+  // The patterns laid out by raw score, in number order within a score.
+  void OrderByScore(SortOrder& order, std::vector<std::size_t>& score_end) const;
+  // Each score's patterns sorted, `ranges` holding the ends of the ranges of
+  // scores sorted at once (PatternList::score_end_'s form, by score).
+  void SortScores(SortOrder& order, const std::vector<std::size_t>& score_end,
+                  const std::vector<std::size_t>& ranges) const;
+  // Joins each run of equal vectors of `order` (in key order, so within a
+  // range of scores) into its first entry, its frequency the run's and the
+  // others' codes its later codes in file order; `order` and the score ends
+  // keep the first entries. Returns, by number, the first of its run.
+  UninitializedVector<std::uint32_t> JoinEqual(SortOrder& order,
+                                               std::vector<std::size_t>& score_end,
+                                               const std::vector<std::size_t>& ranges);
+  // For JoinEqual: the kept[i] entries at first[i] of each range, i in
+  // turn, moved together to the front of `order`, which keeps just them.
+  static void MoveTogether(SortOrder& order, const std::vector<std::size_t>& first,
+                           const std::vector<std::size_t>& kept);
+  // The later codes after JoinEqual: part by part, the first codes of the
+  // entries joined, then the part's later codes, of the first of its run.
+  void JoinCodes(const UninitializedVector<std::uint32_t>& joined);
+  // By number, the index in `order` of every pattern, or of the first of
+  // its run for one joined (`joined` as JoinEqual gives it, or empty).
+  UninitializedVector<std::uint32_t> Positions(
+      const SortOrder& order, const UninitializedVector<std::uint32_t>& joined) const;
+  // The index in `order` of pattern `number`, which is kept there.
+  std::uint32_t Find(const SortOrder& order, const std::vector<std::size_t>& score_end,
+                     std::uint32_t number) const;
+  // The codes of every pattern in `list`, in the order of `order`: its first,
+  // then its later ones in the order added, their patterns given by index in
+  // `order`.
+  void LayOutCodes(const SortOrder& order, PatternList& list);
   // A table of slot_count empty slots (a power of two) in place of the one
   // there is, with every pattern in it; raises std::bad_alloc when there is
   // no room for it.
@@ -185,10 +224,10 @@ class PatternListBuilder {
   std::size_t words_ = 0;  // 0 until the item count or the first vector fixes max_
   // In the order first seen: words_ words of bits, the frequency and the
   // first code of every pattern.
-  std::vector<std::uint64_t> bits_;
-  std::vector<std::uint32_t> frequency_;
-  std::vector<std::int32_t> first_code_;
-  std::vector<Coded> later_codes_;  // in the order added
+  UninitializedVector<std::uint64_t> bits_;
+  UninitializedVector<std::uint32_t> frequency_;
+  UninitializedVector<std::int32_t> first_code_;
+  UninitializedVector<Coded> later_codes_;  // in the order added
   // Where each concatenated part's patterns and later codes begin; empty for
   // a builder that was never concatenated (one part, no equal vectors).
   struct Part {

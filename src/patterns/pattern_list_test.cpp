@@ -1,6 +1,8 @@
 #include "patterns/pattern_list.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "support/hand_built.h"
 #include "support/pattern_key.h"
+#include "support/scoped_threads.h"
 
 namespace prox::testing {
 namespace {
@@ -271,6 +274,109 @@ TEST(PatternListTest, ConcatenatedPartsGiveTheWholeList) {
       EXPECT_EQ(a.Nth(k)->Responses, b.Nth(k)->Responses) << items << " items, " << k;
       EXPECT_EQ(a.Nth(k)->Frequency, b.Nth(k)->Frequency) << items << " items, " << k;
       EXPECT_EQ(SubjectCodesText(*a.Nth(k)), SubjectCodesText(*b.Nth(k))) << items << ", " << k;
+    }
+  }
+}
+
+// Lists of tens of thousands of subjects, cut in stretches and concatenated,
+// so that every step of Finish is split over threads, against the list
+// written plainly: each key's frequency and codes in file order, and each
+// subject's position by the rank of its key. One score that holds every
+// pattern, scores spread with vectors alike in their first 64 items and
+// few repeats, and few patterns repeated many times.
+TEST(PatternListTest, LargeConcatenatedListsAsWrittenPlainly) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::size_t items;
+    std::function<std::string(std::mt19937&, const Rows&)> row;
+  };
+  auto bit = [](std::mt19937& random, int percent) {
+    return static_cast<int>(random() % 100) < percent ? '1' : '0';
+  };
+  const Case cases[] = {
+      {"every pattern of score 6", 40,
+       [](std::mt19937& random, const Rows& rows) {
+         if (!rows.empty() && random() % 10 == 0) return rows[random() % rows.size()];
+         std::string row(40, '0');
+         for (int set = 0; set < 6;) {
+           char& c = row[random() % 40];
+           if (c == '0') c = '1', ++set;
+         }
+         return row;
+       }},
+      {"scores spread, heads alike", 90,
+       [&](std::mt19937& random, const Rows& rows) {
+         std::string row(90, '0');
+         const int share = static_cast<int>(random() % 101);
+         for (char& c : row) c = bit(random, share);
+         if (!rows.empty() && random() % 20 == 0) {
+           const std::string& earlier = rows[random() % rows.size()];
+           std::copy_n(earlier.begin(), random() % 2 == 0 ? 90 : 64, row.begin());
+         }
+         return row;
+       }},
+      {"few patterns, many repeats", 20,
+       [&](std::mt19937& random, const Rows& rows) {
+         if (rows.size() > 3000 && random() % 2 == 0) return rows[random() % 3000];
+         std::string row(20, '0');
+         for (char& c : row) c = bit(random, 50);
+         return row;
+       }},
+  };
+  struct Plain {
+    std::uint32_t frequency = 0;
+    std::string codes;
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(77);
+    Rows rows;
+    while (rows.size() < 60000) rows.push_back(c.row(random, rows));
+    std::map<std::string, Plain> plain;
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+      Plain& p = plain[MakePatternKey(BitsOf(rows[s]), c.items)];
+      ++p.frequency;
+      if (!p.codes.empty()) p.codes += ' ';
+      p.codes += std::to_string(s);
+    }
+    std::map<std::string, std::uint32_t> rank;
+    for (const auto& [key, p] : plain)
+      rank.emplace(key, static_cast<std::uint32_t>(rank.size() + 1));
+    for (std::size_t threads : {1u, 2u, 3u, 8u}) {
+      for (const bool with_positions : {false, true}) {
+        const ScopedThreadLimit limit(threads);
+        const std::string shown = std::string(c.what) + ", " + std::to_string(threads) +
+                                  " threads" + (with_positions ? ", positions" : "");
+        const std::size_t ends[] = {5000, 5001, 21000, 30000, 44000, 59999, rows.size()};
+        std::vector<PatternListBuilder> parts(std::size(ends));
+        std::vector<std::uint32_t> local;
+        std::vector<std::size_t> part_of;
+        for (std::size_t s = 0, p = 0; s < rows.size(); ++s) {
+          while (s == ends[p]) ++p;
+          local.push_back(parts[p].Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
+          part_of.push_back(p);
+        }
+        std::vector<std::uint32_t> first_numbers, positions;
+        PatternListBuilder all = PatternListBuilder::Concatenate(parts, &first_numbers);
+        const PatternList list = all.Finish(with_positions ? &positions : nullptr);
+        ASSERT_EQ(list.size(), plain.size()) << shown;
+        auto want = plain.begin();
+        std::size_t wrong = 0;
+        for (const PatternNode& node : list) {
+          const bool same = MakePatternKey(node.Responses, c.items) == want->first &&
+                            node.Frequency == want->second.frequency &&
+                            SubjectCodesText(node) == want->second.codes;
+          EXPECT_TRUE(same || wrong++ > 0) << shown << ", first wrong pattern: " << want->first;
+          ++want;
+        }
+        EXPECT_EQ(wrong, 0u) << shown;
+        if (!with_positions) continue;
+        for (std::size_t s = 0; s < rows.size(); ++s) {
+          ASSERT_EQ(positions[first_numbers[part_of[s]] + local[s]],
+                    rank[MakePatternKey(BitsOf(rows[s]), c.items)])
+              << shown << ", subject " << s;
+        }
+      }
     }
   }
 }

@@ -202,6 +202,9 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
     try {
       TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
       ReadStretch(tokens, item_count, subjects, stretch);
+      // Freed here, on the threads that read, rather than all at once when
+      // the parts are put together.
+      stretch.Patterns.DropIndex();
     } catch (...) {
       stretch.Error = std::current_exception();
     }
