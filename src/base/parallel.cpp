@@ -139,6 +139,13 @@ class WorkerPool {
   std::vector<std::exception_ptr> errors_;
 };
 
+// ParallelShares for a loop started on this thread: 1 on a worker, and
+// while this thread leaves the workers to another's work.
+std::size_t LoopShares(std::size_t count, std::size_t work) {
+  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
+  return stay ? 1 : ParallelShares(count, work);
+}
+
 }  // namespace
 
 std::size_t ThreadLimit() {
@@ -163,8 +170,7 @@ std::size_t ParallelShares(std::size_t count, std::size_t work) {
 void ParallelFor(std::size_t count, std::size_t work,
                  const std::function<void(std::size_t, std::size_t)>& body) {
   if (count == 0) return;
-  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
-  const std::size_t shares = stay ? 1 : ParallelShares(count, work);
+  const std::size_t shares = LoopShares(count, work);
   if (shares > 1 && WorkerPool::Get().Run(count, shares, shares, body)) return;
   body(0, count);
 }
@@ -172,8 +178,7 @@ void ParallelFor(std::size_t count, std::size_t work,
 void ParallelForEach(std::size_t count, std::size_t work,
                      const std::function<void(std::size_t index)>& body) {
   if (count == 0) return;
-  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
-  const std::size_t shares = stay ? 1 : ParallelShares(count, work);
+  const std::size_t shares = LoopShares(count, work);
   const auto each = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) body(i);
   };
@@ -183,12 +188,11 @@ void ParallelForEach(std::size_t count, std::size_t work,
 
 void Alongside(std::size_t work, const std::function<void()>& first,
                const std::function<void()>& second) {
-  std::atomic<bool> running{true};
+  const bool wanted = !on_worker && ThreadLimit() > 1 && work >= 2 * kWorkPerThread;
+  std::atomic<bool> running{wanted};  // second() on a thread of its own, not yet ended
   std::exception_ptr second_error;
   std::thread other;
-  if (on_worker || ThreadLimit() <= 1 || work < 2 * kWorkPerThread) {
-    running = false;
-  } else {
+  if (wanted) {
     try {
       other = std::thread([&] {
         try {

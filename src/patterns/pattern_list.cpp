@@ -177,8 +177,7 @@ void PatternListBuilder::Index(std::uint32_t number) {
 }
 
 void PatternListBuilder::Rehash(std::size_t slot_count) {
-  slots_.reset();
-  slot_count_ = 0;
+  DropIndex();  // the old table first, so that both are never held at once
   slots_.reset(NewSlots(slot_count));
   if (!slots_) throw std::bad_alloc();
   slot_count_ = slot_count;
@@ -436,8 +435,7 @@ std::uint32_t PatternListBuilder::Find(const SortOrder& order,
 }
 
 PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
-  slots_.reset();
-  slot_count_ = 0;
+  DropIndex();
   const std::size_t n = frequency_.size();
   PatternList list;
   list.max_ = max_;

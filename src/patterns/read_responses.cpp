@@ -179,10 +179,10 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   // Four parts for each thread the work is worth, taken by the threads as
   // they come free.
   const std::size_t shares = ParallelShares(with_data, piece.Bytes.size());
-  const std::size_t parts =
-      plan.parts != 0 ? plan.parts
-                      : std::min<std::uint64_t>(shares == 1 ? 1 : kPartsPerThread * shares,
-                                                std::max<std::uint64_t>(with_data, 1));
+  const std::size_t parts = plan.parts != 0 ? plan.parts
+                            : shares == 1
+                                ? 1
+                                : std::min<std::uint64_t>(kPartsPerThread * shares, with_data);
   const std::uint32_t first = progress.NextRecord;
   const std::size_t base = progress.Stretches.size();
   progress.Stretches.resize(base + parts);
