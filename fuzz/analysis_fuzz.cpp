@@ -12,11 +12,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "driver/run_environment.h"
 #include "driver/run_steps.h"
 #include "support/fake_console.h"
+#include "support/fixed_clock.h"
 #include "support/memory_files.h"
 #include "system/listing_file.h"
 
@@ -55,12 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parameters.ItemCount = data[1] % 12 + 1;
   parameters.DataFileName = "FUZZ.DAT";
   parameters.ListingFileName = "FUZZ.LIS";
+  prox::Workers workers(2);
+  prox::MemoryBudget memory;
+  prox::testing::FixedClock clock(0);
+  const prox::RunEnvironment env{files.fs(), workers, memory, clock};
   prox::ListingFile listing;
   int status = prox::kExitSuccess;
   bool complete = true;
   try {
     status = prox::RunSteps(parameters, {files.data_path(), files.listing_path()}, messages,
-                            console, listing, files.fs());
+                            console, listing, env);
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();
     listing.Abandon();
