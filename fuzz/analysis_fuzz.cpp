@@ -18,11 +18,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "driver/run_environment.h"
 #include "driver/run_steps.h"
 #include "support/fake_console.h"
+#include "support/fixed_clock.h"
 #include "support/memory_files.h"
 #include "system/listing_file.h"
 
@@ -90,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool results = (data[1] & 128) != 0;
   parameters.DataFileName = "FUZZ.DAT";
   parameters.ListingFileName = "FUZZ.LIS";
+  prox::Workers workers(2);
+  prox::MemoryBudget memory;
+  prox::testing::FixedClock clock(0);
+  const prox::RunEnvironment env{files.fs(), workers, memory, clock};
   prox::ListingFile listing;
   int status = prox::kExitSuccess;
   bool complete = true;
@@ -107,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  .Language = static_cast<unsigned>(data[0] >> 7),
                  .Cml = (data[1] & 64) != 0};
     }
-    status = prox::RunSteps(parameters, paths, messages, console, listing, files.fs(), options);
+    status = prox::RunSteps(parameters, paths, messages, console, listing, env, options);
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();
     listing.Abandon();

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "driver/messages.h"
+#include "driver/run_environment.h"
 #include "support/fake_console.h"
 #include "support/fake_file_system.h"
+#include "support/fixed_clock.h"
 #include "support/rasch_sample.h"
 #include "system/listing_file.h"
 
@@ -75,8 +79,12 @@ std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
   SetLanguage(messages, 1);
   FakeConsole console;
   ListingFile listing;
+  Workers workers(2);
+  MemoryBudget memory;
+  testing::FixedClock clock(0);
+  const RunEnvironment env{fs, workers, memory, clock};
   try {
-    RunSteps(parameters, files, messages, console, listing, fs, {.Extended = true, .Language = 1});
+    RunSteps(parameters, files, messages, console, listing, env, {.Extended = true, .Language = 1});
   } catch (const RuntimeError& error) {
     listing.Abandon();
     return error;

@@ -9,7 +9,6 @@
 #include <new>
 #include <system_error>
 
-#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "system/host_files.h"
 #include "system/signals.h"
@@ -70,10 +69,11 @@ ListingFile::~ListingFile() {
   active.compare_exchange_strong(self, nullptr);
 }
 
-void ListingFile::Create(FileSystem& fs, const std::string& host_path,
-                         const std::string& data_path) {
+void ListingFile::Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
+                         std::size_t threads) {
   JoinUnlinking();
   fs_ = &fs;
+  own_writer_ = threads > 1;
   final_path_ = host_path;
   data_path_ = data_path;
   // A name the listing may not take is refused before anything is made: a
@@ -159,7 +159,7 @@ void ListingFile::Marked() {
 
 void ListingFile::StartWriter() {
   writer_tried_ = true;
-  if (ThreadLimit() <= 1) return;
+  if (!own_writer_) return;
   try {
     buffer_.reserve(ListingWriter::kBufferRoom);
     writer_ = std::make_unique<ListingWriter>(*fs_, fd_, written_, placed_);
@@ -260,7 +260,7 @@ int ListingFile::Replace(bool later) {
 }
 
 bool ListingFile::UnlinkAside() {
-  if (ThreadLimit() <= 1) return false;
+  if (!own_writer_) return false;
   try {
     unlinking_ = std::thread([fs = fs_, path = temp_path_] { fs->Unlink(path); });
   } catch (const std::system_error&) {

@@ -57,7 +57,10 @@ class ListingFile {
   // the listing), never over the file data_path names. Raises the file
   // system's error number (3, 4, 5, ...) when the new file cannot be made,
   // or when host_path names a directory or a file that may not be written.
-  void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path);
+  // With threads > 1 (the run's thread limit), a long listing is written by
+  // a thread of its own; otherwise on the caller's.
+  void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
+              std::size_t threads);
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
@@ -143,6 +146,7 @@ class ListingFile {
   std::string buffer_;
   std::uint64_t offset_ = 0;     // where buffer_ starts in the listing
   std::uint64_t sync_mark_ = 0;  // how far 64 KB at a time would have written
+  bool own_writer_ = false;      // a writer thread may be started
   bool writer_tried_ = false;
   bool refused_ = false;  // the writer thread's refusal was raised
   std::unique_ptr<ListingWriter> writer_;
