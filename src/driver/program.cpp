@@ -86,7 +86,7 @@ int ProgramMain(int argc, const char* const* argv) {
   SystemClock clock;
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
-  PopUpMessaggi popup(*console);
+  PopUpMessaggi popup(*console, clock);
   if (popup.status() != kToolkitOk) {
     console->WriteLine("Errore: PopUpMessaggi: " + NumToStr(popup.status()));
     return kExitPopUpFailed;
