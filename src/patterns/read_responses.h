@@ -30,23 +30,32 @@ struct ReadingPlan {
   std::size_t alignment = std::size_t{1} << 16;
 };
 
+// What a reading gives beside the pattern set: with `subjects`, the set also
+// lists every subject in file order (PatternSet::Subjects); with
+// `record_lines`, the reading checks the lines of the data file
+// (patterns/record_lines.h) into Notes.Lines, reading on past the last
+// record as far as the check needs.
+struct ReadingWants {
+  bool subjects = false;
+  bool record_lines = false;
+};
+
 // Reads subject_count records of a code and item_count answers each from
 // the data file at the host path in fs, and sorts the subjects into a pattern
 // set. Raises 2, 3, 4 or 5 when the file cannot be opened, 100 when it
 // cannot be read or closed, 106 for a token that is not a number.
 // REQUIRES: item_count >= 1.
-// With keep_subjects, the set also lists every subject in file order.
 // A regular file that tells its size, when the work is worth several
 // threads (base/parallel.h), is read as ReadRecordsInParallel reads by the
 // plan, one mapped piece at a time (a read error 100, no room to map 203);
 // other files (pipes) and small ones by one TokenReader.
 PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count,
-                         bool keep_subjects = false, const ReadingPlan& plan = {});
+                         const ReadingWants& wants = {}, const ReadingPlan& plan = {});
 
 // The same from a stream of tokens already open.
 PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
-                       bool keep_subjects = false);
+                       const ReadingWants& wants = {});
 
 // The same as ReadRecords on a TokenReader over `bytes` (the whole data
 // file), with the same results and the same error at the same token
@@ -55,7 +64,7 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
 // several parts, the first part's is raised. REQUIRES: piece_size,
 // chunk_size and alignment >= 1.
 PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
-                                 std::uint32_t item_count, bool keep_subjects,
+                                 std::uint32_t item_count, const ReadingWants& wants,
                                  const ReadingPlan& plan);
 
 }  // namespace prox
