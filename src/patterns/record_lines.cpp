@@ -1,42 +1,99 @@
 #include "patterns/record_lines.h"
 
+#include <bit>
+#include <cstring>
+
 namespace prox {
 namespace {
 
 constexpr unsigned char kEndOfData = 0x1A;
 
+// The tally is kept as bytes go by, eight at a time where no 1Ah stands
+// among them.
+class Tallier {
+ public:
+  explicit Tallier(std::uint32_t item_count) : expected_(std::uint64_t{item_count} + 1) {}
+
+  // A line end after the values counted.
+  void LineEnd() {
+    if (tally_.line_ends == 0) {
+      tally_.head_values = values_;
+    } else if (values_ != 0) {
+      ++tally_.whole_lines;
+      if (values_ != expected_ && tally_.wrong_lines++ == 0) tally_.first_wrong = tally_.line_ends;
+    }
+    ++tally_.line_ends;
+    values_ = 0;
+  }
+
+  // One byte; false at 1Ah.
+  bool Byte(unsigned char c) {
+    if (c == kEndOfData) {
+      tally_.data_end = true;
+      return false;
+    }
+    const bool token = c > 0x20;
+    values_ += static_cast<std::uint64_t>(token && !in_token_);
+    in_token_ = token;
+    if (c == '\n') LineEnd();
+    return true;
+  }
+
+  // Eight bytes, the first in the low byte of `word`; false when 1Ah is
+  // among them (none is taken then).
+  bool Word(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // The high bit of each byte: above 20h; equal to a given byte.
+    const std::uint64_t token = (((word & kLow7) + 0x5F * kOnes) | word) & kHigh;
+    const auto equal = [&](std::uint64_t byte) {
+      const std::uint64_t y = word ^ (byte * kOnes);
+      return ~(((y & kLow7) + kLow7) | y) & kHigh;
+    };
+    if (equal(kEndOfData) != 0) return false;
+    std::uint64_t starts = token & ~(token << 8 | (in_token_ ? 0x80u : 0u));
+    in_token_ = (token >> 63) != 0;
+    for (std::uint64_t ends = equal('\n'); ends != 0; ends &= ends - 1) {
+      const std::uint64_t before = (ends & (~ends + 1)) - 1;
+      values_ += static_cast<std::uint64_t>(std::popcount(starts & before));
+      starts &= ~before;
+      LineEnd();
+    }
+    values_ += static_cast<std::uint64_t>(std::popcount(starts));
+    return true;
+  }
+
+  LineTally Finish() {
+    if (tally_.line_ends == 0) {
+      tally_.head_values = values_;
+    } else {
+      tally_.tail_values = values_;
+    }
+    return tally_;
+  }
+
+ private:
+  std::uint64_t expected_;
+  LineTally tally_;
+  std::uint64_t values_ = 0;
+  bool in_token_ = false;
+};
+
 }  // namespace
 
 LineTally TallyLines(std::string_view bytes, std::uint32_t item_count) {
-  const std::uint64_t expected = std::uint64_t{item_count} + 1;
-  LineTally tally;
-  std::uint64_t values = 0;
-  bool in_token = false;
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c == kEndOfData) {
-      tally.data_end = true;
-      break;
-    }
-    const bool token = c > 0x20;
-    values += static_cast<std::uint64_t>(token && !in_token);
-    in_token = token;
-    if (c != '\n') continue;
-    if (tally.line_ends == 0) {
-      tally.head_values = values;
-    } else if (values != 0) {
-      ++tally.whole_lines;
-      if (values != expected && tally.wrong_lines++ == 0) tally.first_wrong = tally.line_ends;
-    }
-    ++tally.line_ends;
-    values = 0;
+  static_assert(std::endian::native == std::endian::little);
+  Tallier tallier(item_count);
+  std::size_t k = 0;
+  for (; k + 8 <= bytes.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + k, sizeof word);
+    if (!tallier.Word(word)) break;
   }
-  if (tally.line_ends == 0) {
-    tally.head_values = values;
-  } else {
-    tally.tail_values = values;
+  for (; k < bytes.size(); ++k) {
+    if (!tallier.Byte(static_cast<unsigned char>(bytes[k]))) break;
   }
-  return tally;
+  return tallier.Finish();
 }
 
 LineCheck::LineCheck(std::uint32_t subject_count, std::uint32_t item_count)

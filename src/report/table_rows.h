@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace prox {
 
@@ -37,6 +38,13 @@ inline constexpr std::size_t kTableBatchBytes = std::size_t{8} << 20;
 // written, 203 when the budget does not allow a batch, and whatever `format`
 // raises; the rows before the failing batch are written, none after it.
 void WriteTableRows(const TableRows& rows, ListingFile& listing, std::size_t batch_rows = 0);
+
+// The same for any other text: each row followed by `line_end`, the texts
+// handed to `write` in order (which may take what they hold). Raises 203
+// when the budget does not allow a batch, and whatever `format` or `write`
+// raises.
+void WriteRows(const TableRows& rows, std::string_view line_end,
+               const std::function<void(std::string& text)>& write, std::size_t batch_rows = 0);
 
 }  // namespace prox
 
