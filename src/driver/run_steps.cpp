@@ -1,7 +1,6 @@
 #include "driver/run_steps.h"
 
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -67,15 +66,6 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   return named;
 }
 
-// The path with "." and ".." and the links of its existing part resolved,
-// so that two spellings of one name compare equal before the file exists.
-std::string Resolved(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path resolved =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-  return error ? path : resolved.string();
-}
-
 // A file's two identities: its resolved name, and the device and inode of
 // the file it names when that exists. Each file is looked up once.
 struct FileIdentity {
@@ -84,7 +74,7 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
-  FileIdentity identity{Resolved(path), std::nullopt};
+  FileIdentity identity{ResolvedPath(fs, path), std::nullopt};
   FileStatus status;
   if (fs.Stat(path, &status) == 0) identity.status = status;
   return identity;
@@ -92,8 +82,8 @@ FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
 
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   return a.resolved == b.resolved ||
-         (a.status && b.status && a.status->device == b.status->device &&
-          a.status->inode == b.status->inode);
+         (a.status && b.status && a.status->Device == b.status->Device &&
+          a.status->Inode == b.status->Inode);
 }
 
 void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
@@ -128,7 +118,7 @@ bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estima
 void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                        const PatternSet& patterns, const Analysis& analysis,
                        const std::optional<CmlMethod>& cml, const std::vector<Warning>& warnings,
-                       unsigned language, const Messages& messages) {
+                       unsigned language, const Messages& messages, FileSystem& fs) {
   const ItemScreening screening = analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns);
   std::optional<MethodEstimates> estimates;
   std::optional<RunMeasures> measures;
@@ -142,12 +132,12 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
-    WholeFile file(*files.ItemTablePath, ErrorSite::kItemTableWrite);
+    WholeFile file(fs, *files.ItemTablePath, ErrorSite::kItemTableWrite);
     WriteItemTableCsv(input, file);
     file.Commit();
   }
   if (files.PersonTablePath) {
-    WholeFile file(*files.PersonTablePath, ErrorSite::kPersonTableWrite);
+    WholeFile file(fs, *files.PersonTablePath, ErrorSite::kPersonTableWrite);
     WritePersonTableCsv(input, file);
     file.Commit();
   }
@@ -175,7 +165,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
-    WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
+    WriteWholeFile(fs, *files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
   }
   if (files.ReportPath) {
     ReportHeader header{.Language = language,
@@ -189,7 +179,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     } else if (!cml && analysis.Reason) {
       header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
     }
-    WriteWholeFile(*files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
+    WriteWholeFile(fs, *files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
                    ErrorSite::kReportWrite);
   }
 }
@@ -257,7 +247,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::optional<CmlMethod> cml = CmlOf(patterns, analysis, options);
   if (ResultsAsked(files)) {
     WriteResultsFiles(parameters, files, patterns, analysis, cml, warnings, options.Language,
-                      messages);
+                      messages, fs);
   }
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) {

@@ -32,7 +32,7 @@ struct RunFiles {
 };
 
 // What the options ask of the run besides the listing. A run without
-// options (Extended false) writes and shows exactly what it always has.
+// options (Extended false) writes the listing alone and shows no warnings.
 struct RunOptions {
   bool Extended = false;  // some option was given: the warnings go to the console too
   unsigned Language = 0;  // 0 Italian, 1 English

@@ -334,11 +334,11 @@ PatternSet ReadOpenFile(FileSystem& fs, int fd, std::uint32_t subject_count,
                         std::uint32_t item_count, const ReadingWants& wants,
                         const ReadingPlan& plan) {
   FileStatus status;
-  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0 &&
-      ParallelShares(subject_count, status.size) > 1) {
+  if (fs.FStat(fd, &status) == 0 && status.Type == FileType::kRegular && status.Size > 0 &&
+      ParallelShares(subject_count, status.Size) > 1) {
     PieceMap map(fs, fd);
     return ReadInPieces(
-        status.size, subject_count, item_count, wants, plan,
+        status.Size, subject_count, item_count, wants, plan,
         [&](std::uint64_t offset, std::size_t size) { return map.Show(offset, size); });
   }
   TokenReader tokens(fs, fd);

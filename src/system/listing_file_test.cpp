@@ -76,6 +76,25 @@ TEST(ListingFileTest, AnOldListingIsReplaced) {
   EXPECT_TRUE(Holds(fs, kPath, ""));
 }
 
+// The old listing's name is gone once the ListingFile has ended, small or
+// large (a large one is unlinked on a thread of its own, while the run goes
+// on), and the new listing is in place from Close() on.
+TEST(ListingFileTest, TheOldListingIsUnlinkedByTheEnd) {
+  for (const std::size_t old_size : {std::size_t{16}, std::size_t{9} << 20}) {
+    FakeFileSystem fs;
+    fs.AddFile(kPath, std::string(old_size, 'o'));
+    {
+      ListingFile listing;
+      listing.Create(fs, kPath, "dati.txt");
+      listing.Write("new");
+      listing.Close();
+      EXPECT_TRUE(Holds(fs, kPath, "new")) << old_size;
+    }
+    EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << old_size;
+    EXPECT_EQ(fs.calls(FileCall::kUnlink), 1) << old_size;
+  }
+}
+
 // Text is gathered until 64 KB are there, then handed over in whole blocks.
 TEST(ListingFileTest, GatheredWritesOfWholeBlocks) {
   FakeFileSystem fs;
@@ -203,7 +222,7 @@ TEST(ListingFileTest, AfterTheSwap) {
   {
     FakeFileSystem fs;
     fs.AddFile(kPath, "an older listing");
-    fs.Fail(FileCall::kDiscard, EIO);
+    fs.Fail(FileCall::kUnlink, EIO);
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt");
     listing.Write("text");
