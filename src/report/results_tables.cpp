@@ -5,6 +5,7 @@
 
 #include "report/chi_square.h"
 #include "report/csv.h"
+#include "report/item_status.h"
 #include "report/write_results.h"
 
 namespace prox {
@@ -21,13 +22,6 @@ void AppendFit(const MeanSquareFit& fit, std::vector<std::string>& row) {
 }
 
 void AppendEmpty(std::size_t n, std::vector<std::string>& row) { row.insert(row.end(), n, ""); }
-
-const char* ItemStatus(const ResultsInput& in, std::uint32_t j) {
-  if (!in.Screening.IsActive(j)) {
-    return in.Screening.AllRightItems.BitsIsSet(j) ? "all-right" : "all-wrong";
-  }
-  return in.Estimates != nullptr ? "estimated" : "not-estimated";
-}
 
 std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df) {
   // An item set aside as right for everyone was right for every valid subject.
@@ -55,17 +49,18 @@ std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df
   } else {
     AppendEmpty(3, row);
   }
-  row.push_back(ItemStatus(in, j));
+  row.push_back(ItemStatusName(ItemStatusOf(in.Screening, in.Estimates != nullptr, j)));
   return row;
 }
 
 // The row of the `subject`-th subject read (or missing), of analysed score a.
+// A missing record has no measure: the data say nothing of it.
 std::vector<std::string> PersonRow(const ResultsInput& in, std::uint64_t subject,
                                    const SubjectRecord& record, std::uint32_t a, bool missing) {
   const std::uint32_t k = in.Screening.ActiveItemCount;
   std::vector<std::string> row = {Count(subject), std::to_string(record.Code),
                                   Count(record.RawScore), Count(a)};
-  if (in.Estimates != nullptr) {
+  if (in.Estimates != nullptr && !missing) {
     row.push_back(Number(in.Estimates->ScoreMeasure[a]));
     row.push_back(Number(in.Estimates->ScoreSe[a]));
     row.push_back(Number(in.Estimates->ScoreWle[a]));
