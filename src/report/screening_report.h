@@ -13,8 +13,8 @@
 //   (empty)
 //   PatternTotal, the number of patterns, ValidCases, ValidCount in 5
 //   (empty)
-#ifndef PROX_PATTERNS_SCREENING_REPORT_H_
-#define PROX_PATTERNS_SCREENING_REPORT_H_
+#ifndef PROX_REPORT_SCREENING_REPORT_H_
+#define PROX_REPORT_SCREENING_REPORT_H_
 
 #include <string>
 #include <string_view>
@@ -48,4 +48,4 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts, Li
 
 }  // namespace prox
 
-#endif  // PROX_PATTERNS_SCREENING_REPORT_H_
+#endif  // PROX_REPORT_SCREENING_REPORT_H_
