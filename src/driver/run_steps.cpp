@@ -1,7 +1,5 @@
 #include "driver/run_steps.h"
 
-#include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -13,6 +11,7 @@
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
+#include "driver/run_environment.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -25,6 +24,7 @@
 #include "report/screening_report.h"
 #include "report/summary_json.h"
 #include "report/write_results.h"
+#include "system/clock.h"
 #include "system/host_files.h"
 #include "system/listing_file.h"
 #include "system/whole_file.h"
@@ -39,15 +39,15 @@ struct Analysis {
   std::optional<NoEstimate> Reason;
 };
 
-Analysis Analyse(const PatternSet& patterns) {
+Analysis Analyse(const RunEnvironment& env, const PatternSet& patterns) {
   Analysis analysis;
-  std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(patterns);
+  std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(env.Threads, patterns);
   if (const NoEstimate* reason = std::get_if<NoEstimate>(&estimates)) {
     analysis.Reason = *reason;
     return analysis;
   }
   std::variant<FitStatistics, NoEstimate> fit =
-      ComputeFit(patterns, std::get<ProxEstimates>(estimates));
+      ComputeFit(env.Threads, env.Memory, patterns, std::get<ProxEstimates>(estimates));
   if (const NoEstimate* reason = std::get_if<NoEstimate>(&fit)) {
     analysis.Reason = *reason;
     return analysis;
@@ -68,15 +68,6 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   return named;
 }
 
-// The path with "." and ".." and the links of its existing part resolved,
-// so that two spellings of one name compare equal before the file exists.
-std::string Resolved(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path resolved =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-  return error ? path : resolved.string();
-}
-
 // A file's two identities: its resolved name, and the device and inode of
 // the file it names when that exists. Each file is looked up once.
 struct FileIdentity {
@@ -85,7 +76,7 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
-  FileIdentity identity{Resolved(path), std::nullopt};
+  FileIdentity identity{ResolvedPath(fs, path), std::nullopt};
   FileStatus status;
   if (fs.Stat(path, &status) == 0) identity.status = status;
   return identity;
@@ -93,8 +84,8 @@ FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
 
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   return a.resolved == b.resolved ||
-         (a.status && b.status && a.status->device == b.status->device &&
-          a.status->inode == b.status->inode);
+         (a.status && b.status && a.status->Device == b.status->Device &&
+          a.status->Inode == b.status->Inode);
 }
 
 void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
@@ -117,11 +108,12 @@ bool ResultsAsked(const RunFiles& files) {
 }
 
 // The CML estimates of the run, when they are asked for.
-std::optional<CmlMethod> CmlOf(const PatternSet& patterns, const Analysis& analysis,
-                               const RunOptions& options) {
+std::optional<CmlMethod> CmlOf(const RunEnvironment& env, const PatternSet& patterns,
+                               const Analysis& analysis, const RunOptions& options) {
   if (!options.Cml) return std::nullopt;
-  return EstimateCmlMethod(patterns,
-                           analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns));
+  return EstimateCmlMethod(
+      env.Threads, env.Memory, patterns,
+      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, patterns));
 }
 
 bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estimates; }
@@ -149,6 +141,7 @@ std::optional<NoEstimateNote> ResultsNoEstimate(const Analysis& analysis,
 
 // What every results file is made of.
 struct ResultsRun {
+  const RunEnvironment& Env;
   const RunParameters& Parameters;
   const RunFiles& Files;
   const PatternSet& Patterns;
@@ -158,9 +151,9 @@ struct ResultsRun {
   unsigned Language;
 };
 
-void WriteTable(const std::string& path, ErrorSite site, const ResultsInput& input,
+void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const ResultsInput& input,
                 void (*write)(const ResultsInput&, WholeFile&)) {
-  WholeFile file(path, site);
+  WholeFile file(fs, path, site);
   write(input, file);
   file.Commit();
 }
@@ -186,40 +179,46 @@ void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
     summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
   }
-  WriteWholeFile(*run.Files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
+  WriteWholeFile(run.Env.Files, *run.Files.SummaryPath, SummaryJson(summary),
+                 ErrorSite::kSummaryWrite);
 }
 
 void WriteReport(const ResultsRun& run, const ResultsInput& input) {
   ReportHeader header{.Language = run.Language,
                       .DataFile = run.Parameters.TypedFileName,
-                      .DateTime = IsoLocalTime(std::time(nullptr)),
+                      .DateTime = IsoLocalTime(run.Env.Time.Now()),
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
-  WriteWholeFile(*run.Files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
-                 ErrorSite::kReportWrite);
+  WriteWholeFile(run.Env.Files, *run.Files.ReportPath,
+                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
 }
 
 void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
+  const RunEnvironment& env = run.Env;
   const ItemScreening screening =
-      analysis.Prox ? analysis.Prox->Screening : ScreenItems(run.Patterns);
+      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, run.Patterns);
   std::optional<MethodEstimates> estimates;
   if (run.Cml) {
     estimates = run.Cml->Estimates;
   } else if (analysis.Prox) {
-    estimates = ProxMethodEstimates(*analysis.Prox);
+    estimates = ProxMethodEstimates(env.Threads, *analysis.Prox);
   }
   std::optional<RunMeasures> measures;
-  if (estimates) measures = ComputeRunMeasures(run.Patterns, screening, *estimates);
+  if (estimates) {
+    measures = ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates);
+  }
   const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   const RunFiles& files = run.Files;
   if (files.ItemTablePath) {
-    WriteTable(*files.ItemTablePath, ErrorSite::kItemTableWrite, input, WriteItemTableCsv);
+    WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
+               WriteItemTableCsv);
   }
   if (files.PersonTablePath) {
-    WriteTable(*files.PersonTablePath, ErrorSite::kPersonTableWrite, input, WritePersonTableCsv);
+    WriteTable(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite, input,
+               WritePersonTableCsv);
   }
   if (files.SummaryPath) WriteSummary(run, input);
   if (files.ReportPath) WriteReport(run, input);
@@ -238,11 +237,12 @@ void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& 
 
 // ReadResponses; with options given, a token that is not a number is
 // reported with a line before the report that says where it stands.
-PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, FileSystem& fs,
-                    const RunOptions& options) {
+PatternSet ReadData(const RunParameters& parameters, const RunFiles& files,
+                    const RunEnvironment& env, const RunOptions& options) {
+  FileSystem& fs = env.Files;
   try {
-    return ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
-                         files.PersonTablePath.has_value());
+    return ReadResponses(fs, env.Threads, files.DataFilePath, parameters.SubjectCount,
+                         parameters.ItemCount, files.PersonTablePath.has_value());
   } catch (const RuntimeError& error) {
     if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
     const std::optional<BadToken> token =
@@ -255,27 +255,30 @@ PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, File
 }  // namespace
 
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, FileSystem& fs, const RunOptions& options) {
+             Console& console, ListingFile& listing, const RunEnvironment& env,
+             const RunOptions& options) {
+  FileSystem& fs = env.Files;
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
-  listing.Create(fs, files.ListingPath, files.DataFilePath);
+  listing.Create(fs, files.ListingPath, files.DataFilePath, env.Threads.Limit());
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadData(parameters, files, fs, options);
+  const PatternSet patterns = ReadData(parameters, files, env, options);
   console.WriteLine("");
   // The estimates are made while the screening report is written, whose
   // errors come first as they would one after the other.
   Analysis analysis;
-  Alongside(
+  env.Threads.Alongside(
       patterns.PatternList.size() * std::size_t{patterns.ItemCount},
-      [&] { WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing); },
-      [&] { analysis = Analyse(patterns); });
+      [&] { WriteScreeningReport(env.Threads, patterns, ScreeningTextsOf(messages), listing); },
+      [&] { analysis = Analyse(env, patterns); });
   const std::string_view notice =
       analysis.Reason ? messages.RunMessages[MessageFor(*analysis.Reason)] : "";
   if (analysis.Reason) {
     listing.WriteLine(notice);
   } else {
-    WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
+    WriteResults(env.Threads, env.Memory, patterns, *analysis.Prox, *analysis.Fit,
+                 ResultTextsOf(messages), listing);
   }
   listing.Settle();  // the listing's writes are over before the file system is asked
   CheckListingIsNotDataFile(parameters, files, messages, fs);
@@ -287,12 +290,12 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
           ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount)
           : RecordLines{};
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
-  const std::optional<CmlMethod> cml = CmlOf(patterns, analysis, options);
+  const std::optional<CmlMethod> cml = CmlOf(env, patterns, analysis, options);
   const std::optional<NoEstimateNote> no_estimate =
       ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
-    WriteResultsFiles({parameters, files, patterns, cml, no_estimate, warnings, options.Language},
-                      analysis);
+    WriteResultsFiles(
+        {env, parameters, files, patterns, cml, no_estimate, warnings, options.Language}, analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) console.WriteLine(Utf8ToCp437(no_estimate->Text));

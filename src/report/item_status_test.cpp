@@ -10,7 +10,8 @@ namespace {
 // kScreenedRows: item 4 right for all, item 5 for none, items 1 to 3 left.
 TEST(ItemStatusTest, EachItemOfTheScreenedSet) {
   const PatternSet set = PatternSetOf(5, kScreenedRows);
-  const ItemScreening screening = ScreenItems(set);
+  Workers workers(2);
+  const ItemScreening screening = ScreenItems(workers, set);
   struct Case {
     std::uint32_t item;
     bool estimated;
