@@ -9,6 +9,7 @@
 //   separation  G = sqrt(R / (1 - R)), the true spread in units of the error;
 //                   0 when R <= 0 (the error covers all the spread), +infinity
 //                   when R = 1 (no error).
+// The mean and V are estimate/measure_moments.h's.
 // R is given as computed, below 0 too. With fewer than two measures, or
 // measures that do not vary, R and G are NaN (no value).
 #ifndef PROX_ESTIMATE_RELIABILITY_H_
@@ -29,6 +30,7 @@ struct Separation {
   double n = 0;  // total weight
   double mean = 0;
   double sd = 0;              // sqrt(V), with n - 1; NaN below two measures
+  double min = 0, max = 0;    // the least and the greatest measure of weight above 0
   double error_variance = 0;  // E
   double reliability = 0;     // R
   double separation = 0;      // G
