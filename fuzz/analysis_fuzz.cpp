@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   prox::FakeConsole console;
   prox::Messages messages;
-  prox::SetLanguage(messages, data[0] >> 7);
+  prox::SetLanguage(messages,
+                    (data[0] >> 7) != 0 ? prox::Language::kEnglish : prox::Language::kItalian);
   prox::RunParameters parameters;
   parameters.SubjectCount = data[0] % 32 + 1;
   parameters.ItemCount = data[1] % 12 + 1;

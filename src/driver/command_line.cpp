@@ -114,8 +114,8 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   return std::nullopt;
 }
 
-std::string UsageLine(unsigned language) {
-  std::string line = language == 1 ? "usage: prox [/E]" : "uso: prox [/E]";
+std::string UsageLine(Language language) {
+  std::string line = language == Language::kEnglish ? "usage: prox [/E]" : "uso: prox [/E]";
   for (const OptionRow& row : kOptions) {
     line += " [--";
     line += row.name;
@@ -162,7 +162,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (error && !line.Error) line.Error = std::move(error);
     } else if (!language_decided) {
       language_decided = true;
-      line.Language = IsEnglishArgument(arg) ? 1 : 0;
+      line.Language = IsEnglishArgument(arg) ? Language::kEnglish : Language::kItalian;
     }
   }
   return line;
@@ -174,8 +174,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return ParseCommandLine(args);
 }
 
-std::string UsageErrorText(const UsageError& error, unsigned language) {
-  const bool english = language == 1;
+std::string UsageErrorText(const UsageError& error, Language language) {
+  const bool english = language == Language::kEnglish;
   std::string quoted = "'";
   quoted += Shown(error.Option);
   quoted += '\'';
@@ -205,8 +205,8 @@ std::string UsageErrorText(const UsageError& error, unsigned language) {
   return text + "\n" + UsageLine(language);
 }
 
-std::string HelpText(unsigned language) {
-  const bool english = language == 1;
+std::string HelpText(Language language) {
+  const bool english = language == Language::kEnglish;
   std::string text = UsageLine(language);
   text +=
       english

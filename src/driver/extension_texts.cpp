@@ -5,8 +5,8 @@
 namespace prox {
 
 std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,
-                                     unsigned language) {
-  const bool english = language == 1;
+                                     Language language) {
+  const bool english = language == Language::kEnglish;
   std::vector<Warning> warnings;
   if (notes.MissingRecords != 0) {
     const std::string n = std::to_string(notes.MissingRecords);
@@ -49,24 +49,25 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLine
   return warnings;
 }
 
-std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language) {
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name, Language language) {
   static constexpr std::array<const char*, 6> kEnglish = {"the data file",  "the listing",
                                                           "the item table", "the person table",
                                                           "the summary",    "the report"};
   static constexpr std::array<const char*, 6> kItalian = {
       "il file dei dati",        "il listato",   "la tabella degli item",
       "la tabella dei soggetti", "il riepilogo", "il rapporto"};
-  const auto& names = language == 1 ? kEnglish : kItalian;
+  const auto& names = language == Language::kEnglish ? kEnglish : kItalian;
   std::string text = names[static_cast<std::size_t>(first)];
   text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  text += language == 1 ? " and " : " e ";
+  text += language == Language::kEnglish ? " and " : " e ";
   text += names[static_cast<std::size_t>(second)];
-  text += language == 1 ? " would be the same file: " : " sarebbero lo stesso file: ";
+  text +=
+      language == Language::kEnglish ? " would be the same file: " : " sarebbero lo stesso file: ";
   return text + name;
 }
 
-std::string BadTokenNotice(const BadToken& token, unsigned language) {
-  const bool english = language == 1;
+std::string BadTokenNotice(const BadToken& token, Language language) {
+  const bool english = language == Language::kEnglish;
   std::string text = english ? "Not a number: '" : "Non \x8A un numero: '";
   text += token.Text;
   text += english ? "' (record " : "' (record ";
@@ -104,8 +105,8 @@ const char* CmlNoEstimateKind(CmlNoEstimate reason) {
   return "not-converged";
 }
 
-std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language) {
-  const bool english = language == 1;
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language language) {
+  const bool english = language == Language::kEnglish;
   const std::string n = std::to_string(item);
   std::string text = english ? "CML: no estimate: " : "CML: nessuna stima: ";
   switch (reason) {

@@ -65,14 +65,10 @@ const ScreeningMessageTable ScreeningMessagesEnglish = {
     "   Valid cases: ",
 };
 
-void SetLanguage(Messages& messages, unsigned language) {
-  if (language == 0) {
-    messages.RunMessages = RunMessagesItalian;
-    messages.ScreeningMessages = ScreeningMessagesItalian;
-  } else if (language == 1) {
-    messages.RunMessages = RunMessagesEnglish;
-    messages.ScreeningMessages = ScreeningMessagesEnglish;
-  }
+void SetLanguage(Messages& messages, Language language) {
+  const bool english = language == Language::kEnglish;
+  messages.RunMessages = english ? RunMessagesEnglish : RunMessagesItalian;
+  messages.ScreeningMessages = english ? ScreeningMessagesEnglish : ScreeningMessagesItalian;
 }
 
 ScreeningTexts ScreeningTextsOf(const Messages& messages) {

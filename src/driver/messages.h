@@ -15,6 +15,7 @@
 #include "estimate/no_estimate.h"
 #include "patterns/screening_report.h"
 #include "report/write_results.h"
+#include "texts/language.h"
 
 namespace prox {
 
@@ -71,8 +72,8 @@ struct Messages {
   ScreeningMessageTable ScreeningMessages{};
 };
 
-// 0 Italian, 1 English; any other value leaves the tables as they are.
-void SetLanguage(Messages& messages, unsigned language);
+// Copies the language's variant into the working tables.
+void SetLanguage(Messages& messages, Language language);
 
 // The texts that the screening report and the result tables take, from the
 // working tables; they stay good as long as the tables do.

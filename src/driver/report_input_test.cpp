@@ -33,12 +33,12 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
   const MethodEstimates estimates = ProxMethodEstimates(prox);
   const RunMeasures measures = ComputeRunMeasures(set, prox.Screening, estimates);
   const ReportInput in = MakeReportInput({set, prox.Screening, &estimates, &measures},
-                                         {.Language = 1,
+                                         {.Language = Language::kEnglish,
                                           .DataFile = "d.dat",
                                           .DateTime = "now",
                                           .Method = "PROX",
                                           .NoEstimateReason = std::nullopt});
-  EXPECT_EQ(in.language, 1u);
+  EXPECT_EQ(in.language, Language::kEnglish);
   EXPECT_EQ(in.data_file, "d.dat");
   EXPECT_EQ(in.date_time, "now");
   EXPECT_EQ(in.method, "PROX");
@@ -98,7 +98,7 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
 TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
   const PatternSet set = ScreenedSet();
   const ItemScreening screening = ScreenItems(set);
-  const ReportInput in = MakeReportInput({set, screening}, {.Language = 0,
+  const ReportInput in = MakeReportInput({set, screening}, {.Language = Language::kItalian,
                                                             .DataFile = "d.dat",
                                                             .DateTime = "",
                                                             .Method = "",

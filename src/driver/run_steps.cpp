@@ -97,7 +97,7 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
           a.status->inode == b.status->inode);
 }
 
-void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
+void CheckResultsFilesApart(const RunFiles& files, Language language, FileSystem& fs) {
   const auto named = NamedFiles(files);
   std::vector<FileIdentity> identities;
   for (const auto& [kind, path] : named) identities.push_back(IdentityOf(path, fs));
@@ -129,7 +129,7 @@ bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estima
 void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                        const PatternSet& patterns, const Analysis& analysis,
                        const std::optional<CmlMethod>& cml, const std::vector<Warning>& warnings,
-                       unsigned language, const Messages& messages) {
+                       Language language, const Messages& messages) {
   const ItemScreening screening = analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns);
   std::optional<MethodEstimates> estimates;
   std::optional<RunMeasures> measures;
@@ -153,7 +153,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     file.Commit();
   }
   if (files.SummaryPath) {
-    SummaryInput summary{.Language = language == 1 ? "en" : "it",
+    SummaryInput summary{.Language = LanguageCode(language),
                          .Method = cml ? "cml" : "prox",
                          .DataFile = parameters.TypedFileName,
                          .Listing = files.ListingPath,

@@ -181,6 +181,8 @@ constexpr Labels kEnglish = {
 
 }  // namespace
 
-const Labels& LabelsFor(unsigned language) { return language == 1 ? kEnglish : kItalian; }
+const Labels& LabelsFor(Language language) {
+  return language == Language::kEnglish ? kEnglish : kItalian;
+}
 
 }  // namespace prox

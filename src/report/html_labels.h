@@ -4,6 +4,8 @@
 #ifndef PROX_REPORT_HTML_LABELS_H_
 #define PROX_REPORT_HTML_LABELS_H_
 
+#include "texts/language.h"
+
 namespace prox {
 
 struct Labels {
@@ -82,8 +84,7 @@ struct Labels {
   const char* made_by;
 };
 
-// 0 Italian, 1 English; any other value is Italian, as for the run.
-const Labels& LabelsFor(unsigned language);
+const Labels& LabelsFor(Language language);
 
 }  // namespace prox
 

@@ -9,16 +9,16 @@ namespace {
 
 TEST(HtmlLabelsTest, LanguageCodes) {
   const struct {
-    unsigned language;
+    Language language;
     std::string lang, map_title;
   } cases[] = {
-      {0, "it", "Mappa item-persone"},
-      {1, "en", "Item-person map"},
-      {2, "it", "Mappa item-persone"},  // as the run: anything but English is Italian
+      {Language::kItalian, "it", "Mappa item-persone"},
+      {Language::kEnglish, "en", "Item-person map"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LabelsFor(c.language).lang, c.lang) << "language " << c.language;
-    EXPECT_EQ(LabelsFor(c.language).map_title, c.map_title) << "language " << c.language;
+    EXPECT_EQ(LabelsFor(c.language).lang, c.lang) << "language " << LanguageCode(c.language);
+    EXPECT_EQ(LabelsFor(c.language).map_title, c.map_title)
+        << "language " << LanguageCode(c.language);
   }
 }
 

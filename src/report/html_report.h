@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "texts/language.h"
+
 namespace prox {
 
 // How the run dealt with an item.
@@ -78,10 +80,10 @@ struct ReportScoreGroup {
 
 // Everything the page shows; every number comes from the chosen method.
 struct ReportInput {
-  unsigned language = 0;  // 0 Italian, 1 English: headings and labels
-  std::string data_file;  // the data file's name as given (UTF-8)
-  std::string date_time;  // when the run was made, as text (UTF-8)
-  std::string method;     // "PROX" or "CML": whose estimates these are
+  Language language = Language::kItalian;  // of the headings and labels
+  std::string data_file;                   // the data file's name as given (UTF-8)
+  std::string date_time;                   // when the run was made, as text (UTF-8)
+  std::string method;                      // "PROX" or "CML": whose estimates these are
 
   std::int64_t subjects_read = 0;       // records read from the data file
   std::int64_t valid_subjects = 0;      // subjects left in the analysis

@@ -226,17 +226,17 @@ TEST(HtmlReportTest, TextIsEscaped) {
 }
 
 struct LanguageCase {
-  unsigned language;
+  Language language;
   std::vector<std::string> present, absent;
 };
 
 TEST(HtmlReportTest, HeadingsInTheRunsLanguage) {
   const std::vector<LanguageCase> cases = {
-      {0,
+      {Language::kItalian,
        {"lang=\"it\"", "Mappa item-persone", "Adattamento degli item", "Informazione del test",
         "Soggetti letti", "Attendibilit\xC3\xA0 delle persone"},
        {"Item-person map", "Subjects read", "Test information"}},
-      {1,
+      {Language::kEnglish,
        {"lang=\"en\"", "Item-person map", "Item fit", "Test information", "Subjects read",
         "Person reliability"},
        {"Mappa item-persone", "Soggetti letti", "Informazione del test"}},
@@ -245,16 +245,18 @@ TEST(HtmlReportTest, HeadingsInTheRunsLanguage) {
     const std::string page =
         HtmlReport(MakeSample({.name = "lang", .language = c.language, .items = 5}));
     for (const std::string& s : c.present) {
-      EXPECT_NE(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+      EXPECT_NE(page.find(s), std::string::npos)
+          << "language " << LanguageCode(c.language) << ": " << s;
     }
     for (const std::string& s : c.absent) {
-      EXPECT_EQ(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+      EXPECT_EQ(page.find(s), std::string::npos)
+          << "language " << LanguageCode(c.language) << ": " << s;
     }
   }
 }
 
 TEST(HtmlReportTest, NoEstimatePageSaysSoAndShowsTheCounts) {
-  for (const unsigned language : {0u, 1u}) {
+  for (const Language language : {Language::kItalian, Language::kEnglish}) {
     ReportInput input = MakeSample({.name = "none",
                                     .language = language,
                                     .items = 8,

@@ -20,7 +20,7 @@ namespace prox::testing {
 
 struct SampleRecipe {
   std::string name;  // a short name, also the sample's file stem
-  unsigned language = 1;
+  Language language = Language::kEnglish;
   int items = 5;
   std::int64_t subjects = 100;          // valid subjects spread over the score groups
   int all_right_items = 0;              // items set aside, at the easy end
@@ -213,7 +213,7 @@ inline ReportInput MakeSample(const SampleRecipe& recipe) {
   std::vector<double> left;
   in.items = SampleItems(recipe, &left);
   if (recipe.no_estimate) {
-    in.no_estimate_reason = recipe.language == 1
+    in.no_estimate_reason = recipe.language == Language::kEnglish
                                 ? "No PROX estimate: fewer than two items left in the analysis."
                                 : "Stima PROX impossibile: meno di due item rimasti nell'analisi.";
     return in;
@@ -226,10 +226,10 @@ inline ReportInput MakeSample(const SampleRecipe& recipe) {
 // The samples the browser harness renders and the unit tests check.
 inline std::vector<SampleRecipe> StandardSamples() {
   std::vector<SampleRecipe> s(9);
-  s[0] = {.name = "normal_en_5", .language = 1, .items = 5, .subjects = 30};
-  s[1] = {.name = "normal_it_5", .language = 0, .items = 5, .subjects = 30};
+  s[0] = {.name = "normal_en_5", .language = Language::kEnglish, .items = 5, .subjects = 30};
+  s[1] = {.name = "normal_it_5", .language = Language::kItalian, .items = 5, .subjects = 30};
   s[2] = {.name = "screened_en_20",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 20,
           .subjects = 400,
           .all_right_items = 2,
@@ -237,7 +237,7 @@ inline std::vector<SampleRecipe> StandardSamples() {
           .extremes = true,
           .set_aside_subjects = 9};
   s[3] = {.name = "screened_it_12",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 12,
           .subjects = 250,
           .all_right_items = 1,
@@ -247,33 +247,33 @@ inline std::vector<SampleRecipe> StandardSamples() {
           .set_aside_subjects = 4,
           .method = "CML"};
   s[4] = {.name = "no_estimate_en",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 8,
           .subjects = 30,
           .all_right_items = 4,
           .all_wrong_items = 3,
           .no_estimate = true};
   s[5] = {.name = "no_estimate_it",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 8,
           .subjects = 30,
           .all_right_items = 4,
           .all_wrong_items = 3,
           .no_estimate = true};
   s[6] = {.name = "items_200_en",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 200,
           .subjects = 5000,
           .all_right_items = 1,
           .extremes = true,
           .method = "CML"};
   s[7] = {.name = "large_1000_65535",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 1000,
           .subjects = 65535,
           .extremes = true};
   s[8] = {.name = "escaping_it",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 6,
           .subjects = 40,
           .data_file = "prove <1> & \"due\" 'tre' \xC3\xA8 \xFF.dat"};
