@@ -1,6 +1,6 @@
 // The texts of what the options add to a run (the results files, the
-// warnings on the data), in the run's language. They are not part of the
-// message catalogue, which holds the texts of a run without options.
+// warnings on the data), in the run's language: the catalogue's texts
+// (texts/catalogue.h) with the run's values put in.
 #ifndef PROX_DRIVER_EXTENSION_TEXTS_H_
 #define PROX_DRIVER_EXTENSION_TEXTS_H_
 
@@ -18,7 +18,7 @@
 namespace prox {
 
 // One warning for each thing the reading noticed (ReadingNotes), in the
-// run's language; ASCII text.
+// run's language; UTF-8 text.
 // With `lines`, also the lines of the wrong length of a file written one
 // record per line.
 std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,

@@ -39,7 +39,7 @@ TEST(MessagesTest, EveryReasonHasItsOwnNotice) {
     entries.insert(entry);
   }
   EXPECT_EQ(entries.size(), 4u);
-  EXPECT_EQ(RunMessagesEnglish[MessageFor(NoEstimate::kTooFewItems)],
+  EXPECT_EQ(EnglishTexts.RunMessages[MessageFor(NoEstimate::kTooFewItems)],
             "No PROX estimate: fewer than two items left in the analysis.");
 }
 

@@ -241,7 +241,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
       [&] { WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing); },
       [&] { analysis = Analyse(patterns); });
   const std::string_view notice =
-      analysis.Reason ? messages.RunMessages[MessageFor(*analysis.Reason)] : "";
+      analysis.Reason ? std::string_view(messages.RunMessages[MessageFor(*analysis.Reason)]) : "";
   if (analysis.Reason) {
     listing.WriteLine(notice);
   } else {

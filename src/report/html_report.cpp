@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "report/html_labels.h"
 #include "report/html_text.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -29,11 +29,11 @@ const char* StatusName(ReportItemStatus status) {
   }
 }
 
-const char* StatusLabel(const Labels& l, ReportItemStatus status) {
+const char* StatusLabel(const ReportLabels& l, ReportItemStatus status) {
   switch (status) {
-    case ReportItemStatus::kAllRight: return l.status_all_right;
-    case ReportItemStatus::kAllWrong: return l.status_all_wrong;
-    default: return l.status_estimated;
+    case ReportItemStatus::kAllRight: return l.StatusAllRight;
+    case ReportItemStatus::kAllWrong: return l.StatusAllWrong;
+    default: return l.StatusEstimated;
   }
 }
 
@@ -321,7 +321,7 @@ constexpr double kTickLabels = 320, kAxisX = 330, kItemMarks = 341, kItemsLeft =
 constexpr double kItemsRight = 930, kRowHeight = 12;
 constexpr double kHighRow = kMapTop - 30, kLowRow = kMapBottom + 34;  // beyond the axis
 
-std::string VerticalAxis(Range range, const Scale& y, const Labels& l) {
+std::string VerticalAxis(Range range, const Scale& y, const ReportLabels& l) {
   std::string out = Line(kAxisX, kMapTop, kAxisX, kMapBottom, "axis");
   const int decimals = TickDecimals(range, 10);
   for (const double t : Ticks(range, 10)) {
@@ -329,7 +329,7 @@ std::string VerticalAxis(Range range, const Scale& y, const Labels& l) {
     out += Line(kItemsLeft - 4, y(t), kItemsRight, y(t), "grid");
     out += Label(kTickLabels, y(t) + 4, Num(t, decimals), "end", "tick");
   }
-  out += Label(kAxisX, kMapTop - 12, l.logits, "middle", "axis-label");
+  out += Label(kAxisX, kMapTop - 12, l.Logits, "middle", "axis-label");
   return out;
 }
 
@@ -351,7 +351,7 @@ std::string MeanMarks(const Moments& m, const Scale& y, double x, const char* si
   return out;
 }
 
-std::string HistogramBars(const std::vector<Bin>& bins, const Scale& y, const Labels& l,
+std::string HistogramBars(const std::vector<Bin>& bins, const Scale& y, const ReportLabels& l,
                           std::string_view hatch) {
   std::int64_t most = 1;
   for (const Bin& bin : bins) most = std::max(most, bin.count);
@@ -374,19 +374,19 @@ std::string HistogramBars(const std::vector<Bin>& bins, const Scale& y, const La
         .Set("class", "person-bin")
         .Set("data-count", Int(bin.count));
     std::string caption = Num(bin.lo, 2) + " \xE2\x80\xA6 " + Num(bin.hi, 2) + ": " +
-                          Int(bin.count) + " " + l.subjects_unit;
+                          Int(bin.count) + " " + l.SubjectsUnit;
     if (bin.extreme != ReportExtreme::kNone) {
       const bool low = bin.extreme == ReportExtreme::kLow;
       bar.Set("data-extreme", low ? "low" : "high").Set("fill", "url(#" + std::string(hatch) + ")");
-      caption = std::string(l.extreme_score) + " (" + (low ? l.extreme_low : l.extreme_high) +
-                "): " + Int(bin.count) + " " + l.subjects_unit + ", " + Num(bin.lo, 2) + " " +
-                l.logits;
+      caption = std::string(l.ExtremeScore) + " (" + (low ? l.ExtremeLow : l.ExtremeHigh) +
+                "): " + Int(bin.count) + " " + l.SubjectsUnit + ", " + Num(bin.lo, 2) + " " +
+                l.Logits;
     }
     out += bar.With(Title(caption));
     std::string count = Int(bin.count);
     if (bin.extreme != ReportExtreme::kNone) {
       count += std::string(" (") +
-               (bin.extreme == ReportExtreme::kLow ? l.extreme_low : l.extreme_high) + ")";
+               (bin.extreme == ReportExtreme::kLow ? l.ExtremeLow : l.ExtremeHigh) + ")";
     }
     if (thickness >= 8 || bin.extreme != ReportExtreme::kNone) {
       out += Label(kBarRight - length - 4, top + 0.5 + thickness / 2 + 3.5, count, "end", "count");
@@ -431,8 +431,8 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
   return out;
 }
 
-std::string ItemMarker(const ReportItem& item, const Labels& l, double x, double y, double radius,
-                       bool labelled) {
+std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, double y,
+                       double radius, bool labelled) {
   const bool aside = item.status != ReportItemStatus::kEstimated;
   std::string shape;
   if (aside) {
@@ -447,8 +447,8 @@ std::string ItemMarker(const ReportItem& item, const Labels& l, double x, double
   } else {
     shape = Element("circle").Set("cx", x).Set("cy", y).Set("r", radius).Empty();
   }
-  const std::string caption = std::string(l.item) + " " + Int(item.number) + ": " +
-                              Num(item.measure, 2) + " " + l.logits + " (" +
+  const std::string caption = std::string(l.Item) + " " + Int(item.number) + ": " +
+                              Num(item.measure, 2) + " " + l.Logits + " (" +
                               StatusLabel(l, item.status) + ")";
   std::string label;
   if (labelled) label = Label(x + radius + 2.5, y + 3.5, Int(item.number), "start", "item-label");
@@ -459,7 +459,8 @@ std::string ItemMarker(const ReportItem& item, const Labels& l, double x, double
       .With(Title(caption) + shape + label);
 }
 
-std::string ItemMarkers(const ReportInput& input, const Scale& y, const Labels& l, bool* labelled) {
+std::string ItemMarkers(const ReportInput& input, const Scale& y, const ReportLabels& l,
+                        bool* labelled) {
   const std::vector<Placement> places = PlaceItems(input.items, y);
   int most = 1, widest = 1;
   for (const Placement& p : places) most = std::max(most, p.column + 1);
@@ -479,13 +480,13 @@ std::string ItemMarkers(const ReportInput& input, const Scale& y, const Labels& 
     if (p.y < kMapTop || p.y > kMapBottom) row_end[p.y] = x + cell;
   }
   for (const auto& [row_y, x] : row_end) {
-    const char* what = row_y < kMapTop ? l.status_all_wrong : l.status_all_right;
+    const char* what = row_y < kMapTop ? l.StatusAllWrong : l.StatusAllRight;
     out += Label(x + 8, row_y + 3.5, std::string("(") + what + ")", "start", "note-label");
   }
   return out;
 }
 
-std::string MapLegend(const Labels& l, bool labelled, std::string_view hatch) {
+std::string MapLegend(const ReportLabels& l, bool labelled, std::string_view hatch) {
   const double y = kMapHeight - 26;
   std::string out = "<g class=\"legend\">";
   out += Element("circle")
@@ -494,12 +495,12 @@ std::string MapLegend(const Labels& l, bool labelled, std::string_view hatch) {
              .Set("r", 3.5)
              .Set("class", "legend-item")
              .Empty();
-  out += Label(50, y + 4, l.item, "start");
+  out += Label(50, y + 4, l.Item, "start");
   out += Element("path")
              .Set("d", "M140 " + FormatCoord(y - 4.5) + "l4.5 4.5l-4.5 4.5l-4.5 -4.5Z")
              .Set("class", "aside")
              .Empty();
-  out += Label(150, y + 4, l.item_set_aside, "start");
+  out += Label(150, y + 4, l.ItemSetAside, "start");
   out += Rect(290, y - 6, 22, 12, "legend-bin");
   out += Element("rect")
              .Set("x", 320.0)
@@ -509,24 +510,24 @@ std::string MapLegend(const Labels& l, bool labelled, std::string_view hatch) {
              .Set("fill", "url(#" + std::string(hatch) + ")")
              .Set("class", "legend-extreme")
              .Empty();
-  out += Label(350, y + 4, l.extreme_score, "start");
-  out += Label(520, y + 4, l.mean_sd, "start");
+  out += Label(350, y + 4, l.ExtremeScore, "start");
+  out += Label(520, y + 4, l.MeanSd, "start");
   if (!labelled)
-    out += Label(kItemsRight, y + 20, std::string("(") + l.numbers_in_table + ")", "end");
+    out += Label(kItemsRight, y + 20, std::string("(") + l.NumbersInTable + ")", "end");
   return out + "</g>";
 }
 
-std::string WrightMap(const ReportInput& input, const Labels& l) {
+std::string WrightMap(const ReportInput& input, const ReportLabels& l) {
   const Range range = RangeAround(ScaleMeasures(input), 0.25, 2.0);
   const Scale y{range.lo, range.hi, kMapBottom, kMapTop};
   const std::vector<Bin> bins = PersonBins(input, range);
   const char* hatch = "map-hatch";
   std::string out = SvgOpen(kMapWidth, kMapHeight, "map");
-  out += SvgHeading("map", l.map_title, l.map_desc);
+  out += SvgHeading("map", l.MapTitle, l.MapDesc);
   out += HatchPattern(hatch);
-  out += Label(kBarRight, 30, std::string(l.persons_side) + " (" + Int(SubjectsDrawn(bins)) + ")",
+  out += Label(kBarRight, 30, std::string(l.PersonsSide) + " (" + Int(SubjectsDrawn(bins)) + ")",
                "end", "side-title");
-  out += Label(kItemsLeft, 30, std::string(l.items_side) + " (" + Int(input.items.size()) + ")",
+  out += Label(kItemsLeft, 30, std::string(l.ItemsSide) + " (" + Int(input.items.size()) + ")",
                "start", "side-title");
   out += VerticalAxis(range, y, l);
   out += "<g class=\"histogram\">" + HistogramBars(bins, y, l, hatch) + "</g>";
@@ -578,11 +579,11 @@ std::string SideAxis(const Plot& p, Range range, const Scale& y, std::string_vie
 }
 
 std::string FitMarker(const ReportItem& item, const Scale& x, const Scale& y, bool infit,
-                      const Labels& l) {
+                      const ReportLabels& l) {
   const double msq = infit ? *item.infit_msq : *item.outfit_msq;
   const double cx = x(*item.measure), cy = y(msq);
-  const std::string caption = std::string(l.item) + " " + Int(item.number) + ": " +
-                              (infit ? l.infit : l.outfit) + " " + Num(msq, 2);
+  const std::string caption = std::string(l.Item) + " " + Int(item.number) + ": " +
+                              (infit ? l.Infit : l.Outfit) + " " + Num(msq, 2);
   Element e(infit ? "circle" : "rect");
   if (infit) {
     e.Set("cx", cx).Set("cy", cy).Set("r", 3.2).Set("class", "fit-infit");
@@ -613,18 +614,18 @@ std::vector<std::size_t> LabelledMisfits(const std::vector<ReportItem>& items) {
   return out;
 }
 
-std::string FitLegend(const Plot& p, const Labels& l) {
+std::string FitLegend(const Plot& p, const ReportLabels& l) {
   const double y = p.top - 16;
   std::string out = "<g class=\"legend\">";
   out += Rect(p.left, y - 6, 22, 12, "band");
-  out += Label(p.left + 28, y + 4, l.band, "start");
+  out += Label(p.left + 28, y + 4, l.Band, "start");
   out += Element("circle")
              .Set("cx", p.left + 170)
              .Set("cy", y)
              .Set("r", 3.2)
              .Set("class", "fit-infit")
              .Empty();
-  out += Label(p.left + 178, y + 4, l.infit, "start");
+  out += Label(p.left + 178, y + 4, l.Infit, "start");
   out += Element("rect")
              .Set("x", p.left + 247)
              .Set("y", y - 3)
@@ -632,7 +633,7 @@ std::string FitLegend(const Plot& p, const Labels& l) {
              .Set("height", 6.0)
              .Set("class", "fit-outfit")
              .Empty();
-  out += Label(p.left + 258, y + 4, l.outfit, "start");
+  out += Label(p.left + 258, y + 4, l.Outfit, "start");
   return out + "</g>";
 }
 
@@ -668,7 +669,7 @@ bool HasFit(const ReportItem& item) {
          Finite(item.infit_msq) && Finite(item.outfit_msq);
 }
 
-std::string FitChart(const ReportInput& input, const Labels& l) {
+std::string FitChart(const ReportInput& input, const ReportLabels& l) {
   std::vector<double> measures;
   double highest = 2.0;
   for (const ReportItem& item : input.items) {
@@ -676,16 +677,16 @@ std::string FitChart(const ReportInput& input, const Labels& l) {
     measures.push_back(*item.measure);
     highest = std::max({highest, *item.infit_msq, *item.outfit_msq});
   }
-  if (measures.empty()) return "<p class=\"notice\">" + Esc(l.fit_none) + "</p>";
+  if (measures.empty()) return "<p class=\"notice\">" + Esc(l.FitNone) + "</p>";
   const Plot p{76, 900, 48, 330};
   const Range xr = RangeAround(measures, 0.25, 2.0);
   const Range yr{0.0, std::min(std::ceil(highest * 2) / 2, 4.0)};
   const Scale x{xr.lo, xr.hi, p.left, p.right};
   const Scale y{yr.lo, yr.hi, p.bottom, p.top};
-  std::string out = SvgOpen(940, 390, "fit") + SvgHeading("fit", l.fit_title, l.fit_desc);
+  std::string out = SvgOpen(940, 390, "fit") + SvgHeading("fit", l.FitTitle, l.FitDesc);
   out += Rect(p.left, y(1.3), p.right - p.left, y(0.7) - y(1.3), "band");
-  out += HorizontalAxis(p, xr, x, l.difficulty);
-  out += SideAxis(p, yr, y, l.mean_square, false);
+  out += HorizontalAxis(p, xr, x, l.Difficulty);
+  out += SideAxis(p, yr, y, l.MeanSquare, false);
   out += Line(p.left, y(1.0), p.right, y(1.0), "reference");
   std::string outfit, infit;
   for (const ReportItem& item : input.items) {
@@ -718,15 +719,15 @@ std::string PathOf(const std::vector<std::pair<double, double>>& points) {
   return d;
 }
 
-std::string InfoLegend(const Plot& p, const Labels& l) {
+std::string InfoLegend(const Plot& p, const ReportLabels& l) {
   const double y = p.top - 16;
   std::string out = "<g class=\"legend\">";
   out += Line(p.left, y, p.left + 26, y, "information");
-  out += Label(p.left + 32, y + 4, l.information, "start");
+  out += Label(p.left + 32, y + 4, l.Information, "start");
   out += Line(p.left + 160, y, p.left + 186, y, "sem");
-  out += Label(p.left + 192, y + 4, l.sem, "start");
+  out += Label(p.left + 192, y + 4, l.Sem, "start");
   out += Rect(p.left + 400, y - 6, 22, 12, "reference-bin");
-  out += Label(p.left + 428, y + 4, l.persons_reference, "start");
+  out += Label(p.left + 428, y + 4, l.PersonsReference, "start");
   return out + "</g>";
 }
 
@@ -791,7 +792,7 @@ std::string InfoCurves(const InfoCurve& c, const Scale& x, const Scale& yi, cons
          Element("path").Set("d", PathOf(sem_points)).Set("class", "sem").Empty();
 }
 
-std::string InformationChart(const ReportInput& input, const Labels& l) {
+std::string InformationChart(const ReportInput& input, const ReportLabels& l) {
   const std::vector<std::pair<double, double>> items = ItemMeasures(input);
   if (items.empty()) return "";
   const Range xr = RangeAround(ScaleMeasures(input), 0.25, 2.0);
@@ -802,11 +803,11 @@ std::string InformationChart(const ReportInput& input, const Labels& l) {
   const Range sr{0, NiceCeil(std::min(curve.high_sem, 4 * curve.low_sem))};
   const Scale x{xr.lo, xr.hi, p.left, p.right};
   const Scale yi{ir.lo, ir.hi, p.bottom, p.top}, ys{sr.lo, sr.hi, p.bottom, p.top};
-  std::string out = SvgOpen(940, 370, "info") + SvgHeading("info", l.info_title, l.info_desc);
+  std::string out = SvgOpen(940, 370, "info") + SvgHeading("info", l.InfoTitle, l.InfoDesc);
   out += InfoReferenceBars(input, xr, p, x);
-  out += HorizontalAxis(p, xr, x, l.ability);
-  out += SideAxis(p, ir, yi, l.information, false);
-  out += SideAxis(p, sr, ys, l.sem, true);
+  out += HorizontalAxis(p, xr, x, l.Ability);
+  out += SideAxis(p, ir, yi, l.Information, false);
+  out += SideAxis(p, sr, ys, l.Sem, true);
   out += InfoCurves(curve, x, yi, ys, sr.hi);
   return out + InfoLegend(p, l) + "</svg>";
 }
@@ -888,32 +889,32 @@ std::string Card(std::string_view title, std::string_view rows) {
          "</table></div>";
 }
 
-std::string Summary(const ReportInput& in, const Labels& l) {
+std::string Summary(const ReportInput& in, const ReportLabels& l) {
   const std::string subjects =
-      Row(l.subjects_read, Int(in.subjects_read)) + Row(l.valid_subjects, Int(in.valid_subjects)) +
-      Row(l.all_wrong, Int(in.all_wrong_subjects)) + Row(l.all_right, Int(in.all_right_subjects)) +
-      Row(l.missing_records, Int(in.missing_records));
-  const std::string items = Row(l.items_in_file, Int(in.item_count)) +
-                            Row(l.items_set_aside, Int(in.items_set_aside)) +
-                            Row(l.items_left, Int(in.items_left));
-  const std::string reliability = Row(l.person_reliability, Num(in.person_reliability, 2)) +
-                                  Row(l.person_separation, Num(in.person_separation, 2)) +
-                                  Row(l.item_reliability, Num(in.item_reliability, 2)) +
-                                  Row(l.item_separation, Num(in.item_separation, 2)) +
-                                  Row(l.alpha, Num(in.alpha, 2));
-  return "<section id=\"summary\" class=\"cards\">" + Card(l.subjects, subjects) +
-         Card(l.items, items) + Card(l.reliability, reliability) + "</section>";
+      Row(l.SubjectsRead, Int(in.subjects_read)) + Row(l.ValidSubjects, Int(in.valid_subjects)) +
+      Row(l.AllWrong, Int(in.all_wrong_subjects)) + Row(l.AllRight, Int(in.all_right_subjects)) +
+      Row(l.MissingRecords, Int(in.missing_records));
+  const std::string items = Row(l.ItemsInFile, Int(in.item_count)) +
+                            Row(l.ItemsSetAside, Int(in.items_set_aside)) +
+                            Row(l.ItemsLeft, Int(in.items_left));
+  const std::string reliability = Row(l.PersonReliability, Num(in.person_reliability, 2)) +
+                                  Row(l.PersonSeparation, Num(in.person_separation, 2)) +
+                                  Row(l.ItemReliability, Num(in.item_reliability, 2)) +
+                                  Row(l.ItemSeparation, Num(in.item_separation, 2)) +
+                                  Row(l.Alpha, Num(in.alpha, 2));
+  return "<section id=\"summary\" class=\"cards\">" + Card(l.Subjects, subjects) +
+         Card(l.Items, items) + Card(l.Reliability, reliability) + "</section>";
 }
 
-std::string Header(const ReportInput& in, const Labels& l) {
-  std::string out = "<header><h1>" + Esc(l.title) + " <small>" + Esc(in.method) +
-                    "</small></h1><p class=\"meta\">" + Esc(l.data_file) + ": <b>" +
-                    Esc(in.data_file) + "</b> \xC2\xB7 " + Esc(l.date_time) + ": <b>" +
-                    Esc(in.date_time) + "</b> \xC2\xB7 " + Esc(l.method) + ": <b>" +
+std::string Header(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(in.method) +
+                    "</small></h1><p class=\"meta\">" + Esc(l.DataFile) + ": <b>" +
+                    Esc(in.data_file) + "</b> \xC2\xB7 " + Esc(l.DateTime) + ": <b>" +
+                    Esc(in.date_time) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" +
                     Esc(in.method) + "</b></p></header>";
   if (in.no_estimate_reason) {
     out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.no_estimate_reason) +
-           "</b><br/>" + Esc(l.no_estimate) + "</p>";
+           "</b><br/>" + Esc(l.NoEstimate) + "</p>";
   }
   return out;
 }
@@ -929,12 +930,12 @@ std::string Cell(std::string_view markup, bool text = false) {
               : "<td>" + std::string(markup) + "</td>";
 }
 
-std::string ItemTable(const ReportInput& in, const Labels& l) {
-  std::string out = "<section id=\"items\"><h2>" + Esc(l.items) + "</h2>";
+std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<section id=\"items\"><h2>" + Esc(l.Items) + "</h2>";
   out += "<table class=\"data\"><thead><tr>";
-  for (const char* h : {l.items_side, l.right, l.valid, l.measure, l.se, l.infit_msq, l.infit_zstd,
-                        l.outfit_msq, l.outfit_zstd, l.status}) {
-    out += (h == l.status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  for (const char* h : {l.ItemsSide, l.Right, l.Valid, l.Measure, l.Se, l.InfitMsq, l.InfitZstd,
+                        l.OutfitMsq, l.OutfitZstd, l.Status}) {
+    out += (h == l.Status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
   for (const ReportItem& item : in.items) {
@@ -948,11 +949,11 @@ std::string ItemTable(const ReportInput& in, const Labels& l) {
            Cell(Esc(StatusLabel(l, item.status)), true) + "</tr>";
   }
   out += "</tbody></table>";
-  if (!in.no_estimate_reason) out += "<p class=\"note\">" + Esc(l.misfit_note) + "</p>";
+  if (!in.no_estimate_reason) out += "<p class=\"note\">" + Esc(l.MisfitNote) + "</p>";
   return out + "</section>";
 }
 
-std::string PersonSummary(const ReportInput& in, const Labels& l) {
+std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
   const Moments m = MomentsOf(PersonMeasures(in));
   std::int64_t unplaced = 0;
   for (const ReportScoreGroup& g : in.score_groups) {
@@ -961,20 +962,20 @@ std::string PersonSummary(const ReportInput& in, const Labels& l) {
   const std::optional<double> none;
   const bool any = m.weight > 0;
   std::string rows =
-      Row(l.placed, Int(std::llround(m.weight))) + Row(l.mean, Num(any ? m.mean : none, 2)) +
-      Row(l.sd, Num(any ? m.sd : none, 2)) + Row(l.minimum, Num(any ? m.min : none, 2)) +
-      Row(l.maximum, Num(any ? m.max : none, 2));
-  if (unplaced > 0) rows += Row(l.not_drawn, Int(unplaced));
-  std::string out = "<section id=\"persons\"><h2>" + Esc(l.persons_title) + "</h2>" +
-                    "<div class=\"cards narrow\">" + Card(l.persons_title, rows) + "</div>";
+      Row(l.Placed, Int(std::llround(m.weight))) + Row(l.Mean, Num(any ? m.mean : none, 2)) +
+      Row(l.Sd, Num(any ? m.sd : none, 2)) + Row(l.Minimum, Num(any ? m.min : none, 2)) +
+      Row(l.Maximum, Num(any ? m.max : none, 2));
+  if (unplaced > 0) rows += Row(l.NotDrawn, Int(unplaced));
+  std::string out = "<section id=\"persons\"><h2>" + Esc(l.PersonsTitle) + "</h2>" +
+                    "<div class=\"cards narrow\">" + Card(l.PersonsTitle, rows) + "</div>";
   out += "<table class=\"data\"><thead><tr>";
-  for (const char* h : {l.score, l.count, l.measure, l.se, l.extreme}) {
-    out += (h == l.extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  for (const char* h : {l.Score, l.Count, l.Measure, l.Se, l.Extreme}) {
+    out += (h == l.Extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
   for (const ReportScoreGroup& g : in.score_groups) {
-    const char* extreme = g.extreme == ReportExtreme::kLow    ? l.extreme_low
-                          : g.extreme == ReportExtreme::kHigh ? l.extreme_high
+    const char* extreme = g.extreme == ReportExtreme::kLow    ? l.ExtremeLow
+                          : g.extreme == ReportExtreme::kHigh ? l.ExtremeHigh
                                                               : "";
     out += "<tr>" + Cell(Int(g.score)) + Cell(Int(g.count)) + Cell(Num(g.measure, 2)) +
            Cell(Num(g.se, 2)) + Cell(Esc(extreme), true) + "</tr>";
@@ -982,31 +983,32 @@ std::string PersonSummary(const ReportInput& in, const Labels& l) {
   return out + "</tbody></table></section>";
 }
 
-std::string Pictures(const ReportInput& in, const Labels& l) {
-  std::string out = Figure("map", l.map_title, WrightMap(in, l), l.map_desc);
-  out += Figure("fit", l.fit_title, FitChart(in, l), l.fit_desc);
+std::string Pictures(const ReportInput& in, const ReportLabels& l) {
+  std::string out = Figure("map", l.MapTitle, WrightMap(in, l), l.MapDesc);
+  out += Figure("fit", l.FitTitle, FitChart(in, l), l.FitDesc);
   const std::string info = InformationChart(in, l);
-  if (!info.empty()) out += Figure("information", l.info_title, info, l.info_desc);
+  if (!info.empty()) out += Figure("information", l.InfoTitle, info, l.InfoDesc);
   return out;
 }
 
 }  // namespace
 
 std::string HtmlReport(const ReportInput& input) {
-  const Labels& l = LabelsFor(input.language);
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(l.lang) + "\">\n<head>\n";
+  const ReportLabels& l = CatalogueOf(input.language).Report;
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode(input.language)) +
+                     "\">\n<head>\n";
   page += "<meta charset=\"utf-8\"/>\n";
   page +=
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\"/>\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
-  page += "<title>" + Esc(std::string(l.title) + " \xE2\x80\x94 " + input.data_file) +
+  page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.data_file) +
           "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
   if (!input.no_estimate_reason) page += Pictures(input, l) + "\n";
   page += ItemTable(input, l) + "\n";
   if (!input.no_estimate_reason) page += PersonSummary(input, l) + "\n";
-  page += "<footer>" + Esc(l.made_by) + "</footer>\n</body>\n</html>\n";
+  page += "<footer>" + Esc(l.MadeBy) + "</footer>\n</body>\n</html>\n";
   return page;
 }
 
