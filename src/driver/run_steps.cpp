@@ -166,9 +166,9 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                          .Cml = cml ? &*cml : nullptr,
                          .LikelihoodRatioNoEstimate = std::nullopt};
     if (CmlFailed(cml)) {
-      summary.NoEstimateKind = CmlNoEstimateKind(cml->Whole.no_estimate);
+      summary.NoEstimateKind = CmlNoEstimateKind(cml->Whole.NoEstimate);
       summary.NoEstimateText =
-          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
+          CmlNoEstimateText(cml->Whole.NoEstimate, cml->NoEstimateItem, language);
     } else if (!cml && analysis.Reason) {
       summary.NoEstimateKind = NoEstimateKind(*analysis.Reason);
       summary.NoEstimateText = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
@@ -186,7 +186,7 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
                         .NoEstimateReason = std::nullopt};
     if (CmlFailed(cml)) {
       header.NoEstimateReason =
-          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
+          CmlNoEstimateText(cml->Whole.NoEstimate, cml->NoEstimateItem, language);
     } else if (!cml && analysis.Reason) {
       header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
     }
@@ -265,7 +265,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) {
     console.WriteLine(Utf8ToCp437(
-        CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, options.Language)));
+        CmlNoEstimateText(cml->Whole.NoEstimate, cml->NoEstimateItem, options.Language)));
   }
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));

@@ -18,13 +18,13 @@ MeasureSpread Spread(std::span<const FitPattern> patterns) {
   MeasureSpread spread;
   double total = 0;
   for (const FitPattern& p : patterns) {
-    spread.n += static_cast<double>(p.frequency);
-    total += static_cast<double>(p.frequency) * p.measure;
+    spread.n += static_cast<double>(p.Frequency);
+    total += static_cast<double>(p.Frequency) * p.Measure;
   }
   spread.mean = total / spread.n;
   for (const FitPattern& p : patterns) {
-    const double d = p.measure - spread.mean;
-    spread.squares += static_cast<double>(p.frequency) * d * d;
+    const double d = p.Measure - spread.mean;
+    spread.squares += static_cast<double>(p.Frequency) * d * d;
   }
   return spread;
 }
@@ -41,10 +41,10 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
                std::size_t last, std::vector<double>& out) {
   std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
   for (const FitPattern& p : patterns) {
-    const double f = static_cast<double>(p.frequency);
-    const double fd = f * (p.measure - spread.mean);
+    const double f = static_cast<double>(p.Frequency);
+    const double fd = f * (p.Measure - spread.mean);
     for (std::size_t j = first; j < last; ++j) {
-      if (p.answers.Right(j)) {
+      if (p.Answers.Right(j)) {
         right[j - first] += f;
         cross[j - first] += fd;
       }

@@ -21,26 +21,26 @@ Separation SeparationReliability(std::span<const WeightedMeasure> measures) {
   Separation s;
   double total = 0, errors = 0;
   for (const WeightedMeasure& m : measures) {
-    const double f = static_cast<double>(m.weight);
-    s.n += f;
-    total += f * m.measure;
-    errors += f * m.se * m.se;
+    const double f = static_cast<double>(m.Weight);
+    s.N += f;
+    total += f * m.Measure;
+    errors += f * m.Se * m.Se;
   }
-  if (!(s.n > 0)) {
-    s.mean = s.sd = s.error_variance = s.reliability = s.separation = kNoValue;
+  if (!(s.N > 0)) {
+    s.Mean = s.Sd = s.ErrorVariance = s.Reliability = s.SeparationIndex = kNoValue;
     return s;
   }
-  s.mean = total / s.n;
-  s.error_variance = errors / s.n;
+  s.Mean = total / s.N;
+  s.ErrorVariance = errors / s.N;
   double squares = 0;
   for (const WeightedMeasure& m : measures) {
-    const double d = m.measure - s.mean;
-    squares += static_cast<double>(m.weight) * d * d;
+    const double d = m.Measure - s.Mean;
+    squares += static_cast<double>(m.Weight) * d * d;
   }
-  const double variance = s.n > 1 ? squares / (s.n - 1) : kNoValue;
-  s.sd = std::sqrt(variance);
-  s.reliability = variance > 0 ? (variance - s.error_variance) / variance : kNoValue;
-  s.separation = SeparationIndex(s.reliability);
+  const double variance = s.N > 1 ? squares / (s.N - 1) : kNoValue;
+  s.Sd = std::sqrt(variance);
+  s.Reliability = variance > 0 ? (variance - s.ErrorVariance) / variance : kNoValue;
+  s.SeparationIndex = SeparationIndex(s.Reliability);
   return s;
 }
 

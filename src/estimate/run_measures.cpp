@@ -89,8 +89,8 @@ MethodEstimates ProxMethodEstimates(const ProxEstimates& prox) {
     if (prox.Screening.IsActive(static_cast<std::uint32_t>(j))) left.push_back(prox.Delta[j]);
   }
   for (const ScoreMeasure& score : MeasureScores(left)) {
-    m.ScoreWle.push_back(score.wle);
-    m.ScoreWleSe.push_back(score.wle_se);
+    m.ScoreWle.push_back(score.Wle);
+    m.ScoreWleSe.push_back(score.WleSe);
   }
   return m;
 }
@@ -109,13 +109,13 @@ RunMeasures ComputeRunMeasures(const PatternSet& set, const ItemScreening& scree
   r.ItemFit.assign(std::size_t{set.ItemCount} + 1, kNoFit);
   r.PointMeasure.assign(std::size_t{set.ItemCount} + 1, kNoValue);
   r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
-  for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.patterns[p];
+  for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
 
   const std::vector<double> point =
       PointMeasureCorrelations(FitPatternsOf(set, screening, estimates, false), set.ItemCount);
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (!screening.IsActive(j)) continue;
-    r.ItemFit[j] = fit.items[j - 1];
+    r.ItemFit[j] = fit.Items[j - 1];
     r.PointMeasure[j] = point[j - 1];
   }
   r.Persons = PersonSeparation(informative, estimates, set, screening);

@@ -21,7 +21,7 @@ double Zstd(double msq, double q) {
 void FillRow(double measure, const FitItems& items, std::size_t first, std::size_t last,
              std::vector<ModelTerm>& row) {
   for (std::size_t j = first; j < last; ++j) {
-    if (items.in_analysis[j] != 0) row[j - first] = MakeModelTerm(measure, items.difficulty[j]);
+    if (items.InAnalysis[j] != 0) row[j - first] = MakeModelTerm(measure, items.Difficulty[j]);
   }
 }
 
@@ -64,13 +64,13 @@ class RowCache {
 // Person fit of patterns begin..end-1, each summed over the items in order.
 void PatternRange(std::span<const FitPattern> patterns, const FitItems& items, std::size_t begin,
                   std::size_t end, std::vector<MeanSquareFit>& out) {
-  const std::size_t count = items.difficulty.size();
+  const std::size_t count = items.Difficulty.size();
   RowCache rows(items, 0, count);
   for (std::size_t i = begin; i < end; ++i) {
-    const std::vector<ModelTerm>& row = rows.For(patterns[i].measure);
+    const std::vector<ModelTerm>& row = rows.For(patterns[i].Measure);
     FitSums sums;
     for (std::size_t j = 0; j < count; ++j) {
-      if (items.in_analysis[j] != 0) sums.Add(row[j], patterns[i].answers.Right(j));
+      if (items.InAnalysis[j] != 0) sums.Add(row[j], patterns[i].Answers.Right(j));
     }
     out[i] = FinishFit(sums);
   }
@@ -82,11 +82,11 @@ void ItemRange(std::span<const FitPattern> patterns, const FitItems& items, std:
   RowCache rows(items, first, last);
   std::vector<FitSums> sums(last - first);
   for (const FitPattern& pattern : patterns) {
-    const std::vector<ModelTerm>& row = rows.For(pattern.measure);
-    const double weight = static_cast<double>(pattern.frequency);
+    const std::vector<ModelTerm>& row = rows.For(pattern.Measure);
+    const double weight = static_cast<double>(pattern.Frequency);
     for (std::size_t j = first; j < last; ++j) {
-      if (items.in_analysis[j] != 0) {
-        sums[j - first].Add(row[j - first], pattern.answers.Right(j), weight);
+      if (items.InAnalysis[j] != 0) {
+        sums[j - first].Add(row[j - first], pattern.Answers.Right(j), weight);
       }
     }
   }
@@ -107,38 +107,38 @@ ModelTerm MakeModelTerm(double measure, double difficulty) {
   const double s = 2 * std::sinh(x / 2);
   const double t = std::tanh(x / 2);
   ModelTerm term;
-  term.w = p * q;
-  term.z2[0] = e;
-  term.z2[1] = inverse_e;
-  term.r2[0] = p * p;
-  term.r2[1] = q * q;
-  term.outfit_var = s * s;
-  term.infit_var = term.w * t * t;
+  term.W = p * q;
+  term.Z2[0] = e;
+  term.Z2[1] = inverse_e;
+  term.R2[0] = p * p;
+  term.R2[1] = q * q;
+  term.OutfitVar = s * s;
+  term.InfitVar = term.W * t * t;
   return term;
 }
 
 // q^2(outfit) = sum (C / W^2) / n^2 - 1 / n = sum (C / W^2 - 1) / n^2.
 MeanSquareFit FinishFit(const FitSums& sums) {
-  if (!(sums.n > 0)) return {kNoValue, kNoValue, kNoValue, kNoValue};
-  const double outfit = sums.z2 / sums.n;
-  const double infit = sums.r2 / sums.w;
-  const double q_outfit = std::sqrt(sums.outfit_var) / sums.n;
-  const double q_infit = std::sqrt(sums.infit_var) / sums.w;
+  if (!(sums.N > 0)) return {kNoValue, kNoValue, kNoValue, kNoValue};
+  const double outfit = sums.Z2 / sums.N;
+  const double infit = sums.R2 / sums.W;
+  const double q_outfit = std::sqrt(sums.OutfitVar) / sums.N;
+  const double q_infit = std::sqrt(sums.InfitVar) / sums.W;
   return {infit, Zstd(infit, q_infit), outfit, Zstd(outfit, q_outfit)};
 }
 
 StandardFit ComputeStandardFit(std::span<const FitPattern> patterns, const FitItems& items) {
   StandardFit fit;
-  fit.patterns.resize(patterns.size());
-  fit.items.resize(items.difficulty.size());
+  fit.Patterns.resize(patterns.size());
+  fit.Items.resize(items.Difficulty.size());
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
-  const std::size_t cells = patterns.size() * items.difficulty.size();
+  const std::size_t cells = patterns.size() * items.Difficulty.size();
   ParallelFor(patterns.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    PatternRange(patterns, items, begin, end, fit.patterns);
+    PatternRange(patterns, items, begin, end, fit.Patterns);
   });
-  ParallelFor(items.difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    ItemRange(patterns, items, begin, end, fit.items);
+  ParallelFor(items.Difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
+    ItemRange(patterns, items, begin, end, fit.Items);
   });
   return fit;
 }

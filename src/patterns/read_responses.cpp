@@ -160,7 +160,7 @@ struct Piece {
 // larger one is needed). Each part's error is kept in its stretch.
 bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t item_count,
                const ReadingPlan& plan, Progress& progress, std::size_t* next) {
-  const TokenIndex index(piece.Bytes, plan.chunk_size);
+  const TokenIndex index(piece.Bytes, plan.ChunkSize);
   const bool ended = piece.AtFileEnd || index.data_end() < piece.Bytes.size();
   const std::uint64_t per_record = std::uint64_t{item_count} + 1;
   const std::uint64_t tokens = index.token_count();
@@ -179,7 +179,7 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   // Four parts for each thread the work is worth, taken by the threads as
   // they come free.
   const std::size_t shares = ParallelShares(with_data, piece.Bytes.size());
-  const std::size_t parts = plan.parts != 0 ? plan.parts
+  const std::size_t parts = plan.Parts != 0 ? plan.Parts
                             : shares == 1
                                 ? 1
                                 : std::min<std::uint64_t>(kPartsPerThread * shares, with_data);
@@ -223,9 +223,9 @@ PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::ui
   Progress progress;
   progress.KeepSubjects = keep_subjects;
   std::uint64_t at = 0;  // where the next record's code stands
-  std::size_t length = plan.piece_size;
+  std::size_t length = plan.PieceSize;
   for (;;) {
-    const std::uint64_t from = at / plan.alignment * plan.alignment;
+    const std::uint64_t from = at / plan.Alignment * plan.Alignment;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(at - from + length, size - from));
     const Piece piece{show(from, count).substr(static_cast<std::size_t>(at - from)),
@@ -240,7 +240,7 @@ PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::ui
     }
     if (progress.NextRecord == subject_count) break;
     at += next;
-    length = plan.piece_size;
+    length = plan.PieceSize;
   }
   return Assemble(progress.Stretches, subject_count, item_count, std::move(progress.Subjects));
 }

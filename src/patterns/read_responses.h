@@ -24,10 +24,10 @@ class TokenReader;
 // records (0: four for each thread the work is worth, base/parallel.h),
 // each by a TokenReader of its own, taken by the threads as they come free.
 struct ReadingPlan {
-  std::size_t parts = 0;
-  std::size_t chunk_size = TokenIndex::kChunkSize;
-  std::size_t piece_size = std::size_t{1} << 26;
-  std::size_t alignment = std::size_t{1} << 16;
+  std::size_t Parts = 0;
+  std::size_t ChunkSize = TokenIndex::kChunkSize;
+  std::size_t PieceSize = std::size_t{1} << 26;
+  std::size_t Alignment = std::size_t{1} << 16;
 };
 
 // Reads subject_count records of a code and item_count answers each from

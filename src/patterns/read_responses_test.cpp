@@ -223,8 +223,8 @@ std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint
 
 std::string Shown(const ReadingPlan& plan) {
   std::ostringstream out;
-  out << plan.parts << " parts, chunks of " << plan.chunk_size << ", pieces of " << plan.piece_size
-      << " from multiples of " << plan.alignment;
+  out << plan.Parts << " parts, chunks of " << plan.ChunkSize << ", pieces of " << plan.PieceSize
+      << " from multiples of " << plan.Alignment;
   return out.str();
 }
 
@@ -424,7 +424,7 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
     // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
     const std::string in_pieces = Outcome([&] {
       return ReadResponses(fs, "dati.txt", subjects, items, true,
-                           ReadingPlan{.piece_size = 1 << 20, .alignment = 1 << 16});
+                           ReadingPlan{.PieceSize = 1 << 20, .Alignment = 1 << 16});
     });
     EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
     EXPECT_TRUE(in_pieces == want) << subjects << " subjects, in pieces";
@@ -489,7 +489,7 @@ TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
         if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
         SetMappedWindow(at, data.size());
         if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
-        ReadRecordsInParallel({at, data.size()}, 8000, 100, false, ReadingPlan{.parts = 8});
+        ReadRecordsInParallel({at, data.size()}, 8000, 100, false, ReadingPlan{.Parts = 8});
         ::_exit(0);
       },
       ::testing::ExitedWithCode(kDiskReadError), "");

@@ -230,17 +230,17 @@ Moments MomentsOf(const std::vector<std::pair<double, double>>& weighted) {
 
 std::vector<std::pair<double, double>> PersonMeasures(const ReportInput& input) {
   std::vector<std::pair<double, double>> out;
-  for (const ReportScoreGroup& g : input.score_groups) {
-    if (Finite(g.measure) && g.count > 0) out.push_back({*g.measure, double(g.count)});
+  for (const ReportScoreGroup& g : input.ScoreGroups) {
+    if (Finite(g.Measure) && g.Count > 0) out.push_back({*g.Measure, double(g.Count)});
   }
   return out;
 }
 
 std::vector<std::pair<double, double>> ItemMeasures(const ReportInput& input) {
   std::vector<std::pair<double, double>> out;
-  for (const ReportItem& item : input.items) {
-    if (item.status == ReportItemStatus::kEstimated && Finite(item.measure)) {
-      out.push_back({*item.measure, 1.0});
+  for (const ReportItem& item : input.Items) {
+    if (item.Status == ReportItemStatus::kEstimated && Finite(item.Measure)) {
+      out.push_back({*item.Measure, 1.0});
     }
   }
   return out;
@@ -268,13 +268,13 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
   const double width = BinWidth(range);
   std::map<long, std::int64_t> counts;
   std::vector<Bin> bins;
-  for (const ReportScoreGroup& g : input.score_groups) {
-    if (!Finite(g.measure) || g.count <= 0) continue;
-    const double m = Clamp(*g.measure, range.lo, range.hi);
-    if (g.extreme != ReportExtreme::kNone) {
-      bins.push_back({*g.measure, *g.measure, g.count, g.extreme});
+  for (const ReportScoreGroup& g : input.ScoreGroups) {
+    if (!Finite(g.Measure) || g.Count <= 0) continue;
+    const double m = Clamp(*g.Measure, range.lo, range.hi);
+    if (g.Extreme != ReportExtreme::kNone) {
+      bins.push_back({*g.Measure, *g.Measure, g.Count, g.Extreme});
     } else {
-      counts[std::lround(std::floor(std::min(m, range.hi - width / 2) / width))] += g.count;
+      counts[std::lround(std::floor(std::min(m, range.hi - width / 2) / width))] += g.Count;
     }
   }
   for (const auto& [index, count] : counts) {
@@ -288,12 +288,12 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
 // at the ends).
 std::vector<double> ScaleMeasures(const ReportInput& input) {
   std::vector<double> values;
-  for (const ReportItem& item : input.items) {
-    if (Finite(item.measure)) values.push_back(*item.measure);
+  for (const ReportItem& item : input.Items) {
+    if (Finite(item.Measure)) values.push_back(*item.Measure);
   }
-  for (const ReportScoreGroup& g : input.score_groups) {
-    if (Finite(g.measure) && g.count > 0 && g.extreme == ReportExtreme::kNone) {
-      values.push_back(*g.measure);
+  for (const ReportScoreGroup& g : input.ScoreGroups) {
+    if (Finite(g.Measure) && g.Count > 0 && g.Extreme == ReportExtreme::kNone) {
+      values.push_back(*g.Measure);
     }
   }
   return values;
@@ -303,8 +303,8 @@ bool Misfits(const ReportItem& item) {
   const auto outside = [](std::optional<double> msq) {
     return Finite(msq) && (*msq < 0.7 || *msq > 1.3);
   };
-  return item.status == ReportItemStatus::kEstimated &&
-         (outside(item.infit_msq) || outside(item.outfit_msq));
+  return item.Status == ReportItemStatus::kEstimated &&
+         (outside(item.InfitMsq) || outside(item.OutfitMsq));
 }
 
 std::int64_t SubjectsDrawn(const std::vector<Bin>& bins) {
@@ -409,17 +409,17 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ReportItem& item = items[i];
     double row_y = 0;
-    if (Finite(item.measure)) {
-      row_y = kMapTop + kRowHeight * std::round((y(*item.measure) - kMapTop) / kRowHeight);
+    if (Finite(item.Measure)) {
+      row_y = kMapTop + kRowHeight * std::round((y(*item.Measure) - kMapTop) / kRowHeight);
     } else {
-      row_y = item.status == ReportItemStatus::kAllRight ? kLowRow : kHighRow;
+      row_y = item.Status == ReportItemStatus::kAllRight ? kLowRow : kHighRow;
     }
     order.push_back({row_y, i});
   }
   std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
-    const double ma = Finite(items[a.second].measure).value_or(0);
-    const double mb = Finite(items[b.second].measure).value_or(0);
+    const double ma = Finite(items[a.second].Measure).value_or(0);
+    const double mb = Finite(items[b.second].Measure).value_or(0);
     return ma < mb;
   });
   std::vector<Placement> out;
@@ -433,7 +433,7 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
 
 std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, double y,
                        double radius, bool labelled) {
-  const bool aside = item.status != ReportItemStatus::kEstimated;
+  const bool aside = item.Status != ReportItemStatus::kEstimated;
   std::string shape;
   if (aside) {
     const double r = radius + 0.8;
@@ -447,25 +447,25 @@ std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, 
   } else {
     shape = Element("circle").Set("cx", x).Set("cy", y).Set("r", radius).Empty();
   }
-  const std::string caption = std::string(l.Item) + " " + Int(item.number) + ": " +
-                              Num(item.measure, 2) + " " + l.Logits + " (" +
-                              StatusLabel(l, item.status) + ")";
+  const std::string caption = std::string(l.Item) + " " + Int(item.Number) + ": " +
+                              Num(item.Measure, 2) + " " + l.Logits + " (" +
+                              StatusLabel(l, item.Status) + ")";
   std::string label;
-  if (labelled) label = Label(x + radius + 2.5, y + 3.5, Int(item.number), "start", "item-label");
+  if (labelled) label = Label(x + radius + 2.5, y + 3.5, Int(item.Number), "start", "item-label");
   return Element("g")
       .Set("class", "item-marker")
-      .Set("data-item", Int(item.number))
-      .Set("data-status", StatusName(item.status))
+      .Set("data-item", Int(item.Number))
+      .Set("data-status", StatusName(item.Status))
       .With(Title(caption) + shape + label);
 }
 
 std::string ItemMarkers(const ReportInput& input, const Scale& y, const ReportLabels& l,
                         bool* labelled) {
-  const std::vector<Placement> places = PlaceItems(input.items, y);
+  const std::vector<Placement> places = PlaceItems(input.Items, y);
   int most = 1, widest = 1;
   for (const Placement& p : places) most = std::max(most, p.column + 1);
-  for (const ReportItem& item : input.items) {
-    widest = std::max<int>(widest, Int(item.number).size());
+  for (const ReportItem& item : input.Items) {
+    widest = std::max<int>(widest, Int(item.Number).size());
   }
   const double start = kItemsLeft + 4;
   const double label_cell = 14.0 + 6.4 * widest;
@@ -476,7 +476,7 @@ std::string ItemMarkers(const ReportInput& input, const Scale& y, const ReportLa
   std::map<double, double> row_end;  // rows outside the axis: where their caption goes
   for (const Placement& p : places) {
     const double x = start + radius + p.column * cell;
-    out += ItemMarker(input.items[p.item], l, x, p.y, radius, *labelled);
+    out += ItemMarker(input.Items[p.item], l, x, p.y, radius, *labelled);
     if (p.y < kMapTop || p.y > kMapBottom) row_end[p.y] = x + cell;
   }
   for (const auto& [row_y, x] : row_end) {
@@ -527,7 +527,7 @@ std::string WrightMap(const ReportInput& input, const ReportLabels& l) {
   out += HatchPattern(hatch);
   out += Label(kBarRight, 30, std::string(l.PersonsSide) + " (" + Int(SubjectsDrawn(bins)) + ")",
                "end", "side-title");
-  out += Label(kItemsLeft, 30, std::string(l.ItemsSide) + " (" + Int(input.items.size()) + ")",
+  out += Label(kItemsLeft, 30, std::string(l.ItemsSide) + " (" + Int(input.Items.size()) + ")",
                "start", "side-title");
   out += VerticalAxis(range, y, l);
   out += "<g class=\"histogram\">" + HistogramBars(bins, y, l, hatch) + "</g>";
@@ -580,9 +580,9 @@ std::string SideAxis(const Plot& p, Range range, const Scale& y, std::string_vie
 
 std::string FitMarker(const ReportItem& item, const Scale& x, const Scale& y, bool infit,
                       const ReportLabels& l) {
-  const double msq = infit ? *item.infit_msq : *item.outfit_msq;
-  const double cx = x(*item.measure), cy = y(msq);
-  const std::string caption = std::string(l.Item) + " " + Int(item.number) + ": " +
+  const double msq = infit ? *item.InfitMsq : *item.OutfitMsq;
+  const double cx = x(*item.Measure), cy = y(msq);
+  const std::string caption = std::string(l.Item) + " " + Int(item.Number) + ": " +
                               (infit ? l.Infit : l.Outfit) + " " + Num(msq, 2);
   Element e(infit ? "circle" : "rect");
   if (infit) {
@@ -594,16 +594,16 @@ std::string FitMarker(const ReportItem& item, const Scale& x, const Scale& y, bo
         .Set("height", 6.0)
         .Set("class", "fit-outfit");
   }
-  return e.Set("data-item", Int(item.number)).With(Title(caption));
+  return e.Set("data-item", Int(item.Number)).With(Title(caption));
 }
 
 // The numbers of the worst misfits, at most 40, so labels stay readable.
 std::vector<std::size_t> LabelledMisfits(const std::vector<ReportItem>& items) {
   std::vector<std::pair<double, std::size_t>> worst;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!Misfits(items[i]) || !Finite(items[i].measure)) continue;
+    if (!Misfits(items[i]) || !Finite(items[i].Measure)) continue;
     double badness = 0;
-    for (const auto msq : {Finite(items[i].infit_msq), Finite(items[i].outfit_msq)}) {
+    for (const auto msq : {Finite(items[i].InfitMsq), Finite(items[i].OutfitMsq)}) {
       if (msq && *msq > 0) badness = std::max(badness, std::abs(std::log(*msq)));
     }
     worst.push_back({-badness, i});
@@ -647,12 +647,12 @@ std::string MisfitLabels(const std::vector<ReportItem>& items, const Scale& x, c
   std::string out;
   for (const std::size_t i : LabelledMisfits(items)) {
     const ReportItem& item = items[i];
-    const double infit = Finite(item.infit_msq).value_or(1),
-                 outfit = Finite(item.outfit_msq).value_or(1);
+    const double infit = Finite(item.InfitMsq).value_or(1),
+                 outfit = Finite(item.OutfitMsq).value_or(1);
     const bool high = std::max(infit, outfit) > 1.3;
     const double msq = high ? std::max(infit, outfit) : std::min(infit, outfit);
-    const std::string text = Int(item.number);
-    const Box box{x(*item.measure) + 4, y(msq) + (high ? -15 : 5), 0, 0};
+    const std::string text = Int(item.Number);
+    const Box box{x(*item.Measure) + 4, y(msq) + (high ? -15 : 5), 0, 0};
     const Box full{box.x0, box.y0, box.x0 + 6.5 * text.size() + 1, box.y0 + 11};
     const bool overlaps = std::any_of(placed.begin(), placed.end(), [&](const Box& b) {
       return full.x0 < b.x1 + 4 && b.x0 < full.x1 + 4 && full.y0 < b.y1 && b.y0 < full.y1;
@@ -665,17 +665,17 @@ std::string MisfitLabels(const std::vector<ReportItem>& items, const Scale& x, c
 }
 
 bool HasFit(const ReportItem& item) {
-  return item.status == ReportItemStatus::kEstimated && Finite(item.measure) &&
-         Finite(item.infit_msq) && Finite(item.outfit_msq);
+  return item.Status == ReportItemStatus::kEstimated && Finite(item.Measure) &&
+         Finite(item.InfitMsq) && Finite(item.OutfitMsq);
 }
 
 std::string FitChart(const ReportInput& input, const ReportLabels& l) {
   std::vector<double> measures;
   double highest = 2.0;
-  for (const ReportItem& item : input.items) {
+  for (const ReportItem& item : input.Items) {
     if (!HasFit(item)) continue;
-    measures.push_back(*item.measure);
-    highest = std::max({highest, *item.infit_msq, *item.outfit_msq});
+    measures.push_back(*item.Measure);
+    highest = std::max({highest, *item.InfitMsq, *item.OutfitMsq});
   }
   if (measures.empty()) return "<p class=\"notice\">" + Esc(l.FitNone) + "</p>";
   const Plot p{76, 900, 48, 330};
@@ -689,13 +689,13 @@ std::string FitChart(const ReportInput& input, const ReportLabels& l) {
   out += SideAxis(p, yr, y, l.MeanSquare, false);
   out += Line(p.left, y(1.0), p.right, y(1.0), "reference");
   std::string outfit, infit;
-  for (const ReportItem& item : input.items) {
+  for (const ReportItem& item : input.Items) {
     if (!HasFit(item)) continue;
     outfit += FitMarker(item, x, y, false, l);
     infit += FitMarker(item, x, y, true, l);
   }
   out += "<g class=\"outfit\">" + outfit + "</g><g class=\"infit\">" + infit + "</g>";
-  out += "<g class=\"misfits\">" + MisfitLabels(input.items, x, y) + "</g>" + FitLegend(p, l);
+  out += "<g class=\"misfits\">" + MisfitLabels(input.Items, x, y) + "</g>" + FitLegend(p, l);
   return out + "</svg>";
 }
 
@@ -891,30 +891,30 @@ std::string Card(std::string_view title, std::string_view rows) {
 
 std::string Summary(const ReportInput& in, const ReportLabels& l) {
   const std::string subjects =
-      Row(l.SubjectsRead, Int(in.subjects_read)) + Row(l.ValidSubjects, Int(in.valid_subjects)) +
-      Row(l.AllWrong, Int(in.all_wrong_subjects)) + Row(l.AllRight, Int(in.all_right_subjects)) +
-      Row(l.MissingRecords, Int(in.missing_records));
-  const std::string items = Row(l.ItemsInFile, Int(in.item_count)) +
-                            Row(l.ItemsSetAside, Int(in.items_set_aside)) +
-                            Row(l.ItemsLeft, Int(in.items_left));
-  const std::string reliability = Row(l.PersonReliability, Num(in.person_reliability, 2)) +
-                                  Row(l.PersonSeparation, Num(in.person_separation, 2)) +
-                                  Row(l.ItemReliability, Num(in.item_reliability, 2)) +
-                                  Row(l.ItemSeparation, Num(in.item_separation, 2)) +
-                                  Row(l.Alpha, Num(in.alpha, 2));
+      Row(l.SubjectsRead, Int(in.SubjectsRead)) + Row(l.ValidSubjects, Int(in.ValidSubjects)) +
+      Row(l.AllWrong, Int(in.AllWrongSubjects)) + Row(l.AllRight, Int(in.AllRightSubjects)) +
+      Row(l.MissingRecords, Int(in.MissingRecords));
+  const std::string items = Row(l.ItemsInFile, Int(in.ItemCount)) +
+                            Row(l.ItemsSetAside, Int(in.ItemsSetAside)) +
+                            Row(l.ItemsLeft, Int(in.ItemsLeft));
+  const std::string reliability = Row(l.PersonReliability, Num(in.PersonReliability, 2)) +
+                                  Row(l.PersonSeparation, Num(in.PersonSeparation, 2)) +
+                                  Row(l.ItemReliability, Num(in.ItemReliability, 2)) +
+                                  Row(l.ItemSeparation, Num(in.ItemSeparation, 2)) +
+                                  Row(l.Alpha, Num(in.Alpha, 2));
   return "<section id=\"summary\" class=\"cards\">" + Card(l.Subjects, subjects) +
          Card(l.Items, items) + Card(l.Reliability, reliability) + "</section>";
 }
 
 std::string Header(const ReportInput& in, const ReportLabels& l) {
-  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(in.method) +
+  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(in.Method) +
                     "</small></h1><p class=\"meta\">" + Esc(l.DataFile) + ": <b>" +
-                    Esc(in.data_file) + "</b> \xC2\xB7 " + Esc(l.DateTime) + ": <b>" +
-                    Esc(in.date_time) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" +
-                    Esc(in.method) + "</b></p></header>";
-  if (in.no_estimate_reason) {
-    out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.no_estimate_reason) +
-           "</b><br/>" + Esc(l.NoEstimate) + "</p>";
+                    Esc(in.DataFile) + "</b> \xC2\xB7 " + Esc(l.DateTime) + ": <b>" +
+                    Esc(in.DateTime) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" + Esc(in.Method) +
+                    "</b></p></header>";
+  if (in.NoEstimateReason) {
+    out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.NoEstimateReason) + "</b><br/>" +
+           Esc(l.NoEstimate) + "</p>";
   }
   return out;
 }
@@ -938,26 +938,26 @@ std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
     out += (h == l.Status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
-  for (const ReportItem& item : in.items) {
-    const char* css = item.status != ReportItemStatus::kEstimated ? " class=\"aside\""
+  for (const ReportItem& item : in.Items) {
+    const char* css = item.Status != ReportItemStatus::kEstimated ? " class=\"aside\""
                       : Misfits(item)                             ? " class=\"misfit\""
                                                                   : "";
-    out += std::string("<tr") + css + ">" + Cell(Int(item.number)) + Cell(Int(item.right)) +
-           Cell(Int(item.valid)) + Cell(Num(item.measure, 2)) + Cell(Num(item.se, 2)) +
-           Cell(Num(item.infit_msq, 2)) + Cell(Num(item.infit_zstd, 2)) +
-           Cell(Num(item.outfit_msq, 2)) + Cell(Num(item.outfit_zstd, 2)) +
-           Cell(Esc(StatusLabel(l, item.status)), true) + "</tr>";
+    out += std::string("<tr") + css + ">" + Cell(Int(item.Number)) + Cell(Int(item.Right)) +
+           Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) + Cell(Num(item.Se, 2)) +
+           Cell(Num(item.InfitMsq, 2)) + Cell(Num(item.InfitZstd, 2)) +
+           Cell(Num(item.OutfitMsq, 2)) + Cell(Num(item.OutfitZstd, 2)) +
+           Cell(Esc(StatusLabel(l, item.Status)), true) + "</tr>";
   }
   out += "</tbody></table>";
-  if (!in.no_estimate_reason) out += "<p class=\"note\">" + Esc(l.MisfitNote) + "</p>";
+  if (!in.NoEstimateReason) out += "<p class=\"note\">" + Esc(l.MisfitNote) + "</p>";
   return out + "</section>";
 }
 
 std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
   const Moments m = MomentsOf(PersonMeasures(in));
   std::int64_t unplaced = 0;
-  for (const ReportScoreGroup& g : in.score_groups) {
-    if (!Finite(g.measure) && g.count > 0) unplaced += g.count;
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    if (!Finite(g.Measure) && g.Count > 0) unplaced += g.Count;
   }
   const std::optional<double> none;
   const bool any = m.weight > 0;
@@ -973,12 +973,12 @@ std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
     out += (h == l.Extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
-  for (const ReportScoreGroup& g : in.score_groups) {
-    const char* extreme = g.extreme == ReportExtreme::kLow    ? l.ExtremeLow
-                          : g.extreme == ReportExtreme::kHigh ? l.ExtremeHigh
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    const char* extreme = g.Extreme == ReportExtreme::kLow    ? l.ExtremeLow
+                          : g.Extreme == ReportExtreme::kHigh ? l.ExtremeHigh
                                                               : "";
-    out += "<tr>" + Cell(Int(g.score)) + Cell(Int(g.count)) + Cell(Num(g.measure, 2)) +
-           Cell(Num(g.se, 2)) + Cell(Esc(extreme), true) + "</tr>";
+    out += "<tr>" + Cell(Int(g.Score)) + Cell(Int(g.Count)) + Cell(Num(g.Measure, 2)) +
+           Cell(Num(g.Se, 2)) + Cell(Esc(extreme), true) + "</tr>";
   }
   return out + "</tbody></table></section>";
 }
@@ -994,20 +994,20 @@ std::string Pictures(const ReportInput& in, const ReportLabels& l) {
 }  // namespace
 
 std::string HtmlReport(const ReportInput& input) {
-  const ReportLabels& l = CatalogueOf(input.language).Report;
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode(input.language)) +
+  const ReportLabels& l = CatalogueOf(input.Language).Report;
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode(input.Language)) +
                      "\">\n<head>\n";
   page += "<meta charset=\"utf-8\"/>\n";
   page +=
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\"/>\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
-  page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.data_file) +
+  page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.DataFile) +
           "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
-  if (!input.no_estimate_reason) page += Pictures(input, l) + "\n";
+  if (!input.NoEstimateReason) page += Pictures(input, l) + "\n";
   page += ItemTable(input, l) + "\n";
-  if (!input.no_estimate_reason) page += PersonSummary(input, l) + "\n";
+  if (!input.NoEstimateReason) page += PersonSummary(input, l) + "\n";
   page += "<footer>" + Esc(l.MadeBy) + "</footer>\n</body>\n</html>\n";
   return page;
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 std::size_t PieceRows(const TableRows& rows) {
-  return std::max<std::size_t>(1, kPieceBytes / rows.row_bytes);
+  return std::max<std::size_t>(1, kPieceBytes / rows.RowBytes);
 }
 
 // Rows first .. first + n - 1 into pieces[0 ..), PieceRows() rows a piece;
@@ -26,7 +26,7 @@ std::size_t FormatBatch(const TableRows& rows, std::size_t first, std::size_t n,
   const std::size_t per_piece = PieceRows(rows);
   const std::size_t count = (n + per_piece - 1) / per_piece;
   if (pieces.size() < count) pieces.resize(count);
-  ParallelFor(count, n * rows.row_work, [&](std::size_t begin, std::size_t end) {
+  ParallelFor(count, n * rows.RowWork, [&](std::size_t begin, std::size_t end) {
     std::string line;
     for (std::size_t p = begin; p < end; ++p) {
       std::string& piece = pieces[p];
@@ -44,16 +44,16 @@ std::size_t FormatBatch(const TableRows& rows, std::size_t first, std::size_t n,
 }  // namespace
 
 void WriteTableRows(const TableRows& rows, ListingFile& listing, std::size_t batch_rows) {
-  if (rows.count == 0) return;
+  if (rows.Count == 0) return;
   const std::size_t batch = std::min(
-      rows.count,
-      batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.row_bytes));
+      rows.Count,
+      batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.RowBytes));
   // The batch in hand, and one batch's worth waiting for the listing's
   // writer thread.
-  const MemoryCharge charge((batch == rows.count ? 1 : 2) * std::uint64_t{batch} * rows.row_bytes);
+  const MemoryCharge charge((batch == rows.Count ? 1 : 2) * std::uint64_t{batch} * rows.RowBytes);
   std::vector<std::string> pieces;
-  for (std::size_t first = 0; first < rows.count; first += batch) {
-    const std::size_t n = FormatBatch(rows, first, std::min(batch, rows.count - first), pieces);
+  for (std::size_t first = 0; first < rows.Count; first += batch) {
+    const std::size_t n = FormatBatch(rows, first, std::min(batch, rows.Count - first), pieces);
     for (std::size_t p = 0; p < n; ++p) listing.Pass(pieces[p]);
   }
 }
