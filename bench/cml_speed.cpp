@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "base/parallel.h"
 #include "estimate/conditional_likelihood.h"
 #include "estimate/estimate_cml.h"
 #include "estimate/person_measures.h"
@@ -68,6 +69,7 @@ double Time(int runs, const std::function<void()>& call) {
 
 int main(int argc, char** argv) {
   const std::size_t subjects = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 65535;
+  prox::Workers workers(prox::DefaultThreadLimit());
   std::printf("%zu subjects; times are medians in milliseconds\n", subjects);
   std::printf("%6s %7s %6s %12s %12s %10s %10s %10s\n", "items", "scores", "iter", "EstimateCml",
               "symmetric f", "gradient", "grad+info", "persons");
@@ -77,17 +79,17 @@ int main(int argc, char** argv) {
     for (std::size_t r = 1; r < k; ++r) scores += s.counts[r] > 0;
     const int runs = k >= 1000 ? 5 : 21;
     prox::CmlEstimate e;
-    const double cml = Time(runs, [&] { e = prox::EstimateCml(s.totals, s.counts); });
+    const double cml = Time(runs, [&] { e = prox::EstimateCml(workers, s.totals, s.counts); });
     std::vector<double> epsilon(k);
     for (std::size_t i = 0; i < k; ++i) epsilon[i] = std::exp(-e.difficulty[i]);
     const double functions = Time(runs, [&] { prox::ComputeSymmetricFunctions(epsilon); });
     const double derivatives = Time(runs, [&] {
-      prox::ComputeCmlDerivatives(e.difficulty, {s.totals, s.counts}, true);
+      prox::ComputeCmlDerivatives(workers, e.difficulty, {s.totals, s.counts}, true);
     });
     const double gradient = Time(runs, [&] {
-      prox::ComputeCmlDerivatives(e.difficulty, {s.totals, s.counts}, false);
+      prox::ComputeCmlDerivatives(workers, e.difficulty, {s.totals, s.counts}, false);
     });
-    const double persons = Time(runs, [&] { prox::MeasureScores(e.difficulty); });
+    const double persons = Time(runs, [&] { prox::MeasureScores(workers, e.difficulty); });
     std::printf("%6zu %7zu %6d %12.2f %12.3f %10.2f %10.2f %10.2f\n", k, scores, e.iterations,
                 cml * 1e3, functions * 1e3, gradient * 1e3, derivatives * 1e3, persons * 1e3);
   }

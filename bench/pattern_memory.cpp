@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "base/parallel.h"
 #include "patterns/pattern_list.h"
 
 namespace {
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     builder.Add(bits, static_cast<std::int32_t>(s));
   }
   const long added = ResidentBytes();
-  const prox::PatternList list = builder.Finish();
+  prox::Workers workers(prox::DefaultThreadLimit());
+  const prox::PatternList list = builder.Finish(workers);
   const long left = ResidentBytes();
   const double n = static_cast<double>(patterns);
   std::printf(

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "driver/messages.h"
 #include "patterns/read_responses.h"
@@ -25,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t subjects = data[0] % 16 + 1;
   const std::uint32_t items = data[1] % 16 + 1;
   prox::ListingFile listing;
-  listing.Create(files.fs(), files.listing_path(), files.data_path());
+  prox::Workers workers(2);
+  listing.Create(files.fs(), files.listing_path(), files.data_path(), workers.Limit());
   prox::PatternSet set;
   bool complete = true;
   try {
-    set = prox::ReadResponses(files.fs(), files.data_path(), subjects, items);
-    prox::WriteScreeningReport(set, prox::ScreeningTextsOf(messages), listing);
+    set = prox::ReadResponses(files.fs(), workers, files.data_path(), subjects, items);
+    prox::WriteScreeningReport(workers, set, prox::ScreeningTextsOf(messages), listing);
     listing.Close();
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "estimate/estimate_cml.h"
 #include "estimate/likelihood_ratio.h"
 #include "estimate/person_measures.h"
@@ -60,8 +61,9 @@ Statistics StatisticsOf(const std::vector<std::string>& rows) {
 }
 
 CmlEstimate Fit(const std::vector<std::string>& rows, const CmlOptions& options = {}) {
+  Workers workers(8);
   const Statistics s = StatisticsOf(rows);
-  return EstimateCml(s.totals, s.counts, options);
+  return EstimateCml(workers, s.totals, s.counts, options);
 }
 
 // The program's screening: items all or none right among the subjects whose
@@ -132,6 +134,7 @@ struct Worst {
 class ErmAgreementTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ErmAgreementTest, DifficultiesErrorsAbilitiesAndLrTest) {
+  Workers workers(8);
   const std::string name = GetParam();
   const std::string data = kFixtures + name + (name == "f_10000x100" ? ".dat.gz" : ".dat");
   const std::vector<std::string> rows = ReadAnswers(data);
@@ -163,7 +166,7 @@ TEST_P(ErmAgreementTest, DifficultiesErrorsAbilitiesAndLrTest) {
   EXPECT_LT(se_erm.value, 5e-4) << name;
   EXPECT_NEAR(e.LogLikelihood, std::stod(summary["loglik_exact"]), 1e-7) << name;
 
-  const std::vector<ScoreMeasure> m = MeasureScores(e.Difficulty);
+  const std::vector<ScoreMeasure> m = MeasureScores(workers, e.Difficulty);
   ASSERT_EQ(m.size(), scores.rows.size()) << name;
   Worst ml_exact, ml_se_exact, wle, wle_se, ml_erm;
   for (std::size_t r = 0; r < m.size(); ++r) {

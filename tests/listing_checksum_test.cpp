@@ -1,7 +1,7 @@
-// The listing of a mid-sized seeded run must not change with the code's
-// speed: its checksum was taken before the run was made fast, and every
-// later listing must match it to the bit. The data are large enough that
-// the parallel parts of the run (fit, tables, pattern lines) all split.
+// The listing of a mid-sized seeded run is fixed to the bit by its checksum,
+// whatever the threads and the order in which they finish. The data are
+// large enough that the parallel parts of the run (fit, tables, pattern
+// lines) all split.
 #include <cmath>
 #include <cstdint>
 #include <string>

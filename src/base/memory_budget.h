@@ -8,30 +8,50 @@
 // being written, the text of the results files) are charged here instead: a
 // charge that would bring the total in force past the budget raises run-time
 // error 203 at the site of memory requests, on whichever thread makes it (a
-// loop of base/parallel.h hands it on to its caller). The budget is
-// unlimited until SetMemoryBudget sets it; the program sets it once at
-// start-up from the memory of the machine (system/machine_memory.h).
+// loop of base/parallel.h hands it on to its caller). The driver makes one
+// budget for the run from the memory of the machine
+// (system/machine_memory.h) and hands it to the steps that charge it.
 #ifndef PROX_BASE_MEMORY_BUDGET_H_
 #define PROX_BASE_MEMORY_BUDGET_H_
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace prox {
 
-// The total that the charges in force may reach, in bytes.
-void SetMemoryBudget(std::uint64_t bytes);
-std::uint64_t MemoryBudget();
+class MemoryBudget {
+ public:
+  static constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
-// The total of the charges in force.
-std::uint64_t MemoryCharged();
+  // A budget of `bytes` that the charges in force may reach, none charged.
+  explicit MemoryBudget(std::uint64_t bytes = kUnlimited) : bytes_(bytes) {}
+  MemoryBudget(const MemoryBudget&) = delete;
+  MemoryBudget& operator=(const MemoryBudget&) = delete;
 
-// A charge against the budget, given back when it ends. Safe to use from any
+  std::uint64_t Bytes() const { return bytes_; }
+  // The total of the charges in force.
+  std::uint64_t Charged() const { return charged_.load(std::memory_order_relaxed); }
+
+ private:
+  friend class MemoryCharge;
+
+  // Adds `more` to the total unless that passes the budget.
+  bool Take(std::uint64_t more);
+  void Give(std::uint64_t less) { charged_.fetch_sub(less, std::memory_order_relaxed); }
+
+  const std::uint64_t bytes_;
+  std::atomic<std::uint64_t> charged_{0};
+};
+
+// A charge against a budget, given back when it ends. Safe to use from any
 // thread; one charge belongs to one thread at a time.
+// REQUIRES: the budget outlives the charge.
 class MemoryCharge {
  public:
-  MemoryCharge() = default;
+  explicit MemoryCharge(MemoryBudget& budget) : budget_(&budget) {}
   // Raises 203 when the budget does not allow `bytes` more.
-  explicit MemoryCharge(std::uint64_t bytes) { Resize(bytes); }
+  MemoryCharge(MemoryBudget& budget, std::uint64_t bytes) : budget_(&budget) { Resize(bytes); }
   ~MemoryCharge() { Resize(0); }
   MemoryCharge(const MemoryCharge&) = delete;
   MemoryCharge& operator=(const MemoryCharge&) = delete;
@@ -43,6 +63,7 @@ class MemoryCharge {
   std::uint64_t bytes() const { return bytes_; }
 
  private:
+  MemoryBudget* budget_;
   std::uint64_t bytes_ = 0;
 };
 

@@ -14,26 +14,15 @@ namespace {
 
 constexpr std::size_t kDefaultThreads = 8;
 
-std::atomic<std::size_t> thread_limit{0};  // 0: not decided yet
+}  // namespace
 
-// Set on the pool's own threads, so that a loop inside a range stays there.
-thread_local bool on_worker = false;
-// Set on a thread whose loops leave the workers to another thread's work
-// while that is still running (Alongside).
-thread_local const std::atomic<bool>* yielding_to = nullptr;
-
-// The worker threads of the run, started when first wanted and joined at
-// exit. One loop at a time: its ranges are handed out one by one, to the
-// workers and to the calling thread alike, so that a range no worker takes
-// is done by the caller; no more threads take part than the loop was given.
-class WorkerPool {
+// The worker threads, started when first wanted and joined at the end.
+// One loop at a time: its ranges are handed out one by one, to the workers
+// and to the calling thread alike, so that a range no worker takes is done
+// by the caller; no more threads take part than the loop was given.
+class Workers::Pool {
  public:
-  static WorkerPool& Get() {
-    static WorkerPool pool;
-    return pool;
-  }
-
-  ~WorkerPool() {
+  ~Pool() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
@@ -44,11 +33,12 @@ class WorkerPool {
 
   // Runs the loop in `ranges` ranges on at most `threads` threads, the
   // caller among them, and returns true, or returns false at once when
-  // another loop has the pool.
+  // another loop has the pool or the calling thread leaves it to another's
+  // work (Alongside).
   bool Run(std::size_t count, std::size_t ranges, std::size_t threads,
            const std::function<void(std::size_t, std::size_t)>& body) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (busy_) return false;
+    if (busy_ || Yielding(std::this_thread::get_id())) return false;
     busy_ = true;
     StartWorkers(threads - 1);
     threads_ = threads;
@@ -73,8 +63,34 @@ class WorkerPool {
     return true;
   }
 
+  // Whether the calling thread is one of the workers.
+  bool OnWorker() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [self](const std::thread& t) { return t.get_id() == self; });
+  }
+
+  // The loops of `thread` stay on it from now until Resume(thread).
+  void Yield(std::thread::id thread) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    yielding_.push_back(thread);
+  }
+
+  void Resume(std::thread::id thread) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    yielding_.erase(std::find(yielding_.begin(), yielding_.end(), thread));
+  }
+
+  std::size_t Started() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return workers_.size();
+  }
+
  private:
-  WorkerPool() = default;
+  bool Yielding(std::thread::id thread) const {
+    return std::find(yielding_.begin(), yielding_.end(), thread) != yielding_.end();
+  }
 
   // Makes the workers at least `wanted`, unless a worker could not be
   // started before.
@@ -89,7 +105,6 @@ class WorkerPool {
   }
 
   void Work() {
-    on_worker = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || (next_ < ranges_ && taking_ < threads_); });
@@ -121,10 +136,11 @@ class WorkerPool {
     }
   }
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   std::vector<std::thread> workers_;
+  std::vector<std::thread::id> yielding_;  // threads whose loops stay on them
   bool stop_ = false;
   bool busy_ = false;
   bool exhausted_ = false;
@@ -139,60 +155,48 @@ class WorkerPool {
   std::vector<std::exception_ptr> errors_;
 };
 
-// ParallelShares for a loop started on this thread: 1 on a worker, and
-// while this thread leaves the workers to another's work.
-std::size_t LoopShares(std::size_t count, std::size_t work) {
-  const bool stay = on_worker || (yielding_to != nullptr && yielding_to->load());
-  return stay ? 1 : ParallelShares(count, work);
+std::size_t DefaultThreadLimit() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
 }
 
-}  // namespace
+Workers::Workers(std::size_t threads)
+    : limit_(std::clamp<std::size_t>(threads, 1, kMaxThreads)), pool_(std::make_unique<Pool>()) {}
 
-std::size_t ThreadLimit() {
-  std::size_t limit = thread_limit.load(std::memory_order_relaxed);
-  if (limit != 0) return limit;
-  // The default, unless SetThreadLimit came first.
-  const std::size_t cores =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
-  return thread_limit.compare_exchange_strong(limit, cores) ? cores : limit;
-}
+Workers::~Workers() = default;
 
-void SetThreadLimit(std::size_t threads) {
-  thread_limit.store(std::clamp<std::size_t>(threads, 1, kMaxThreads), std::memory_order_relaxed);
-}
-
-std::size_t ParallelShares(std::size_t count, std::size_t work) {
+std::size_t Workers::Shares(std::size_t count, std::size_t work) const {
   const std::size_t shares = std::min(count, work / kWorkPerThread);
   if (shares <= 1) return 1;
-  return std::min(shares, ThreadLimit());
+  return std::min(shares, limit_);
 }
 
-void ParallelFor(std::size_t count, std::size_t work,
-                 const std::function<void(std::size_t, std::size_t)>& body) {
+void Workers::For(std::size_t count, std::size_t work,
+                  const std::function<void(std::size_t, std::size_t)>& body) {
   if (count == 0) return;
-  const std::size_t shares = LoopShares(count, work);
-  if (shares > 1 && WorkerPool::Get().Run(count, shares, shares, body)) return;
+  const std::size_t shares = Shares(count, work);
+  if (shares > 1 && pool_->Run(count, shares, shares, body)) return;
   body(0, count);
 }
 
-void ParallelForEach(std::size_t count, std::size_t work,
-                     const std::function<void(std::size_t index)>& body) {
+void Workers::ForEach(std::size_t count, std::size_t work,
+                      const std::function<void(std::size_t index)>& body) {
   if (count == 0) return;
-  const std::size_t shares = LoopShares(count, work);
+  const std::size_t shares = Shares(count, work);
   const auto each = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) body(i);
   };
-  if (shares > 1 && WorkerPool::Get().Run(count, count, shares, each)) return;
+  if (shares > 1 && pool_->Run(count, count, shares, each)) return;
   each(0, count);
 }
 
-void Alongside(std::size_t work, const std::function<void()>& first,
-               const std::function<void()>& second) {
-  const bool wanted = !on_worker && ThreadLimit() > 1 && work >= 2 * kWorkPerThread;
-  std::atomic<bool> running{wanted};  // second() on a thread of its own, not yet ended
+void Workers::Alongside(std::size_t work, const std::function<void()>& first,
+                        const std::function<void()>& second) {
+  const bool wanted = limit_ > 1 && work >= 2 * kWorkPerThread && !pool_->OnWorker();
+  const std::thread::id caller = std::this_thread::get_id();
   std::exception_ptr second_error;
   std::thread other;
   if (wanted) {
+    pool_->Yield(caller);  // until second() has ended
     try {
       other = std::thread([&] {
         try {
@@ -200,25 +204,25 @@ void Alongside(std::size_t work, const std::function<void()>& first,
         } catch (...) {
           second_error = std::current_exception();
         }
-        running = false;
+        pool_->Resume(caller);
       });
     } catch (const std::system_error&) {
-      running = false;
+      pool_->Resume(caller);
     }
   }
   const bool together = other.joinable();
   std::exception_ptr first_error;
-  yielding_to = &running;
   try {
     first();
   } catch (...) {
     first_error = std::current_exception();
   }
-  yielding_to = nullptr;
   if (together) other.join();
   if (first_error) std::rethrow_exception(first_error);
   if (!together) second();
   if (second_error) std::rethrow_exception(second_error);
 }
+
+std::size_t Workers::Started() const { return pool_->Started(); }
 
 }  // namespace prox

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scoped_threads.h"
+#include "support/rendezvous.h"
 
 namespace prox {
 namespace {
@@ -20,10 +20,11 @@ namespace {
 constexpr std::size_t kLots = 100 * kWorkPerThread;
 
 TEST(ParallelForTest, CoversEveryIndexOnce) {
+  Workers workers(8);
   for (std::size_t count : {0u, 1u, 7u, 100u, 1000u, 12345u}) {
     for (std::size_t work : {std::size_t{0}, kWorkPerThread, 3 * kWorkPerThread, kLots}) {
       std::vector<std::atomic<int>> hits(count);
-      ParallelFor(count, work, [&](std::size_t begin, std::size_t end) {
+      workers.For(count, work, [&](std::size_t begin, std::size_t end) {
         EXPECT_LT(begin, end);
         for (std::size_t i = begin; i < end; ++i) ++hits[i];
       });
@@ -34,65 +35,87 @@ TEST(ParallelForTest, CoversEveryIndexOnce) {
   }
 }
 
+// One share per kWorkPerThread of work, at most one per iteration and at
+// most the limit; a loop is cut into exactly that many ranges.
 TEST(ParallelForTest, SharesFollowTheWorkNotTheCount) {
   struct Case {
-    std::size_t count, work, at_most;
+    std::size_t count, work, shares;
   };
   const Case cases[] = {
       {1000000, 0, 1},
       {1000000, kWorkPerThread, 1},
       {1000000, 2 * kWorkPerThread - 1, 1},
+      {1000000, 2 * kWorkPerThread, 2},
+      {1000000, 5 * kWorkPerThread + 7, 5},
       {1, kLots, 1},
       {3, kLots, 3},
       {1000000, kLots, 8},
   };
+  Workers workers(8);
   for (const Case& c : cases) {
-    const std::size_t shares = ParallelShares(c.count, c.work);
-    EXPECT_GE(shares, 1u) << "count " << c.count << " work " << c.work;
-    EXPECT_LE(shares, c.at_most) << "count " << c.count << " work " << c.work;
+    EXPECT_EQ(workers.Shares(c.count, c.work), c.shares)
+        << "count " << c.count << " work " << c.work;
+    std::atomic<std::size_t> ranges{0};
+    workers.For(c.count, c.work, [&](std::size_t, std::size_t) { ++ranges; });
+    EXPECT_EQ(ranges.load(), c.shares) << "count " << c.count << " work " << c.work;
   }
 }
 
 TEST(ParallelForTest, LittleWorkStaysOnTheCallingThread) {
+  Workers workers(8);
   const std::thread::id caller = std::this_thread::get_id();
   int calls = 0;
-  ParallelFor(1000000, kWorkPerThread, [&](std::size_t begin, std::size_t end) {
+  workers.For(1000000, kWorkPerThread, [&](std::size_t begin, std::size_t end) {
     ++calls;
     EXPECT_EQ(begin, 0u);
     EXPECT_EQ(end, 1000000u);
     EXPECT_EQ(std::this_thread::get_id(), caller);
   });
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(workers.Started(), 0u) << "no thread started for a loop that wants none";
 }
 
+// Each loop's four ranges run at once on four threads (they wait for each
+// other), and the three besides the caller are the same workers every time,
+// started by the first loop.
 TEST(ParallelForTest, TheWorkersAreTheSameFromLoopToLoop) {
+  Workers workers(4);
+  EXPECT_EQ(workers.Started(), 0u);
+  const std::thread::id caller = std::this_thread::get_id();
   std::mutex m;
   std::set<std::thread::id> ids;
   for (int loop = 0; loop < 50; ++loop) {
-    ParallelFor(64, kLots, [&](std::size_t, std::size_t) {
-      const std::lock_guard<std::mutex> lock(m);
-      ids.insert(std::this_thread::get_id());
+    testing::Rendezvous all_four(4);
+    std::atomic<int> met{0};
+    workers.For(4, kLots, [&](std::size_t, std::size_t) {
+      {
+        const std::lock_guard<std::mutex> lock(m);
+        ids.insert(std::this_thread::get_id());
+      }
+      met += all_four.Arrive();
     });
+    ASSERT_EQ(met.load(), 4) << "loop " << loop << ": the ranges did not run at once";
+    EXPECT_EQ(workers.Started(), 3u) << "loop " << loop;
   }
-  EXPECT_LE(ids.size(), 8u);
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(ids.count(caller), 1u);
 }
 
 // The limit bounds both the ranges a loop is cut into and the threads
 // that run them, for any limit set, in any order.
 TEST(ParallelForTest, TheThreadLimitBoundsEveryLoop) {
-  const std::size_t before = ThreadLimit();
   struct Case {
     std::size_t set, limit;
   };
   const Case cases[] = {{3, 3}, {1, 1}, {64, 64}, {2, 2}, {0, 1}, {1000, kMaxThreads}, {8, 8}};
   for (const Case& c : cases) {
-    SetThreadLimit(c.set);
-    EXPECT_EQ(ThreadLimit(), c.limit) << "set " << c.set;
-    EXPECT_EQ(ParallelShares(1000000, 1000 * kWorkPerThread), c.limit) << "set " << c.set;
+    Workers workers(c.set);
+    EXPECT_EQ(workers.Limit(), c.limit) << "set " << c.set;
+    EXPECT_EQ(workers.Shares(1000000, 1000 * kWorkPerThread), c.limit) << "set " << c.set;
     std::mutex m;
     std::set<std::thread::id> ids;
     std::size_t ranges = 0;
-    ParallelFor(960, 1000 * kWorkPerThread, [&](std::size_t, std::size_t) {
+    workers.For(960, 1000 * kWorkPerThread, [&](std::size_t, std::size_t) {
       const std::lock_guard<std::mutex> lock(m);
       ids.insert(std::this_thread::get_id());
       ++ranges;
@@ -102,26 +125,26 @@ TEST(ParallelForTest, TheThreadLimitBoundsEveryLoop) {
     // Each index its own range, on no more threads.
     ids.clear();
     std::vector<int> hits(960, 0);
-    ParallelForEach(960, 1000 * kWorkPerThread, [&](std::size_t i) {
+    workers.ForEach(960, 1000 * kWorkPerThread, [&](std::size_t i) {
       const std::lock_guard<std::mutex> lock(m);
       ids.insert(std::this_thread::get_id());
       ++hits[i];
     });
     EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 960) << "set " << c.set;
     EXPECT_LE(ids.size(), c.limit) << "set " << c.set;
+    EXPECT_EQ(workers.Started(), c.limit - 1) << "set " << c.set;
   }
-  SetThreadLimit(before);
 }
 
 // A slow index holds up only itself: the other threads take the rest.
 TEST(ParallelForTest, EachIndexGoesToTheNextThreadFree) {
-  const testing::ScopedThreadLimit limit(4);
+  Workers workers(4);
   std::atomic<bool> slow_started{false}, others_done{false};
   std::atomic<int> done{0};
   std::thread::id slow_thread;
   std::mutex m;
   std::set<std::thread::id> others;
-  ParallelForEach(64, 64 * kWorkPerThread, [&](std::size_t i) {
+  workers.ForEach(64, 64 * kWorkPerThread, [&](std::size_t i) {
     if (i == 0) {
       slow_thread = std::this_thread::get_id();
       slow_started = true;
@@ -145,10 +168,11 @@ TEST(ParallelForTest, EachIndexGoesToTheNextThreadFree) {
 }
 
 TEST(ParallelForTest, ALoopInsideALoopRunsWhole) {
+  Workers workers(8);
   std::vector<std::atomic<int>> hits(64 * 100);
-  ParallelFor(64, kLots, [&](std::size_t begin, std::size_t end) {
+  workers.For(64, kLots, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      ParallelFor(100, kLots, [&](std::size_t b, std::size_t e) {
+      workers.For(100, kLots, [&](std::size_t b, std::size_t e) {
         for (std::size_t k = b; k < e; ++k) ++hits[i * 100 + k];
       });
     }
@@ -159,12 +183,13 @@ TEST(ParallelForTest, ALoopInsideALoopRunsWhole) {
 }
 
 TEST(ParallelForTest, LoopsFromSeveralThreadsAllFinish) {
+  Workers workers(8);
   std::vector<std::atomic<int>> hits(4 * 1000);
   std::vector<std::thread> callers;
   for (std::size_t t = 0; t < 4; ++t) {
     callers.emplace_back([&, t] {
       for (int loop = 0; loop < 20; ++loop) {
-        ParallelFor(1000, kLots, [&](std::size_t begin, std::size_t end) {
+        workers.For(1000, kLots, [&](std::size_t begin, std::size_t end) {
           for (std::size_t i = begin; i < end; ++i) ++hits[t * 1000 + i];
         });
       }
@@ -177,8 +202,9 @@ TEST(ParallelForTest, LoopsFromSeveralThreadsAllFinish) {
 }
 
 TEST(ParallelForTest, AnExceptionReachesTheCaller) {
+  Workers workers(8);
   for (std::size_t work : {std::size_t{0}, kLots}) {
-    EXPECT_THROW(ParallelFor(1000, work,
+    EXPECT_THROW(workers.For(1000, work,
                              [](std::size_t begin, std::size_t end) {
                                if (begin <= 999 && 999 < end) throw std::runtime_error("last");
                              }),
@@ -187,7 +213,7 @@ TEST(ParallelForTest, AnExceptionReachesTheCaller) {
   }
   // The pool still serves loops after one has failed.
   std::atomic<int> calls{0};
-  ParallelFor(8, kLots, [&](std::size_t, std::size_t) { ++calls; });
+  workers.For(8, kLots, [&](std::size_t, std::size_t) { ++calls; });
   EXPECT_GE(calls.load(), 1);
 }
 
@@ -206,7 +232,7 @@ TEST(AlongsideTest, TheOutcomeIsThatOfOneAfterTheOther) {
       {true, true, "first", false},
   };
   for (std::size_t threads : {1, 4}) {
-    const testing::ScopedThreadLimit limit(threads);
+    Workers workers(threads);
     for (std::size_t work : {std::size_t{0}, kLots}) {
       const bool together = threads > 1 && work == kLots;
       for (const Case& c : cases) {
@@ -215,7 +241,7 @@ TEST(AlongsideTest, TheOutcomeIsThatOfOneAfterTheOther) {
         std::atomic<bool> second_ran{false};
         std::string error;
         try {
-          Alongside(
+          workers.Alongside(
               work,
               [&] {
                 first_on = std::this_thread::get_id();
@@ -247,18 +273,18 @@ TEST(AlongsideTest, TheOutcomeIsThatOfOneAfterTheOther) {
 // While the second runs, the first's loops stay on the calling thread and
 // the second's have the workers.
 TEST(AlongsideTest, TheSecondsLoopsHaveTheWorkers) {
-  const testing::ScopedThreadLimit limit(4);
+  Workers workers(4);
   std::atomic<bool> second_looped{false}, first_looped{false};
   std::atomic<int> first_ranges{0}, second_ranges{0};
-  Alongside(
+  workers.Alongside(
       kLots,
       [&] {
         while (!second_looped) std::this_thread::yield();
-        ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++first_ranges; });
+        workers.For(64, kLots, [&](std::size_t, std::size_t) { ++first_ranges; });
         first_looped = true;
       },
       [&] {
-        ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++second_ranges; });
+        workers.For(64, kLots, [&](std::size_t, std::size_t) { ++second_ranges; });
         second_looped = true;
         while (!first_looped) std::this_thread::yield();
       });
@@ -266,7 +292,7 @@ TEST(AlongsideTest, TheSecondsLoopsHaveTheWorkers) {
   EXPECT_GT(second_ranges.load(), 1);
   // Afterwards the caller's loops have the workers again.
   std::atomic<int> ranges{0};
-  ParallelFor(64, kLots, [&](std::size_t, std::size_t) { ++ranges; });
+  workers.For(64, kLots, [&](std::size_t, std::size_t) { ++ranges; });
   EXPECT_GT(ranges.load(), 1);
 }
 

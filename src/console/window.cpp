@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/delay.h"
-
 namespace prox {
 namespace {
 
@@ -53,14 +51,14 @@ std::vector<Rect> ShadowStrips(const Rect& box, int columns, int rows) {
   return strips;
 }
 
-std::optional<Window> Window::WindowInit(Screen& screen, Rect rect, WindowColours colours,
-                                         ToolkitStatus& status) {
+std::optional<Window> Window::WindowInit(Screen& screen, Clock& clock, Rect rect,
+                                         WindowColours colours, ToolkitStatus& status) {
   if (!OnScreen(screen, rect)) {
     status = kWindowOffScreen;
     return std::nullopt;
   }
   status = kToolkitOk;
-  return Window(screen, rect, colours);
+  return Window(screen, clock, rect, colours);
 }
 
 void Window::WindowResize(Rect rect) {
@@ -122,7 +120,7 @@ void Window::DrawShadow() {
 
 void Window::ShowStage() {
   screen_->Present();
-  Delay(effect_ms_);
+  clock_->Sleep(effect_ms_);
 }
 
 void Window::WindowDraw() {

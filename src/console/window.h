@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "system/clock.h"
 
 namespace prox {
 
@@ -66,10 +67,11 @@ class Window {
   // The window on screen with rect and colours, not displayed, and status
   // kToolkitOk; or, when rect does not lie on the screen, no window and
   // status kWindowOffScreen. The screen must outlive the window.
-  static std::optional<Window> WindowInit(Screen& screen, Rect rect, WindowColours colours,
-                                          ToolkitStatus& status);
+  // Its effect waits on clock, which must outlive the window too.
+  static std::optional<Window> WindowInit(Screen& screen, Clock& clock, Rect rect,
+                                          WindowColours colours, ToolkitStatus& status);
 
-  // The open and close effect, with a Delay of ms per stage; 0 for none.
+  // The open and close effect, with a wait of ms per stage; 0 for none.
   void WindowSetOpenEffect(unsigned ms) { effect_ms_ = ms; }
   void FrameSetChars(const FrameChars& chars) { frame_ = chars; }
   // The shadow at the bottom right (ShadowStrips), of the recolouring kind:
@@ -105,8 +107,8 @@ class Window {
     std::vector<Cell> cells;
   };
 
-  Window(Screen& screen, Rect rect, WindowColours colours)
-      : screen_(&screen), rect_(rect), colours_(colours) {}
+  Window(Screen& screen, Clock& clock, Rect rect, WindowColours colours)
+      : screen_(&screen), clock_(&clock), rect_(rect), colours_(colours) {}
 
   unsigned char Attribute(const ColourPair& pair) const;
   SavedCells Save(const Rect& rect) const;
@@ -116,6 +118,7 @@ class Window {
   void ShowStage();
 
   Screen* screen_;
+  Clock* clock_;
   Rect rect_;
   WindowColours colours_;
   FrameChars frame_{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};

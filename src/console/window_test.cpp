@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/delay.h"
+#include "support/fixed_clock.h"
 #include "support/screen_testing.h"
 
 namespace prox {
@@ -21,20 +21,19 @@ namespace {
 constexpr WindowColours kColours = {{0x1E, 0x07}, {0x13, 0x07}, {0x08, 0x0F}};
 constexpr FrameChars kFrame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
 
-std::vector<unsigned> delays;
-void RecordDelay(unsigned ms) { delays.push_back(ms); }
-
-// Installs the recording delay for one test and takes it away after.
+// Each test's windows wait on a clock that records the waits.
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    delays.clear();
-    previous_ = SetDelayHook(RecordDelay);
+  // The window made on a screen of columns by rows with kFrame, or nullopt
+  // with the status in status.
+  std::optional<Window> Make(Screen& screen, Rect rect, ToolkitStatus& status) {
+    std::optional<Window> window = Window::WindowInit(screen, clock, rect, kColours, status);
+    if (window) window->FrameSetChars(kFrame);
+    return window;
   }
-  void TearDown() override { SetDelayHook(previous_); }
 
- private:
-  DelayHook previous_ = nullptr;
+  testing::FixedClock clock;
+  std::vector<unsigned>& delays = clock.waits;
 };
 
 std::string Show(const Rect& r) { return ::testing::PrintToString(r); }
@@ -48,14 +47,6 @@ void Pattern(Screen& screen) {
                       static_cast<unsigned char>((row * 13 + column * 3) % 256)});
     }
   }
-}
-
-// The window made on a screen of columns by rows with kFrame, or nullopt
-// with the status in status.
-std::optional<Window> Make(Screen& screen, Rect rect, ToolkitStatus& status) {
-  std::optional<Window> window = Window::WindowInit(screen, rect, kColours, status);
-  if (window) window->FrameSetChars(kFrame);
-  return window;
 }
 
 TEST_F(WindowTest, ARectangleOffTheScreenIsRefused) {

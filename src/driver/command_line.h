@@ -3,7 +3,7 @@
 // Options begin with "--" and may stand anywhere; a value follows as the next
 // argument or after "=" ("--data dati.txt", "--data=dati.txt"). An argument
 // "--" alone ends the options: every later one is a plain argument. The first
-// plain argument decides the language as it always has: "/E" in any case
+// plain argument decides the language: "/E" in any case
 // gives English, anything else Italian, none Italian; further plain arguments
 // are ignored.
 //

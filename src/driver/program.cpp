@@ -20,7 +20,9 @@
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run_analysis.h"
+#include "driver/run_environment.h"
 #include "popup/popup_messaggi.h"
+#include "system/clock.h"
 #include "system/listing_file.h"
 #include "system/machine_memory.h"
 #include "system/posix_file_system.h"
@@ -78,23 +80,25 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
-  if (options.Threads) SetThreadLimit(std::stoul(*options.Threads));
+  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit());
   InstallSignalHandlers();
-  SetMemoryBudget(MachineMemory());
+  MemoryBudget memory(MachineMemory());
+  SystemClock clock;
   std::optional<TerminalSession> session;
   const std::unique_ptr<Console> console = OpenConsole(session);
-  PopUpMessaggi popup(*console);
+  PopUpMessaggi popup(*console, clock);
   if (popup.status() != kToolkitOk) {
     console->WriteLine("Errore: PopUpMessaggi: " + NumToStr(popup.status()));
     return kExitPopUpFailed;
   }
   Messages messages;
   PosixFileSystem fs;  // before the listing, which is put in place through it
+  const RunEnvironment env{fs, workers, memory, clock};
   ListingFile listing;
   try {
     console->ClearScreen();
     SetLanguage(messages, options.Language);
-    return RunAnalysis(*console, popup, messages, listing, fs, options);
+    return RunAnalysis(*console, popup, messages, listing, env, options);
   } catch (const RuntimeError& error) {
     return Report(*console, listing, error);
   } catch (const std::bad_alloc&) {

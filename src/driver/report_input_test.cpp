@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "estimate/item_screening.h"
 #include "estimate/run_measures.h"
 #include "support/hand_built.h"
@@ -28,10 +30,12 @@ PatternSet ScreenedSet() {
 }
 
 TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = ScreenedSet();
   const ProxEstimates prox = EstimatesOf(set);
-  const MethodEstimates estimates = ProxMethodEstimates(prox);
-  const RunMeasures measures = ComputeRunMeasures(set, prox.Screening, estimates);
+  const MethodEstimates estimates = ProxMethodEstimates(workers, prox);
+  const RunMeasures measures = ComputeRunMeasures(workers, memory, set, prox.Screening, estimates);
   const ReportInput in = MakeReportInput({set, prox.Screening, &estimates, &measures},
                                          {.Language = Language::kEnglish,
                                           .DataFile = "d.dat",
@@ -96,8 +100,9 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
 }
 
 TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
+  Workers workers(8);
   const PatternSet set = ScreenedSet();
-  const ItemScreening screening = ScreenItems(set);
+  const ItemScreening screening = ScreenItems(workers, set);
   const ReportInput in = MakeReportInput({set, screening}, {.Language = Language::kItalian,
                                                             .DataFile = "d.dat",
                                                             .DateTime = "",

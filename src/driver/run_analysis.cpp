@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "driver/exit_status.h"
 #include "driver/read_parameters.h"
+#include "driver/run_environment.h"
 #include "driver/run_steps.h"
 #include "popup/popup_messaggi.h"
 #include "system/host_files.h"
@@ -22,7 +23,8 @@ bool Extended(const CommandLine& options) {
 }  // namespace
 
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, FileSystem& fs, const CommandLine& options) {
+                ListingFile& listing, const RunEnvironment& env, const CommandLine& options) {
+  FileSystem& fs = env.Files;
   console.WriteLine(TitleLine);
   console.WriteLine("");
   RunParameters parameters = ReadParameters(console, messages.RunMessages,
@@ -50,7 +52,7 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.PersonTablePath = options.PersonTable;
   files.SummaryPath = options.Summary;
   files.ReportPath = options.Report;
-  return RunSteps(parameters, files, messages, console, listing, fs,
+  return RunSteps(parameters, files, messages, console, listing, env,
                   {.Extended = Extended(options),
                    .Language = options.Language,
                    .Cml = options.Method == "cml"});

@@ -9,7 +9,7 @@
 namespace prox {
 
 class Console;
-class FileSystem;
+struct RunEnvironment;
 class ListingFile;
 class PopUpMessaggi;
 
@@ -20,12 +20,12 @@ class PopUpMessaggi;
 // estimate); every failure raises the run-time error report, with
 // `listing` left for the caller to abandon. A name that names no file
 // (NamesAFile) raises 5 with the kNameNamesNoFile notice before anything is
-// created. Files are reached through fs.
+// created. Files are reached through env.Files, and the steps run in env.
 //
 // The options answer questions of the dialogue, name the listing and ask
 // for results files (see driver/command_line.h).
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
-                ListingFile& listing, FileSystem& fs, const CommandLine& options = {});
+                ListingFile& listing, const RunEnvironment& env, const CommandLine& options = {});
 
 }  // namespace prox
 

@@ -1,7 +1,5 @@
 #include "driver/run_steps.h"
 
-#include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -13,6 +11,7 @@
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
+#include "driver/run_environment.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -25,6 +24,7 @@
 #include "report/results_tables.h"
 #include "report/summary_json.h"
 #include "report/write_results.h"
+#include "system/clock.h"
 #include "system/host_files.h"
 #include "system/listing_file.h"
 #include "system/whole_file.h"
@@ -39,15 +39,15 @@ struct Analysis {
   std::optional<NoEstimate> Reason;
 };
 
-Analysis Analyse(const PatternSet& patterns) {
+Analysis Analyse(const RunEnvironment& env, const PatternSet& patterns) {
   Analysis analysis;
-  std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(patterns);
+  std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(env.Threads, patterns);
   if (const NoEstimate* reason = std::get_if<NoEstimate>(&estimates)) {
     analysis.Reason = *reason;
     return analysis;
   }
   std::variant<FitStatistics, NoEstimate> fit =
-      ComputeFit(patterns, std::get<ProxEstimates>(estimates));
+      ComputeFit(env.Threads, env.Memory, patterns, std::get<ProxEstimates>(estimates));
   if (const NoEstimate* reason = std::get_if<NoEstimate>(&fit)) {
     analysis.Reason = *reason;
     return analysis;
@@ -68,15 +68,6 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   return named;
 }
 
-// The path with "." and ".." and the links of its existing part resolved,
-// so that two spellings of one name compare equal before the file exists.
-std::string Resolved(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path resolved =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-  return error ? path : resolved.string();
-}
-
 // A file's two identities: its resolved name, and the device and inode of
 // the file it names when that exists. Each file is looked up once.
 struct FileIdentity {
@@ -85,7 +76,7 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
-  FileIdentity identity{Resolved(path), std::nullopt};
+  FileIdentity identity{ResolvedPath(fs, path), std::nullopt};
   FileStatus status;
   if (fs.Stat(path, &status) == 0) identity.status = status;
   return identity;
@@ -93,8 +84,8 @@ FileIdentity IdentityOf(const std::string& path, FileSystem& fs) {
 
 bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
   return a.resolved == b.resolved ||
-         (a.status && b.status && a.status->device == b.status->device &&
-          a.status->inode == b.status->inode);
+         (a.status && b.status && a.status->Device == b.status->Device &&
+          a.status->Inode == b.status->Inode);
 }
 
 void CheckResultsFilesApart(const RunFiles& files, Language language, FileSystem& fs) {
@@ -117,38 +108,42 @@ bool ResultsAsked(const RunFiles& files) {
 }
 
 // The CML estimates of the run, when they are asked for.
-std::optional<CmlMethod> CmlOf(const PatternSet& patterns, const Analysis& analysis,
-                               const RunOptions& options) {
+std::optional<CmlMethod> CmlOf(const RunEnvironment& env, const PatternSet& patterns,
+                               const Analysis& analysis, const RunOptions& options) {
   if (!options.Cml) return std::nullopt;
-  return EstimateCmlMethod(patterns,
-                           analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns));
+  return EstimateCmlMethod(
+      env.Threads, env.Memory, patterns,
+      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, patterns));
 }
 
 bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estimates; }
 
-void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
-                       const PatternSet& patterns, const Analysis& analysis,
+void WriteResultsFiles(const RunEnvironment& env, const RunParameters& parameters,
+                       const RunFiles& files, const PatternSet& patterns, const Analysis& analysis,
                        const std::optional<CmlMethod>& cml, const std::vector<Warning>& warnings,
                        Language language, const Messages& messages) {
-  const ItemScreening screening = analysis.Prox ? analysis.Prox->Screening : ScreenItems(patterns);
+  const ItemScreening screening =
+      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, patterns);
   std::optional<MethodEstimates> estimates;
   std::optional<RunMeasures> measures;
   if (cml) {
     estimates = cml->Estimates;
   } else if (analysis.Prox) {
-    estimates = ProxMethodEstimates(*analysis.Prox);
+    estimates = ProxMethodEstimates(env.Threads, *analysis.Prox);
   }
-  if (estimates) measures = ComputeRunMeasures(patterns, screening, *estimates);
+  if (estimates) {
+    measures = ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates);
+  }
   const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
-    WholeFile file(*files.ItemTablePath, ErrorSite::kItemTableWrite);
+    WholeFile file(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite);
     WriteItemTableCsv(input, file);
     file.Commit();
   }
   if (files.PersonTablePath) {
-    WholeFile file(*files.PersonTablePath, ErrorSite::kPersonTableWrite);
+    WholeFile file(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite);
     WritePersonTableCsv(input, file);
     file.Commit();
   }
@@ -176,12 +171,12 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
-    WriteWholeFile(*files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
+    WriteWholeFile(env.Files, *files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
   }
   if (files.ReportPath) {
     ReportHeader header{.Language = language,
                         .DataFile = parameters.TypedFileName,
-                        .DateTime = IsoLocalTime(std::time(nullptr)),
+                        .DateTime = IsoLocalTime(env.Time.Now()),
                         .Method = cml ? "CML" : "PROX",
                         .NoEstimateReason = std::nullopt};
     if (CmlFailed(cml)) {
@@ -190,8 +185,8 @@ void WriteResultsFiles(const RunParameters& parameters, const RunFiles& files,
     } else if (!cml && analysis.Reason) {
       header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
     }
-    WriteWholeFile(*files.ReportPath, HtmlReport(MakeReportInput(input, std::move(header))),
-                   ErrorSite::kReportWrite);
+    WriteWholeFile(env.Files, *files.ReportPath,
+                   HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
   }
 }
 
@@ -208,11 +203,12 @@ void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& 
 
 // ReadResponses; with options given, a token that is not a number is
 // reported with a line before the report that says where it stands.
-PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, FileSystem& fs,
-                    const RunOptions& options) {
+PatternSet ReadData(const RunParameters& parameters, const RunFiles& files,
+                    const RunEnvironment& env, const RunOptions& options) {
+  FileSystem& fs = env.Files;
   try {
-    return ReadResponses(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
-                         files.PersonTablePath.has_value());
+    return ReadResponses(fs, env.Threads, files.DataFilePath, parameters.SubjectCount,
+                         parameters.ItemCount, files.PersonTablePath.has_value());
   } catch (const RuntimeError& error) {
     if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
     const std::optional<BadToken> token =
@@ -225,27 +221,30 @@ PatternSet ReadData(const RunParameters& parameters, const RunFiles& files, File
 }  // namespace
 
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, FileSystem& fs, const RunOptions& options) {
+             Console& console, ListingFile& listing, const RunEnvironment& env,
+             const RunOptions& options) {
+  FileSystem& fs = env.Files;
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
-  listing.Create(fs, files.ListingPath, files.DataFilePath);
+  listing.Create(fs, files.ListingPath, files.DataFilePath, env.Threads.Limit());
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadData(parameters, files, fs, options);
+  const PatternSet patterns = ReadData(parameters, files, env, options);
   console.WriteLine("");
   // The estimates are made while the screening report is written, whose
   // errors come first as they would one after the other.
   Analysis analysis;
-  Alongside(
+  env.Threads.Alongside(
       patterns.PatternList.size() * std::size_t{patterns.ItemCount},
-      [&] { WriteScreeningReport(patterns, ScreeningTextsOf(messages), listing); },
-      [&] { analysis = Analyse(patterns); });
+      [&] { WriteScreeningReport(env.Threads, patterns, ScreeningTextsOf(messages), listing); },
+      [&] { analysis = Analyse(env, patterns); });
   const std::string_view notice =
       analysis.Reason ? std::string_view(messages.RunMessages[MessageFor(*analysis.Reason)]) : "";
   if (analysis.Reason) {
     listing.WriteLine(notice);
   } else {
-    WriteResults(patterns, *analysis.Prox, *analysis.Fit, ResultTextsOf(messages), listing);
+    WriteResults(env.Threads, env.Memory, patterns, *analysis.Prox, *analysis.Fit,
+                 ResultTextsOf(messages), listing);
   }
   listing.Settle();  // the listing's writes are over before the file system is asked
   CheckListingIsNotDataFile(parameters, files, messages, fs);
@@ -257,9 +256,9 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
           ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount)
           : RecordLines{};
   const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
-  const std::optional<CmlMethod> cml = CmlOf(patterns, analysis, options);
+  const std::optional<CmlMethod> cml = CmlOf(env, patterns, analysis, options);
   if (ResultsAsked(files)) {
-    WriteResultsFiles(parameters, files, patterns, analysis, cml, warnings, options.Language,
+    WriteResultsFiles(env, parameters, files, patterns, analysis, cml, warnings, options.Language,
                       messages);
   }
   if (analysis.Reason) console.WriteLine(notice);

@@ -17,8 +17,8 @@
 namespace prox {
 
 class Console;
-class FileSystem;
 class ListingFile;
+struct RunEnvironment;
 
 // The host paths of the run's files.
 struct RunFiles {
@@ -32,7 +32,7 @@ struct RunFiles {
 };
 
 // What the options ask of the run besides the listing. A run without
-// options (Extended false) writes and shows exactly what it always has.
+// options (Extended false) writes the listing alone and shows no warnings.
 struct RunOptions {
   bool Extended = false;  // some option was given: the warnings go to the console too
   prox::Language Language = prox::Language::kItalian;
@@ -46,7 +46,8 @@ struct RunOptions {
 // is never the data file: when both paths name one file, raises 5 with the
 // kListingIsDataFile notice before anything is created, and again before
 // the listing is put in place. The data file and the listing are reached
-// through fs.
+// through env.Files; the steps run on env.Threads, charge env.Memory, and
+// the report is dated by env.Time.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
 //
 // With results files asked for, none of the run's files may be another
@@ -58,7 +59,7 @@ struct RunOptions {
 // its reason goes to the console before that line and the run returns
 // kExitNoEstimate, the listing unchanged.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
-             Console& console, ListingFile& listing, FileSystem& fs,
+             Console& console, ListingFile& listing, const RunEnvironment& env,
              const RunOptions& options = {});
 
 }  // namespace prox

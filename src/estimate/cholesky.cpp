@@ -12,7 +12,8 @@ namespace prox {
 
 // When n is a multiple of 4 the matrix's own storage holds L (the upper
 // triangle is never read); otherwise L is padded in storage of its own.
-Cholesky::Cholesky(std::vector<double> a, std::size_t n) : n_(n), stride_((n + 3) / 4 * 4) {
+Cholesky::Cholesky(Workers& workers, std::vector<double> a, std::size_t n)
+    : workers_(&workers), n_(n), stride_((n + 3) / 4 * 4) {
   if (stride_ == n) {
     l_ = std::move(a);
   } else {
@@ -43,10 +44,10 @@ bool Cholesky::Factor() {
     if (jb > 0) SubtractEarlierColumns(jb, width);
     if (!FinishDiagonalBlock(jb, width)) return false;
     const std::size_t below = jb + width;
-    ParallelFor((p - below) / 4, (p - below) * width * width / 8,
-                [&](std::size_t begin, std::size_t end) {
-                  for (std::size_t t = begin; t < end; ++t) FinishRows(jb, width, below + 4 * t);
-                });
+    workers_->For((p - below) / 4, (p - below) * width * width / 8,
+                  [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t t = begin; t < end; ++t) FinishRows(jb, width, below + 4 * t);
+                  });
   }
   return true;
 }
@@ -55,7 +56,7 @@ bool Cholesky::Factor() {
 // products of the columns before jb; a product costs about a quarter step.
 void Cholesky::SubtractEarlierColumns(std::size_t jb, std::size_t width) {
   const std::size_t p = stride_;
-  ParallelFor((p - jb) / 4, (p - jb) * width * jb / 4, [&](std::size_t begin, std::size_t end) {
+  workers_->For((p - jb) / 4, (p - jb) * width * jb / 4, [&](std::size_t begin, std::size_t end) {
     double s[4][4];
     for (std::size_t t = begin; t < end; ++t) {
       const std::size_t ib = jb + 4 * t;
@@ -141,7 +142,7 @@ std::vector<double> Cholesky::InverseDiagonal() const {
   const std::size_t p = stride_;
   std::vector<double> diagonal(n_);
   // Block cb costs about 2 (p - cb)^2 products.
-  ForEachTriangleRow(p / 4, p * p * p / 6, [&](std::size_t block) {
+  ForEachTriangleRow(*workers_, p / 4, p * p * p / 6, [&](std::size_t block) {
     const std::size_t cb = 4 * block;
     std::vector<double> m(4 * p, 0.0);  // column c of M at [(c - cb) * p + j]
     double s[4][4];

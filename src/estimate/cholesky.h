@@ -14,12 +14,15 @@
 
 namespace prox {
 
+class Workers;
+
 class Cholesky {
  public:
   // Factors the n x n matrix a (row-major, n * n entries, symmetric: only
   // its lower triangle is read) as L L'. A matrix moved in lends its
-  // storage to L, which saves the copy of a large one.
-  Cholesky(std::vector<double> a, std::size_t n);
+  // storage to L, which saves the copy of a large one. The work runs on
+  // `workers`, which must outlive the factor.
+  Cholesky(Workers& workers, std::vector<double> a, std::size_t n);
 
   // False when a pivot was not positive: a is not positive definite to
   // working precision, and nothing else may be called.
@@ -38,6 +41,7 @@ class Cholesky {
   bool FinishDiagonalBlock(std::size_t jb, std::size_t width);
   void FinishRows(std::size_t jb, std::size_t width, std::size_t ib);
 
+  Workers* workers_;
   std::size_t n_;
   std::size_t stride_;     // n rounded up to a multiple of 4
   std::vector<double> l_;  // L at [i * stride_ + j], j <= i; padded with the identity;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
+
 namespace prox {
 namespace {
 
@@ -25,9 +27,10 @@ std::vector<double> RandomMatrix(std::size_t n, unsigned seed) {
 }
 
 TEST(CholeskyTest, SolvesAndInverts) {
+  Workers workers(8);
   for (std::size_t n : {1, 2, 3, 4, 5, 7, 8, 13, 64, 101}) {
     const std::vector<double> a = RandomMatrix(n, static_cast<unsigned>(n));
-    const Cholesky c(a, n);
+    const Cholesky c(workers, a, n);
     ASSERT_TRUE(c.ok()) << "n " << n;
     // Columns of the identity, solved: the inverse, column by column.
     std::vector<double> diagonal = c.InverseDiagonal();
@@ -48,9 +51,10 @@ TEST(CholeskyTest, SolvesAndInverts) {
 // Large enough for the panels' rows to be shared out among threads: a few
 // columns of the inverse, solved, against the matrix.
 TEST(CholeskyTest, SolvesAndInvertsLargeMatrices) {
+  Workers workers(8);
   const std::size_t n = 520;
   const std::vector<double> a = RandomMatrix(n, 520);
-  const Cholesky c(a, n);
+  const Cholesky c(workers, a, n);
   ASSERT_TRUE(c.ok());
   const std::vector<double> diagonal = c.InverseDiagonal();
   for (std::size_t col : {0u, 1u, 257u, 518u, 519u}) {
@@ -67,10 +71,11 @@ TEST(CholeskyTest, SolvesAndInvertsLargeMatrices) {
 }
 
 TEST(CholeskyTest, NotPositiveDefinite) {
+  Workers workers(8);
   const std::vector<double> singular = {1, 1, 1, 1}, indefinite = {1, 2, 2, 1}, negative = {-1};
-  EXPECT_FALSE(Cholesky(singular, 2).ok());
-  EXPECT_FALSE(Cholesky(indefinite, 2).ok());
-  EXPECT_FALSE(Cholesky(negative, 1).ok());
+  EXPECT_FALSE(Cholesky(workers, singular, 2).ok());
+  EXPECT_FALSE(Cholesky(workers, indefinite, 2).ok());
+  EXPECT_FALSE(Cholesky(workers, negative, 1).ok());
 }
 
 }  // namespace

@@ -88,14 +88,14 @@ Statistics WholeStatistics(const PatternSet& set, const ItemScreening& screening
 // The item totals, over the items of the analysis, of the subjects whose
 // analysed score is 1 .. k-1 and at most `median`. Whole numbers: the
 // patterns are counted in pieces on several threads and the pieces added.
-std::vector<std::uint32_t> LowTotals(const PatternSet& set, const ItemScreening& screening,
-                                     double median) {
+std::vector<std::uint32_t> LowTotals(Workers& workers, const PatternSet& set,
+                                     const ItemScreening& screening, double median) {
   const std::uint32_t k = screening.ActiveItemCount;
   const std::vector<std::uint32_t> position = SubsetOf(screening.ActiveItems).position;
   const std::size_t n = set.PatternList.size();
-  const std::size_t pieces = ParallelShares(n, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1));
+  const std::size_t pieces = workers.Shares(n, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1));
   std::vector<std::vector<std::uint32_t>> piece(pieces, std::vector<std::uint32_t>(k, 0));
-  ParallelFor(pieces, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1),
+  workers.For(pieces, n * (std::size_t{set.ItemCount} / 16 + k / 4 + 1),
               [&](std::size_t begin, std::size_t end) {
                 for (std::size_t t = begin; t < end; ++t) {
                   std::vector<std::uint32_t>& totals = piece[t];
@@ -116,7 +116,7 @@ std::vector<std::uint32_t> LowTotals(const PatternSet& set, const ItemScreening&
   return totals;
 }
 
-MethodEstimates EstimatesOf(const PatternSet& set, const ItemScreening& screening,
+MethodEstimates EstimatesOf(Workers& workers, const PatternSet& set, const ItemScreening& screening,
                             const CmlEstimate& whole) {
   MethodEstimates m;
   m.Difficulty.assign(std::size_t{set.ItemCount} + 1, kNoValue);
@@ -128,7 +128,7 @@ MethodEstimates EstimatesOf(const PatternSet& set, const ItemScreening& screenin
     m.DifficultySe[j] = whole.Se[i];
     ++i;
   }
-  const std::vector<ScoreMeasure> scores = MeasureScores(whole.Difficulty);
+  const std::vector<ScoreMeasure> scores = MeasureScores(workers, whole.Difficulty);
   const std::size_t k = scores.size() - 1;
   for (std::size_t r = 0; r <= k; ++r) {
     const bool extreme = r == 0 || r == k;
@@ -162,10 +162,10 @@ struct Groups {
   Statistics low, high;
 };
 
-Groups SplitAt(const PatternSet& set, const ItemScreening& screening, const Statistics& whole,
-               double median) {
+Groups SplitAt(Workers& workers, const PatternSet& set, const ItemScreening& screening,
+               const Statistics& whole, double median) {
   const std::size_t k = whole.totals.size();
-  Groups g{{LowTotals(set, screening, median), std::vector<std::uint32_t>(k + 1, 0)},
+  Groups g{{LowTotals(workers, set, screening, median), std::vector<std::uint32_t>(k + 1, 0)},
            {std::vector<std::uint32_t>(k, 0), std::vector<std::uint32_t>(k + 1, 0)}};
   for (std::size_t i = 0; i < k; ++i) g.high.totals[i] = whole.totals[i] - g.low.totals[i];
   for (std::size_t a = 0; a <= k; ++a) (a <= median ? g.low : g.high).counts[a] = whole.counts[a];
@@ -209,12 +209,12 @@ struct TestSplit {
   BitSet kept;
 };
 
-TestSplit SplitForTest(const PatternSet& set, const ItemScreening& screening,
+TestSplit SplitForTest(Workers& workers, const PatternSet& set, const ItemScreening& screening,
                        const Statistics& whole) {
   TestSplit split{{}, {}, BitSet(set.ItemCount)};
   AndersenTest& t = split.test;
   t.Median = MedianScore(whole.counts, set.SubjectCount);
-  split.groups = SplitAt(set, screening, whole, t.Median);
+  split.groups = SplitAt(workers, set, screening, whole, t.Median);
   t.Low = SizeOf(split.groups.low);
   t.High = SizeOf(split.groups.high);
   std::size_t i = 0;
@@ -240,9 +240,9 @@ struct GroupInformation {
 
 // The fits of the test. The groups start from `start`, the whole's
 // estimates, near their own; with `information` there, from it.
-AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, const TestSplit& split,
-                     const CmlEstimate& whole, std::span<const double> start,
-                     std::optional<GroupInformation> information) {
+AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreening& screening,
+                     const TestSplit& split, const CmlEstimate& whole,
+                     std::span<const double> start, std::optional<GroupInformation> information) {
   AndersenTest t = split.test;
   if (t.ItemsKept < 2) {
     t.NoEstimate = CmlNoEstimate::kTooFewItems;
@@ -258,9 +258,9 @@ AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, cons
                        std::vector<double>* start_information) {
     const CmlOptions options{
         .StandardErrors = false, .Start = kept_start, .StartInformation = start_information};
-    if (t.ItemsLeftOut.empty()) return EstimateCml(s.totals, s.counts, options);
+    if (t.ItemsLeftOut.empty()) return EstimateCml(workers, s.totals, s.counts, options);
     const Statistics subset = StatisticsOf(set, screening, items, in_group);
-    return EstimateCml(subset.totals, subset.counts, options);
+    return EstimateCml(workers, subset.totals, subset.counts, options);
   };
   const CmlEstimate whole_kept = t.ItemsLeftOut.empty() ? whole : fit({}, everyone, nullptr);
   // Each group's matrix becomes its fit's factor.
@@ -288,16 +288,18 @@ AndersenTest FitTest(const PatternSet& set, const ItemScreening& screening, cons
 // the test keeps every item that is the sum of its groups' there, which
 // also start the groups' fits: each group's costs about its share of the
 // scores, so the two together cost one of the whole's.
-CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening) {
+CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                            const ItemScreening& screening) {
   // At most four k x k matrices at once: the two groups' information with
   // the whole's (their sum, which becomes its factor), or with a group's
   // factor, the matrix being computed and its rows of terms.
   const std::uint64_t k = screening.ActiveItemCount;
-  const MemoryCharge matrices(4 * sizeof(double) * k * k);
+  const MemoryCharge matrices(memory, 4 * sizeof(double) * k * k);
   CmlMethod m;
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
-  const CmlEstimate fit = EstimateCml(whole.totals, whole.counts, {.StandardErrors = false});
+  const CmlEstimate fit =
+      EstimateCml(workers, whole.totals, whole.counts, {.StandardErrors = false});
   if (fit.NoEstimate != CmlNoEstimate::kNone) {
     m.Whole = fit;
     const bool names_item = fit.NoEstimate == CmlNoEstimate::kItemNoneRight ||
@@ -307,24 +309,25 @@ CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screenin
     }
     return m;
   }
-  const TestSplit split = SplitForTest(set, screening, whole);
+  const TestSplit split = SplitForTest(workers, set, screening, whole);
   std::optional<GroupInformation> groups;
   std::vector<double> information;
   if (split.test.ItemsLeftOut.empty() && split.test.ItemsKept >= 2) {
     const auto at = [&](const Statistics& s) {
-      return ComputeCmlDerivatives(fit.Difficulty, {s.totals, s.counts}, true).Information;
+      return ComputeCmlDerivatives(workers, fit.Difficulty, {s.totals, s.counts}, true).Information;
     };
     groups = GroupInformation{at(split.groups.low), at(split.groups.high)};
     information = groups->low;
     for (std::size_t x = 0; x < information.size(); ++x) information[x] += groups->high[x];
   } else {
-    information =
-        ComputeCmlDerivatives(fit.Difficulty, {whole.totals, whole.counts}, true).Information;
+    information = ComputeCmlDerivatives(workers, fit.Difficulty, {whole.totals, whole.counts}, true)
+                      .Information;
   }
-  m.Whole = WithStandardErrors(fit, whole.totals, whole.counts, std::move(information));
+  m.Whole = WithStandardErrors(workers, fit, whole.totals, whole.counts, std::move(information));
   if (m.Whole.NoEstimate != CmlNoEstimate::kNone) return m;
-  m.Estimates = EstimatesOf(set, screening, m.Whole);
-  m.LikelihoodRatio = FitTest(set, screening, split, m.Whole, fit.Difficulty, std::move(groups));
+  m.Estimates = EstimatesOf(workers, set, screening, m.Whole);
+  m.LikelihoodRatio =
+      FitTest(workers, set, screening, split, m.Whole, fit.Difficulty, std::move(groups));
   return m;
 }
 

@@ -28,6 +28,9 @@
 
 namespace prox {
 
+class MemoryBudget;
+class Workers;
+
 struct AndersenTest {
   double Median = 0;                        // of the analysed scores of every subject read
   std::uint64_t Low = 0, High = 0;          // subjects in each group
@@ -55,7 +58,8 @@ struct CmlMethod {
 // charges them to the memory budget first: run-time error 203 when the
 // machine has no room for them.
 // REQUIRES: `screening` belongs to `set`.
-CmlMethod EstimateCmlMethod(const PatternSet& set, const ItemScreening& screening);
+CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                            const ItemScreening& screening);
 
 }  // namespace prox
 

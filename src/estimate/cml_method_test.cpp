@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "estimate/person_measures.h"
 #include "support/hand_built.h"
-#include "support/scoped_budget.h"
 
 namespace prox {
 namespace {
@@ -21,11 +21,13 @@ using testing::PatternSetOf;
 // subjects of score 1 or 2 give the totals 3, 2, 2, and the scores 0..3
 // occur 1, 3, 2, 1 times.
 TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);
-  const CmlMethod m = EstimateCmlMethod(set, ScreenItems(set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.Estimates);
   const std::vector<std::uint32_t> totals = {3, 2, 2}, counts = {1, 3, 2, 1};
-  const CmlEstimate want = EstimateCml(totals, counts);
+  const CmlEstimate want = EstimateCml(workers, totals, counts);
   ASSERT_EQ(want.NoEstimate, CmlNoEstimate::kNone);
   EXPECT_EQ(m.Whole.LogLikelihood, want.LogLikelihood);
   const MethodEstimates& e = *m.Estimates;
@@ -34,7 +36,7 @@ TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
     EXPECT_EQ(e.DifficultySe[j], want.Se[j - 1]) << "item " << j;
   }
   EXPECT_TRUE(std::isnan(e.Difficulty[4]) && std::isnan(e.DifficultySe[5]));
-  const std::vector<ScoreMeasure> scores = MeasureScores(want.Difficulty);
+  const std::vector<ScoreMeasure> scores = MeasureScores(workers, want.Difficulty);
   ASSERT_EQ(e.ScoreMeasure.size(), 4u);
   for (std::size_t r = 0; r <= 3; ++r) {
     const bool extreme = r == 0 || r == 3;
@@ -51,8 +53,10 @@ TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
 // s2 log(s2/n), with the totals 3, 2 in the whole, 2, 1 in the low group
 // and 1, 1 in the high group.
 TEST(CmlMethodTest, AndersenTestLeavesOutAnItemAGroupHasAllWrong) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);
-  const CmlMethod m = EstimateCmlMethod(set, ScreenItems(set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.LikelihoodRatio);
   const AndersenTest& t = *m.LikelihoodRatio;
   EXPECT_EQ(t.Median, 1);
@@ -76,11 +80,13 @@ TEST(CmlMethodTest, AndersenTestLeavesOutAnItemAGroupHasAllWrong) {
 // 1, 2, 2, 3, 3, 3, 3 have the median 2, the high group is the four of
 // score 3, right on every item, and no item is left for the test.
 TEST(CmlMethodTest, SubjectsSetAsideCountInTheSplit) {
+  MemoryBudget memory;
+  Workers workers(8);
   PatternSet set = PatternSetOf(5, kScreenedRows);
   set.SubjectCount += 3;
   set.AllRightCodes = " 8 9 10";
   set.AllRightCount = 3;
-  const CmlMethod m = EstimateCmlMethod(set, ScreenItems(set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.LikelihoodRatio);
   EXPECT_EQ(m.LikelihoodRatio->Median, 2);
   EXPECT_EQ(m.LikelihoodRatio->Low, 6u);
@@ -90,6 +96,8 @@ TEST(CmlMethodTest, SubjectsSetAsideCountInTheSplit) {
 }
 
 TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
+  MemoryBudget memory;
+  Workers workers(8);
   struct Case {
     std::vector<std::string> rows;
     CmlNoEstimate reason;
@@ -102,7 +110,7 @@ TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
   };
   for (const Case& c : cases) {
     const PatternSet set = PatternSetOf(4, c.rows);
-    const CmlMethod m = EstimateCmlMethod(set, ScreenItems(set));
+    const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
     EXPECT_EQ(m.Whole.NoEstimate, c.reason) << c.rows[0];
     EXPECT_FALSE(m.Estimates || m.LikelihoodRatio) << c.rows[0];
     EXPECT_EQ(m.NoEstimateItem, c.item) << c.rows[0];
@@ -112,16 +120,17 @@ TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
 // The matrices of k items are charged to the memory budget before they are
 // made: without room for them the estimation is run-time error 203.
 TEST(CmlMethodTest, MatricesPastTheBudgetRaise203) {
+  Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);  // three items left
-  const testing::ScopedMemoryBudget budget(4 * sizeof(double) * 3 * 3 - 1);
+  MemoryBudget memory(4 * sizeof(double) * 3 * 3 - 1);
   std::string raised;
   try {
-    EstimateCmlMethod(set, ScreenItems(set));
+    EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
   } catch (const RuntimeError& error) {
     raised = error.what();
   }
   EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.");
-  EXPECT_EQ(MemoryCharged(), 0u);
+  EXPECT_EQ(memory.Charged(), 0u);
 }
 
 }  // namespace

@@ -60,12 +60,13 @@ std::vector<Run> Runs(const FitInput& in) {
 // The rows of runs[first..last), charged to the memory budget.
 class TermTable {
  public:
-  TermTable(const FitInput& in, const std::vector<Run>& runs, std::size_t first, std::size_t last)
+  TermTable(Workers& workers, MemoryBudget& memory, const FitInput& in,
+            const std::vector<Run>& runs, std::size_t first, std::size_t last)
       : k_(in.items.size()),
-        charge_(2 * sizeof(double) * k_ * (last - first)),
+        charge_(memory, 2 * sizeof(double) * k_ * (last - first)),
         terms_(2 * k_ * (last - first)) {
     // An exponential costs some hundred steps of the loops' unit.
-    ParallelFor(last - first, 200 * terms_.size(), [&](std::size_t begin, std::size_t end) {
+    workers.For(last - first, 200 * terms_.size(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t r = begin; r < end; ++r) {
         const std::uint32_t a = in.scores[runs[first + r].first];
         double* row = &terms_[2 * k_ * r];
@@ -175,7 +176,8 @@ void ItemTotals(const FitInput& in, const std::vector<Run>& runs, std::size_t se
 
 }  // namespace
 
-std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
+std::variant<FitStatistics, NoEstimate> ComputeFit(Workers& workers, MemoryBudget& memory,
+                                                   const PatternSet& set,
                                                    const ProxEstimates& estimates) {
   FitInput in{set, estimates, {}, true, {0}};
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
@@ -198,14 +200,14 @@ std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
   std::vector<double> item_total(k, 0.0);
   for (std::size_t segment = 0; segment < runs.size(); segment += segment_runs) {
     const std::size_t end = std::min(runs.size(), segment + segment_runs);
-    const TermTable table(in, runs, segment, end);
+    const TermTable table(workers, memory, in, runs, segment, end);
     const std::size_t cells = (runs[end - 1].last - runs[segment].first + 1) * k;
     const std::size_t offset = runs[segment].first;
-    ParallelFor(runs[end - 1].last - offset + 1, cells, [&](std::size_t begin, std::size_t stop) {
+    workers.For(runs[end - 1].last - offset + 1, cells, [&](std::size_t begin, std::size_t stop) {
       PatternTotals(in, runs, segment, end, table, offset + begin, offset + stop - 1,
                     fit.PatternChi);
     });
-    ParallelFor(k, cells, [&](std::size_t begin, std::size_t stop) {
+    workers.For(k, cells, [&](std::size_t begin, std::size_t stop) {
       ItemTotals(in, runs, segment, end, table, begin, stop, item_total);
     });
   }

@@ -11,6 +11,9 @@
 
 namespace prox {
 
+class MemoryBudget;
+class Workers;
+
 // Adds the squared standardized residual of every pattern's response to
 // every item in the analysis into ItemChi[j] and PatternChi[i] (i the list
 // position). Under the Rasch model with P = e / (1 + e), e = exp(Beta[a] -
@@ -23,7 +26,8 @@ namespace prox {
 //
 // kNotFinite instead when a total does not fit a double (extreme
 // estimates).
-std::variant<FitStatistics, NoEstimate> ComputeFit(const PatternSet& set,
+std::variant<FitStatistics, NoEstimate> ComputeFit(Workers& workers, MemoryBudget& memory,
+                                                   const PatternSet& set,
                                                    const ProxEstimates& estimates);
 
 }  // namespace prox

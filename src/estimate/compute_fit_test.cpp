@@ -16,8 +16,6 @@
 #include "support/hand_built.h"
 #include "support/pattern_key.h"
 #include "support/prox_reference.h"
-#include "support/scoped_budget.h"
-#include "support/scoped_threads.h"
 
 namespace prox::testing {
 namespace {
@@ -31,8 +29,10 @@ std::string Four(double x) {
 using FitOutcome = std::variant<FitStatistics, NoEstimate>;
 
 TEST(ComputeFitTest, TwoItemExampleCountsEachPatternOnce) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}});
-  const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+  const FitOutcome outcome = ComputeFit(workers, memory, set, EstimatesOf(set));
   const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
   ASSERT_NE(fit, nullptr);
   // Position 1 (01) adds 3 to both items, position 2 (10) adds 1/3.
@@ -43,8 +43,10 @@ TEST(ComputeFitTest, TwoItemExampleCountsEachPatternOnce) {
 }
 
 TEST(ComputeFitTest, ThreeItemExample) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}});
-  const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+  const FitOutcome outcome = ComputeFit(workers, memory, set, EstimatesOf(set));
   const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
   ASSERT_NE(fit, nullptr);
   const char* item_chi[] = {"6.8301", "2.4630", "2.4936"};
@@ -59,6 +61,8 @@ TEST(ComputeFitTest, ThreeItemExample) {
 // Screened-out items add nothing; patterns extreme on the items left are fit
 // at their adjusted measure.
 TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
+  MemoryBudget memory;
+  Workers workers(8);
   std::mt19937 random(77);
   for (int trial = 0; trial < 200; ++trial) {
     const std::uint32_t items = 2 + random() % 8;
@@ -67,7 +71,7 @@ TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
     const ProxReference ref = EvaluateProx(rows, items);
     if (!ref.estimated) continue;
     const PatternSet set = PatternSetOf(items, rows);
-    const FitOutcome outcome = ComputeFit(set, EstimatesOf(set));
+    const FitOutcome outcome = ComputeFit(workers, memory, set, EstimatesOf(set));
     const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
     ASSERT_NE(fit, nullptr) << "trial " << trial;
     for (std::uint32_t j = 1; j <= items; ++j) {
@@ -86,8 +90,9 @@ TEST(ComputeFitTest, AgreesWithTheFormulasOnRandomData) {
 
 // Every total the same to the last bit as the plain reference's; "" when
 // they are, the first difference otherwise.
-std::string FirstDifference(const PatternSet& set, const ProxEstimates& e) {
-  const FitOutcome outcome = ComputeFit(set, e);
+std::string FirstDifference(Workers& workers, const PatternSet& set, const ProxEstimates& e) {
+  MemoryBudget memory;
+  const FitOutcome outcome = ComputeFit(workers, memory, set, e);
   const FitOutcome reference = ReferenceComputeFit(set, e);
   const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
   const FitStatistics* want = std::get_if<FitStatistics>(&reference);
@@ -144,9 +149,10 @@ TEST(ComputeFitTest, SameBitsAsThePlainReferenceOnAnyNumberOfThreads) {
     ASSERT_FALSE(::testing::Test::HasFailure()) << c.items << " items";
     EXPECT_LE(e.Screening.ActiveItemCount, c.items - c.screened) << c.items << " items";
     for (std::size_t threads : {1, 2, 3, 8}) {
-      const ScopedThreadLimit limit(threads);
-      EXPECT_EQ(FirstDifference(set, e), "") << c.items << " items, " << set.PatternList.size()
-                                             << " patterns, " << threads << " threads";
+      Workers workers(threads);
+      EXPECT_EQ(FirstDifference(workers, set, e), "")
+          << c.items << " items, " << set.PatternList.size() << " patterns, " << threads
+          << " threads";
     }
   }
 }
@@ -155,6 +161,7 @@ TEST(ComputeFitTest, SameBitsAsThePlainReferenceOnAnyNumberOfThreads) {
 // that the analysed score is not the raw score: the totals are those of the
 // plain reference, bit for bit.
 TEST(ComputeFitTest, SameBitsAsThePlainReferenceWithItemsScreenedOut) {
+  Workers workers(8);
   std::mt19937 random(2026);
   int screened = 0;
   for (int trial = 0; trial < 300; ++trial) {
@@ -166,13 +173,15 @@ TEST(ComputeFitTest, SameBitsAsThePlainReferenceWithItemsScreenedOut) {
     const ProxEstimates e = EstimatesOf(set);
     ASSERT_FALSE(::testing::Test::HasFailure()) << "trial " << trial;
     screened += e.Screening.ActiveItemCount < items;
-    EXPECT_EQ(FirstDifference(set, e), "") << "trial " << trial;
+    EXPECT_EQ(FirstDifference(workers, set, e), "") << "trial " << trial;
   }
   EXPECT_GT(screened, 0) << "no trial had an item screened out";
 }
 
 // Estimates built by hand for a set without patterns: every total is 0.
 TEST(ComputeFitTest, EmptyListLeavesTotalsAtZero) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet empty = PatternSetOf(3, Patterns{});
   ProxEstimates e;
   e.Screening.ActiveItems = BitSet(3);
@@ -180,7 +189,7 @@ TEST(ComputeFitTest, EmptyListLeavesTotalsAtZero) {
   e.Screening.ActiveItemCount = 3;
   e.Delta.assign(4, 0.0);
   e.Beta.assign(4, 0.0);
-  const FitOutcome outcome = ComputeFit(empty, e);
+  const FitOutcome outcome = ComputeFit(workers, memory, empty, e);
   const FitStatistics* fit = std::get_if<FitStatistics>(&outcome);
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(fit->ItemChi, std::vector<double>(4, 0.0));
@@ -190,10 +199,12 @@ TEST(ComputeFitTest, EmptyListLeavesTotalsAtZero) {
 // A residual beyond the doubles (estimates of some hundreds of logits, from
 // expansion factors near their pole) turns into the no-estimate notice.
 TEST(ComputeFitTest, TotalBeyondTheDoublesIsNoEstimate) {
+  MemoryBudget memory;
+  Workers workers(8);
   const PatternSet set = PatternSetOf(2, Patterns{{"10", 1}, {"01", 1}});
   ProxEstimates e = EstimatesOf(set);
   e.Delta = {0, 800, -800};
-  const FitOutcome outcome = ComputeFit(set, e);
+  const FitOutcome outcome = ComputeFit(workers, memory, set, e);
   const NoEstimate* reason = std::get_if<NoEstimate>(&outcome);
   ASSERT_NE(reason, nullptr);
   EXPECT_EQ(*reason, NoEstimate::kNotFinite);
@@ -202,20 +213,21 @@ TEST(ComputeFitTest, TotalBeyondTheDoublesIsNoEstimate) {
 // The rows of terms are charged to the memory budget: with less than a row
 // of it the fit is run-time error 203, on one thread or on several.
 TEST(ComputeFitTest, RowsPastTheBudgetRaise203) {
+  Workers workers(8);
   std::mt19937 random(99);
   for (const std::uint32_t items : {4u, 2000u}) {
     const PatternSet set = PatternSetOf(items, RandomRows(random, items, 300));
     const ProxEstimates e = EstimatesOf(set);
     ASSERT_FALSE(HasFailure());
-    const ScopedMemoryBudget budget(sizeof(double) * items);
+    MemoryBudget memory(sizeof(double) * items);
     std::string raised;
     try {
-      ComputeFit(set, e);
+      ComputeFit(workers, memory, set, e);
     } catch (const RuntimeError& error) {
       raised = error.what();
     }
     EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.") << items << " items";
-    EXPECT_EQ(MemoryCharged(), 0u) << items << " items";
+    EXPECT_EQ(memory.Charged(), 0u) << items << " items";
   }
 }
 

@@ -53,9 +53,9 @@ std::size_t Padded(std::size_t k) { return (k + 3) / 4 * 4; }
 
 // The expected totals, and with_information the rest of ItemTerms. Each
 // item's terms are its own, so the items are shared out among threads.
-ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> epsilon,
-                           const CmlStatistics& data, std::span<const std::size_t> scores,
-                           bool with_information) {
+ItemTerms ComputeItemTerms(Workers& workers, const SymmetricFunctions& f,
+                           std::span<const double> epsilon, const CmlStatistics& data,
+                           std::span<const std::size_t> scores, bool with_information) {
   const std::size_t k = epsilon.size();
   const std::size_t n_scores = scores.size();
   ItemTerms terms;
@@ -70,7 +70,7 @@ ItemTerms ComputeItemTerms(const SymmetricFunctions& f, std::span<const double> 
     terms.scaled_right.assign(Padded(k) * n_scores, 0.0);
   }
   // An item's curve: a division and a few operations per score.
-  ParallelFor(k, 4 * k * (k + n_scores), [&](std::size_t begin, std::size_t end) {
+  workers.For(k, 4 * k * (k + n_scores), [&](std::size_t begin, std::size_t end) {
     ItemCurve curve;
     for (std::size_t i = begin; i < end; ++i) {
       ComputeItemCurve(f.Ratio, epsilon[i], curve);
@@ -157,15 +157,15 @@ void SubtractGramRows(std::size_t ib, std::span<const double> q, std::size_t k, 
 
 // The upper triangle four rows at a time, the rows shared out among threads
 // (each element is computed whole by one of them), then mirrored.
-std::vector<double> Information(const SymmetricFunctions& f, std::span<const double> epsilon,
-                                const CmlStatistics& data, std::span<const std::size_t> scores,
-                                const ItemTerms& terms) {
+std::vector<double> Information(Workers& workers, const SymmetricFunctions& f,
+                                std::span<const double> epsilon, const CmlStatistics& data,
+                                std::span<const std::size_t> scores, const ItemTerms& terms) {
   const std::size_t k = epsilon.size();
   const std::size_t n = scores.size();
   std::vector<double> info(k * k, 0.0);
   const std::size_t tile_rows = Padded(k) / 4;
   // A pair: a few operations for the quotient and n products for the Gram term.
-  ForEachTriangleRow(tile_rows, k * k / 2 * (n + 4), [&](std::size_t t) {
+  ForEachTriangleRow(workers, tile_rows, k * k / 2 * (n + 4), [&](std::size_t t) {
     PairBuffers buffers;
     for (std::size_t i = 4 * t; i < 4 * t + 4 && i < k; ++i) {
       AddPairSums(i, f, epsilon, data, scores, terms.expected, buffers, info);
@@ -185,19 +185,19 @@ double ConditionalLogLikelihood(std::span<const double> difficulty, const CmlSta
   return LogLikelihood(ComputeSymmetricFunctions(Epsilon(difficulty)), difficulty, data);
 }
 
-CmlDerivatives ComputeCmlDerivatives(std::span<const double> difficulty, const CmlStatistics& data,
-                                     bool with_information) {
+CmlDerivatives ComputeCmlDerivatives(Workers& workers, std::span<const double> difficulty,
+                                     const CmlStatistics& data, bool with_information) {
   const std::vector<double> epsilon = Epsilon(difficulty);
   const SymmetricFunctions f = ComputeSymmetricFunctions(epsilon);
   const std::vector<std::size_t> scores = ScoresPresent(data);
-  const ItemTerms terms = ComputeItemTerms(f, epsilon, data, scores, with_information);
+  const ItemTerms terms = ComputeItemTerms(workers, f, epsilon, data, scores, with_information);
   CmlDerivatives d;
   d.LogLikelihood = LogLikelihood(f, difficulty, data);
   d.Gradient.resize(difficulty.size());
   for (std::size_t i = 0; i < difficulty.size(); ++i) {
     d.Gradient[i] = terms.expected[i] - data.ItemTotals[i];
   }
-  if (with_information) d.Information = Information(f, epsilon, data, scores, terms);
+  if (with_information) d.Information = Information(workers, f, epsilon, data, scores, terms);
   return d;
 }
 

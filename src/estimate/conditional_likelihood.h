@@ -28,6 +28,8 @@
 
 namespace prox {
 
+class Workers;
+
 // The sufficient statistics of a set of k items.
 struct CmlStatistics {
   std::span<const std::uint32_t> ItemTotals;   // s_i, k entries
@@ -46,8 +48,9 @@ struct CmlDerivatives {
 // Each row of the information sums to 0 (up to rounding): log L does not
 // change when every difficulty moves by the same amount.
 // REQUIRES: score_counts.size() = item_totals.size() + 1 = difficulty.size() + 1.
-CmlDerivatives ComputeCmlDerivatives(std::span<const double> difficulty, const CmlStatistics& data,
-                                     bool with_information);
+// The items' terms are computed on `workers`.
+CmlDerivatives ComputeCmlDerivatives(Workers& workers, std::span<const double> difficulty,
+                                     const CmlStatistics& data, bool with_information);
 
 }  // namespace prox
 

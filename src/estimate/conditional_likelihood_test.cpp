@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "support/cml_reference.h"
 #include "support/rasch_sample.h"
 
@@ -44,21 +45,23 @@ BruteStatistics StatisticsFor(const Case& c) {
 CmlStatistics View(const BruteStatistics& s) { return {s.totals, s.counts}; }
 
 TEST(ConditionalLikelihoodTest, LogLikelihoodIsTheSumOverSubjects) {
+  Workers workers(8);
   for (const Case& c : Cases()) {
     const std::vector<std::string> rows = SimulateRasch(c.generating, c.subjects, 1.0, 11);
     const BruteStatistics s = StatisticsOf(rows, c.generating.size());
     const double want = static_cast<double>(BruteLogLikelihood(rows, c.at));
     EXPECT_NEAR(ConditionalLogLikelihood(c.at, View(s)), want, 1e-12 * std::abs(want)) << c.name;
-    EXPECT_NEAR(ComputeCmlDerivatives(c.at, View(s), false).LogLikelihood, want,
+    EXPECT_NEAR(ComputeCmlDerivatives(workers, c.at, View(s), false).LogLikelihood, want,
                 1e-12 * std::abs(want))
         << c.name;
   }
 }
 
 TEST(ConditionalLikelihoodTest, GradientIsTheNumericalDerivative) {
+  Workers workers(8);
   for (const Case& c : Cases()) {
     const BruteStatistics s = StatisticsFor(c);
-    const CmlDerivatives d = ComputeCmlDerivatives(c.at, View(s), false);
+    const CmlDerivatives d = ComputeCmlDerivatives(workers, c.at, View(s), false);
     for (std::size_t i = 0; i < c.at.size(); ++i) {
       const double h = 1e-5;
       std::vector<double> up = c.at, down = c.at;
@@ -72,9 +75,10 @@ TEST(ConditionalLikelihoodTest, GradientIsTheNumericalDerivative) {
 }
 
 TEST(ConditionalLikelihoodTest, InformationIsTheSumOverPatterns) {
+  Workers workers(8);
   for (const Case& c : Cases()) {
     const BruteStatistics s = StatisticsFor(c);
-    const CmlDerivatives d = ComputeCmlDerivatives(c.at, View(s), true);
+    const CmlDerivatives d = ComputeCmlDerivatives(workers, c.at, View(s), true);
     const auto want = BruteInformation(s, c.at);
     const std::size_t k = c.at.size();
     for (std::size_t i = 0; i < k; ++i) {
@@ -89,18 +93,19 @@ TEST(ConditionalLikelihoodTest, InformationIsTheSumOverPatterns) {
 // Many items, some tied or nearly tied: the information against central
 // differences of the gradient, and its rows summing to 0.
 TEST(ConditionalLikelihoodTest, InformationIsTheNumericalDerivativeForManyItems) {
+  Workers workers(8);
   for (std::size_t k : {40, 150}) {
     std::vector<double> d = EvenDifficulties(k, -2.5, 2.5);
     for (std::size_t i = 0; i + 3 < k; i += 7) d[i + 1] = d[i], d[i + 2] = d[i] + 1e-6;
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 20 * k, 1.2, 5), k);
-    const CmlDerivatives at = ComputeCmlDerivatives(d, View(s), true);
+    const CmlDerivatives at = ComputeCmlDerivatives(workers, d, View(s), true);
     double worst = 0, worst_row = 0, scale = 0;
     for (std::size_t j = 0; j < k; ++j) {
       const double h = 1e-4;
       std::vector<double> up = d, down = d;
       up[j] += h, down[j] -= h;
-      const CmlDerivatives u = ComputeCmlDerivatives(up, View(s), false);
-      const CmlDerivatives w = ComputeCmlDerivatives(down, View(s), false);
+      const CmlDerivatives u = ComputeCmlDerivatives(workers, up, View(s), false);
+      const CmlDerivatives w = ComputeCmlDerivatives(workers, down, View(s), false);
       for (std::size_t i = 0; i < k; ++i) {
         const double numerical = -(u.Gradient[i] - w.Gradient[i]) / (2 * h);
         worst = std::max(worst, std::abs(at.Information[i * k + j] - numerical));

@@ -102,12 +102,12 @@ struct ShiftedFactor {
 };
 
 // The information is shifted in place and handed on to the factor.
-ShiftedFactor FactorShifted(std::vector<double> info, std::size_t k) {
+ShiftedFactor FactorShifted(Workers& workers, std::vector<double> info, std::size_t k) {
   double trace = 0;
   for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
   const double c = trace / static_cast<double>(k) / static_cast<double>(k);
   for (double& x : info) x += c;
-  return {c, Cholesky(std::move(info), k)};
+  return {c, Cholesky(workers, std::move(info), k)};
 }
 
 // The Newton step I^+ g: g sums to 0, so the shifted system gives it.
@@ -133,14 +133,14 @@ CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
 
 // Takes the step from d, halved while the likelihood would fall; leaves d
 // and at (without the information) at the new point, step at the step taken.
-void TakeStep(const CmlStatistics& data, std::vector<double>& d, CmlDerivatives& at,
-              std::vector<double>& step) {
+void TakeStep(Workers& workers, const CmlStatistics& data, std::vector<double>& d,
+              CmlDerivatives& at, std::vector<double>& step) {
   const double floor = at.LogLikelihood - 1e-12 * std::max(1.0, std::abs(at.LogLikelihood));
   std::vector<double> trial(d.size());
   for (int halving = 0; halving <= kMaxHalvings; ++halving) {
     for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
     Centre(trial);
-    at = ComputeCmlDerivatives(trial, data, false);
+    at = ComputeCmlDerivatives(workers, trial, data, false);
     if (halving == kMaxHalvings || at.LogLikelihood >= floor) break;
     for (double& x : step) x *= 0.5;
   }
@@ -161,13 +161,13 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
 
 // The estimate at d, with standard errors from the information there, which
 // also gives a last Newton step that takes the gradient down to rounding.
-CmlEstimate WithErrorsAt(std::vector<double> d, const CmlStatistics& data,
+CmlEstimate WithErrorsAt(Workers& workers, std::vector<double> d, const CmlStatistics& data,
                          std::vector<double> information, int iterations) {
-  CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
-  const ShiftedFactor factor = FactorShifted(std::move(information), d.size());
+  CmlDerivatives at = ComputeCmlDerivatives(workers, d, data, false);
+  const ShiftedFactor factor = FactorShifted(workers, std::move(information), d.size());
   if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
   std::vector<double> step = NewtonStep(factor, at.Gradient);
-  TakeStep(data, d, at, step);
+  TakeStep(workers, data, d, at, step);
   return Estimated(d, at, &factor, iterations + 1);
 }
 
@@ -178,7 +178,7 @@ CmlEstimate WithErrorsAt(std::vector<double> d, const CmlStatistics& data,
 // step cuts the largest |gradient| at least kKeepFactor-fold, and is
 // recomputed at the current point otherwise (a plain Newton step). The
 // standard errors always come from the information at the estimates.
-CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
+CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts, const CmlOptions& options) {
   const DataCheck check = CheckData(item_totals, score_counts);
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
@@ -191,7 +191,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
   } else {
     d = StartingPoint(item_totals, score_counts);
   }
-  CmlDerivatives at = ComputeCmlDerivatives(d, data, false);
+  CmlDerivatives at = ComputeCmlDerivatives(workers, d, data, false);
   std::optional<ShiftedFactor> factor;
   double last_gradient = 0;
   int iterations = 0;
@@ -200,30 +200,30 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
     const double gradient = MaxAbs(at.Gradient);
     if (!factor && started && options.StartInformation != nullptr) {
-      factor = FactorShifted(std::move(*options.StartInformation), k);
+      factor = FactorShifted(workers, std::move(*options.StartInformation), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (!factor || gradient * kKeepFactor > last_gradient) {
-      factor = FactorShifted(ComputeCmlDerivatives(d, data, true).Information, k);
+      factor = FactorShifted(workers, ComputeCmlDerivatives(workers, d, data, true).Information, k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
     std::vector<double> step = NewtonStep(*factor, at.Gradient);
-    TakeStep(data, d, at, step);
+    TakeStep(workers, data, d, at, step);
     ++iterations;
     last_gradient = gradient;
     small_step = MaxAbs(step) < kStepTolerance;
   }
   if (!options.StandardErrors) return Estimated(d, at, nullptr, iterations);
-  std::vector<double> information = ComputeCmlDerivatives(d, data, true).Information;
-  return WithErrorsAt(std::move(d), data, std::move(information), iterations);
+  std::vector<double> information = ComputeCmlDerivatives(workers, d, data, true).Information;
+  return WithErrorsAt(workers, std::move(d), data, std::move(information), iterations);
 }
 
-CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+CmlEstimate WithStandardErrors(Workers& workers, const CmlEstimate& estimate,
                                std::span<const std::uint32_t> item_totals,
                                std::span<const std::uint32_t> score_counts,
                                std::vector<double> information) {
   if (estimate.NoEstimate != CmlNoEstimate::kNone) return estimate;
-  return WithErrorsAt(estimate.Difficulty, {item_totals, score_counts}, std::move(information),
-                      estimate.Iterations);
+  return WithErrorsAt(workers, estimate.Difficulty, {item_totals, score_counts},
+                      std::move(information), estimate.Iterations);
 }
 
 }  // namespace prox

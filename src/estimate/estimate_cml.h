@@ -30,6 +30,8 @@
 
 namespace prox {
 
+class Workers;
+
 enum class CmlNoEstimate {
   kNone,             // estimated
   kTooFewItems,      // fewer than 2 items
@@ -78,7 +80,7 @@ struct CmlOptions {
 // not used). k = item_totals.size().
 // REQUIRES: score_counts.size() = k + 1, sum of item_totals = sum of r n_r
 // over r = 1 .. k-1.
-CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
+CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts,
                         const CmlOptions& options = {});
 
@@ -87,7 +89,7 @@ CmlEstimate EstimateCml(std::span<const std::uint32_t> item_totals,
 // information matrix at its difficulties for the same statistics, which the
 // caller has: the sum of those of a partition of the scores, say. An
 // estimate without difficulties is returned as it is.
-CmlEstimate WithStandardErrors(const CmlEstimate& estimate,
+CmlEstimate WithStandardErrors(Workers& workers, const CmlEstimate& estimate,
                                std::span<const std::uint32_t> item_totals,
                                std::span<const std::uint32_t> score_counts,
                                std::vector<double> information);

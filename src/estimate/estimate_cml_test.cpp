@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "estimate/conditional_likelihood.h"
 #include "support/cml_reference.h"
 #include "support/rasch_sample.h"
@@ -14,19 +15,23 @@
 namespace prox::testing {
 namespace {
 
-CmlEstimate Estimate(const BruteStatistics& s) { return EstimateCml(s.totals, s.counts); }
+CmlEstimate Estimate(const BruteStatistics& s) {
+  Workers workers(8);
+  return EstimateCml(workers, s.totals, s.counts);
+}
 
 // Two items: only the subjects with score 1 count; a of them have item 1
 // right and b item 2, so d1 - d2 = log(b / a), and the information is
 // n p (1 - p) times [1 -1; -1 1] with n = a + b, p = a / n, whose
 // Moore-Penrose inverse has 1 / (4 n p (1 - p)) on the diagonal.
 TEST(EstimateCmlTest, TwoItemsHaveTheClosedForm) {
+  Workers workers(8);
   struct Case {
     std::uint32_t a, b, both;  // both: subjects with score 2
   } cases[] = {{30, 10, 5}, {1, 1, 0}, {7, 3, 100}, {1, 999, 2}};
   for (const Case& c : cases) {
     const std::vector<std::uint32_t> totals = {c.a, c.b}, counts = {4, c.a + c.b, c.both};
-    const CmlEstimate e = EstimateCml(totals, counts);
+    const CmlEstimate e = EstimateCml(workers, totals, counts);
     ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "a " << c.a << " b " << c.b;
     const double n = c.a + c.b, p = c.a / n;
     // The information behind the standard errors is that of the point before
@@ -84,12 +89,14 @@ TEST(EstimateCmlTest, AgreesWithTheBruteForceMaximum) {
 
 // Many items: converged (the gradient is recomputed here) in few steps.
 TEST(EstimateCmlTest, ConvergesForManyItems) {
+  Workers workers(8);
   for (std::size_t k : {30, 100, 250}) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 10 * k, 1.0, 7), k);
     const CmlEstimate e = Estimate(s);
     ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
-    const CmlDerivatives at = ComputeCmlDerivatives(e.Difficulty, {s.totals, s.counts}, false);
+    const CmlDerivatives at =
+        ComputeCmlDerivatives(workers, e.Difficulty, {s.totals, s.counts}, false);
     double worst = 0;
     for (double g : at.Gradient) worst = std::max(worst, std::abs(g));
     EXPECT_LT(worst, 1e-8) << "k " << k;
@@ -100,11 +107,12 @@ TEST(EstimateCmlTest, ConvergesForManyItems) {
 
 // Without standard errors: the same maximum, to the gradient tolerance.
 TEST(EstimateCmlTest, WithoutStandardErrors) {
+  Workers workers(8);
   for (std::size_t k : {5, 40, 120}) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 20 * k, 1.0, 8), k);
     const CmlEstimate full = Estimate(s);
-    const CmlEstimate bare = EstimateCml(s.totals, s.counts, {.StandardErrors = false});
+    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.StandardErrors = false});
     ASSERT_EQ(bare.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
     EXPECT_TRUE(bare.Se.empty()) << "k " << k;
     EXPECT_LT(bare.MaxGradient, 1e-8) << "k " << k;
@@ -119,20 +127,21 @@ TEST(EstimateCmlTest, WithoutStandardErrors) {
 // standard errors as the whole's own; a start with its information reaches
 // the same maximum.
 TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
+  Workers workers(8);
   for (std::size_t k : {6, 40}) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 30 * k, 1.0, 9), k);
     const CmlEstimate full = Estimate(s);
-    const CmlEstimate bare = EstimateCml(s.totals, s.counts, {.StandardErrors = false});
+    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.StandardErrors = false});
     std::vector<std::uint32_t> low(k + 1, 0), high(k + 1, 0);
     for (std::size_t r = 0; r <= k; ++r) (r <= k / 2 ? low : high)[r] = s.counts[r];
     const auto at = [&](const std::vector<std::uint32_t>& counts) {
-      return ComputeCmlDerivatives(bare.Difficulty, {s.totals, counts}, true).Information;
+      return ComputeCmlDerivatives(workers, bare.Difficulty, {s.totals, counts}, true).Information;
     };
     std::vector<double> sum = at(low);
     const std::vector<double> high_part = at(high);
     for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += high_part[x];
-    const CmlEstimate e = WithStandardErrors(bare, s.totals, s.counts, sum);
+    const CmlEstimate e = WithStandardErrors(workers, bare, s.totals, s.counts, sum);
     ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
     EXPECT_EQ(e.Iterations, bare.Iterations + 1) << "k " << k;
     EXPECT_NEAR(e.LogLikelihood, full.LogLikelihood, 1e-9) << "k " << k;
@@ -141,8 +150,8 @@ TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
       EXPECT_NEAR(e.Se[i], full.Se[i], 1e-12) << "k " << k << " item " << i;
     }
     std::vector<double> whole = at(s.counts);
-    const CmlEstimate started =
-        EstimateCml(s.totals, s.counts, {.Start = bare.Difficulty, .StartInformation = &whole});
+    const CmlEstimate started = EstimateCml(workers, s.totals, s.counts,
+                                            {.Start = bare.Difficulty, .StartInformation = &whole});
     ASSERT_EQ(started.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
     for (std::size_t i = 0; i < k; ++i) {
       EXPECT_NEAR(started.Difficulty[i], full.Difficulty[i], 1e-9) << "k " << k << " item " << i;
@@ -151,6 +160,7 @@ TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
 }
 
 TEST(EstimateCmlTest, NoEstimateReasons) {
+  Workers workers(8);
   struct Case {
     const char* name;
     std::vector<std::uint32_t> totals, counts;
@@ -173,7 +183,7 @@ TEST(EstimateCmlTest, NoEstimateReasons) {
        0},
   };
   for (const Case& c : cases) {
-    const CmlEstimate e = EstimateCml(c.totals, c.counts);
+    const CmlEstimate e = EstimateCml(workers, c.totals, c.counts);
     EXPECT_EQ(e.NoEstimate, c.reason) << c.name;
     EXPECT_EQ(e.Item, c.item) << c.name;
     EXPECT_TRUE(e.Difficulty.empty() && e.Se.empty()) << c.name;
@@ -182,9 +192,10 @@ TEST(EstimateCmlTest, NoEstimateReasons) {
 
 // Just inside the Guttman boundary the maximum is finite and found.
 TEST(EstimateCmlTest, OneSubjectAgainstTheSplitGivesAnEstimate) {
+  Workers workers(8);
   // 1100 1110 1101 1000 0100 and 0011.
   const std::vector<std::uint32_t> totals = {4, 4, 2, 2}, counts = {0, 2, 2, 2, 0};
-  const CmlEstimate e = EstimateCml(totals, counts);
+  const CmlEstimate e = EstimateCml(workers, totals, counts);
   ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone);
   EXPECT_LT(e.MaxGradient, 1e-8);
   EXPECT_GT(e.Difficulty[2], e.Difficulty[0] + 1);

@@ -168,8 +168,8 @@ void ScoreAbilities(const Extremes& extremes, ProxEstimates& e) {
 
 }  // namespace
 
-std::variant<ProxEstimates, NoEstimate> EstimateProx(const PatternSet& set) {
-  ProxEstimates e = Empty(set, ScreenItems(set));
+std::variant<ProxEstimates, NoEstimate> EstimateProx(Workers& workers, const PatternSet& set) {
+  ProxEstimates e = Empty(set, ScreenItems(workers, set));
   if (e.Screening.ActiveItemCount <= 1) return NoEstimate::kTooFewItems;
   ItemLogits(set, e);
   const Extremes extremes = ScoreGroups(set, e);

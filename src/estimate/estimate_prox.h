@@ -16,6 +16,8 @@
 
 namespace prox {
 
+class Workers;
+
 // Screens the items (ScreenItems), then estimates Delta, SeDelta, Beta and
 // SeBeta by PROX.
 //
@@ -32,7 +34,7 @@ namespace prox {
 // The reason instead of the estimates when the data allow none: k <= 1
 // (kTooFewItems), Ns <= 1 (kTooFewSubjects), U x V >= 8.3521
 // (kSpreadTooWide), or an estimate that is not finite (kNotFinite).
-std::variant<ProxEstimates, NoEstimate> EstimateProx(const PatternSet& set);
+std::variant<ProxEstimates, NoEstimate> EstimateProx(Workers& workers, const PatternSet& set);
 
 }  // namespace prox
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "support/hand_built.h"
 #include "support/prox_reference.h"
 
@@ -34,7 +35,8 @@ void ExpectValues(const std::vector<Value>& values) {
 using Outcome = std::variant<ProxEstimates, NoEstimate>;
 
 TEST(EstimateProxTest, TwoItemExample) {
-  const Outcome outcome = EstimateProx(PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}));
+  Workers workers(8);
+  const Outcome outcome = EstimateProx(workers, PatternSetOf(2, Patterns{{"10", 3}, {"01", 1}}));
   const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
   ASSERT_NE(e, nullptr);
   const ProxEstimates& r = *e;
@@ -60,8 +62,9 @@ TEST(EstimateProxTest, TwoItemExample) {
 }
 
 TEST(EstimateProxTest, ThreeItemExample) {
-  const Outcome outcome =
-      EstimateProx(PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}}));
+  Workers workers(8);
+  const Outcome outcome = EstimateProx(
+      workers, PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}}));
   const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
   ASSERT_NE(e, nullptr);
   const ProxEstimates& r = *e;
@@ -94,15 +97,17 @@ TEST(EstimateProxTest, ThreeItemExample) {
 // A score inside 1..ItemCount-1 that no one has gets its logit, adds
 // nothing to the mean and variance, and keeps Beta 0.
 TEST(EstimateProxTest, UnobservedScoreKeepsBetaZero) {
+  Workers workers(8);
   const Outcome with = EstimateProx(
+      workers,
       PatternSetOf(4, Patterns{{"1000", 2}, {"0100", 1}, {"1110", 1}, {"0011", 1}, {"0111", 1}}));
   const ProxEstimates* f = std::get_if<ProxEstimates>(&with);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->ScoreFreq[2], 1u);
   EXPECT_EQ(Four(f->ScoreLogit[2]), "0.0000");
   // The same but for the subject of score 2.
-  const Outcome without =
-      EstimateProx(PatternSetOf(4, Patterns{{"1000", 2}, {"0100", 1}, {"1110", 1}, {"0111", 1}}));
+  const Outcome without = EstimateProx(
+      workers, PatternSetOf(4, Patterns{{"1000", 2}, {"0100", 1}, {"1110", 1}, {"0111", 1}}));
   const ProxEstimates* g = std::get_if<ProxEstimates>(&without);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->ScoreFreq[2], 0u);
@@ -117,6 +122,7 @@ TEST(EstimateProxTest, UnobservedScoreKeepsBetaZero) {
 // screen out items now and then and so give patterns extreme on the items
 // left; the difficulties of the items in the analysis average 0.
 TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
+  Workers workers(8);
   std::mt19937 random(20240517);
   int estimated = 0, screened = 0, adjusted = 0;
   for (int trial = 0; trial < 300; ++trial) {
@@ -124,11 +130,11 @@ TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
     const std::uint32_t subjects = 2 + random() % 40;
     const std::vector<std::string> rows = RandomRows(random, items, subjects);
     const PatternSet set = PatternSetOf(items, rows);
-    const Outcome outcome = EstimateProx(set);
+    const Outcome outcome = EstimateProx(workers, set);
     const ProxReference ref = EvaluateProx(rows, items);
     const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
     ASSERT_EQ(e != nullptr, ref.estimated) << "trial " << trial;
-    ASSERT_EQ(ScreenItems(set).ActiveItemCount, ref.k) << "trial " << trial;
+    ASSERT_EQ(ScreenItems(workers, set).ActiveItemCount, ref.k) << "trial " << trial;
     if (!ref.estimated) continue;
     const ProxEstimates& r = *e;
     ASSERT_EQ(r.Screening.ActiveItemCount, ref.k) << "trial " << trial;
@@ -158,7 +164,8 @@ TEST(EstimateProxTest, AgreesWithTheFormulasOnRandomData) {
 // Items screened out both ways, and patterns extreme on the items left at
 // both ends (kScreenedRows).
 TEST(EstimateProxTest, ExtremesOnTheItemsLeftGetTheAdjustedMeasure) {
-  const Outcome outcome = EstimateProx(PatternSetOf(5, kScreenedRows));
+  Workers workers(8);
+  const Outcome outcome = EstimateProx(workers, PatternSetOf(5, kScreenedRows));
   const ProxEstimates* e = std::get_if<ProxEstimates>(&outcome);
   ASSERT_NE(e, nullptr);
   const ProxEstimates& r = *e;
@@ -182,6 +189,7 @@ TEST(EstimateProxTest, ExtremesOnTheItemsLeftGetTheAdjustedMeasure) {
 }
 
 TEST(EstimateProxTest, NoEstimateSaysWhy) {
+  Workers workers(8);
   struct Case {
     const char* name;
     std::uint32_t items;
@@ -202,7 +210,7 @@ TEST(EstimateProxTest, NoEstimateSaysWhy) {
        NoEstimate::kSpreadTooWide},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = EstimateProx(PatternSetOf(c.items, c.patterns));
+    const Outcome outcome = EstimateProx(workers, PatternSetOf(c.items, c.patterns));
     const NoEstimate* reason = std::get_if<NoEstimate>(&outcome);
     ASSERT_NE(reason, nullptr) << c.name;
     EXPECT_EQ(*reason, c.want) << c.name;

@@ -79,13 +79,14 @@ class ScoreCounter {
 
 }  // namespace
 
-std::vector<std::uint32_t> ComputeItemScores(const PatternList& patterns, const BitSet& active) {
+std::vector<std::uint32_t> ComputeItemScores(Workers& workers, const PatternList& patterns,
+                                             const BitSet& active) {
   const std::size_t items = active.max();
   // Counts are whole numbers, so the patterns can be counted in pieces on
   // several threads and the pieces added up.
   std::vector<std::vector<std::uint32_t>> pieces;
   std::mutex merge;
-  ParallelFor(patterns.size(), patterns.size() * items, [&](std::size_t begin, std::size_t end) {
+  workers.For(patterns.size(), patterns.size() * items, [&](std::size_t begin, std::size_t end) {
     std::vector<std::uint32_t> score(items + 1, 0);
     {
       ScoreCounter counter(active, score);
@@ -101,11 +102,11 @@ std::vector<std::uint32_t> ComputeItemScores(const PatternList& patterns, const 
   return total;
 }
 
-ItemScreening ScreenItems(const PatternSet& set) {
+ItemScreening ScreenItems(Workers& workers, const PatternSet& set) {
   const std::uint32_t items = set.ItemCount;
   BitSet every_item(items);
   for (std::uint32_t j = 1; j <= items; ++j) every_item.BitsSet(j);
-  std::vector<std::uint32_t> first = ComputeItemScores(set.PatternList, every_item);
+  std::vector<std::uint32_t> first = ComputeItemScores(workers, set.PatternList, every_item);
 
   ItemScreening screening{BitSet(items), BitSet(items), 0, {}};
   bool screened = false;
@@ -120,8 +121,9 @@ ItemScreening ScreenItems(const PatternSet& set) {
     }
   }
   // Counting again changes nothing when no item was screened out.
-  screening.ItemScore =
-      screened ? ComputeItemScores(set.PatternList, screening.ActiveItems) : std::move(first);
+  screening.ItemScore = screened
+                            ? ComputeItemScores(workers, set.PatternList, screening.ActiveItems)
+                            : std::move(first);
   return screening;
 }
 

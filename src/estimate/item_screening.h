@@ -16,6 +16,8 @@
 
 namespace prox {
 
+class Workers;
+
 struct ItemScreening {
   // Bits and entries by item j = 1..ItemCount (bit and entry 0 unused).
   BitSet ActiveItems;    // bit j set: item j is in the analysis
@@ -33,11 +35,12 @@ struct ItemScreening {
 // For every item of `active` (bit j set), the number of subjects of the
 // patterns who answered it right; 0 for the other items. The result has an
 // entry for every item 0..active.max().
-std::vector<std::uint32_t> ComputeItemScores(const PatternList& patterns, const BitSet& active);
+std::vector<std::uint32_t> ComputeItemScores(Workers& workers, const PatternList& patterns,
+                                             const BitSet& active);
 
 // Scores every item, screens out those that all or none of the valid
 // subjects answered right, and scores the items left again.
-ItemScreening ScreenItems(const PatternSet& set);
+ItemScreening ScreenItems(Workers& workers, const PatternSet& set);
 
 }  // namespace prox
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "support/hand_built.h"
 
 namespace prox::testing {
@@ -18,14 +19,15 @@ BitSet Items(std::uint32_t max, std::initializer_list<std::uint32_t> items) {
 }
 
 TEST(ComputeItemScoresTest, CountsSubjectsOfActiveItems) {
+  Workers workers(8);
   const PatternSet empty = PatternSetOf(3, Patterns{});
-  EXPECT_EQ(ComputeItemScores(empty.PatternList, Items(3, {1, 2, 3})),
+  EXPECT_EQ(ComputeItemScores(workers, empty.PatternList, Items(3, {1, 2, 3})),
             (std::vector<std::uint32_t>{0, 0, 0, 0}))
       << "empty list";
 
   const PatternSet set = PatternSetOf(3, Patterns{{"110", 2}, {"001", 1}, {"011", 4}});
   // Item 3's bits are set in two patterns, yet it is out and scores 0.
-  EXPECT_EQ(ComputeItemScores(set.PatternList, Items(3, {1, 2})),
+  EXPECT_EQ(ComputeItemScores(workers, set.PatternList, Items(3, {1, 2})),
             (std::vector<std::uint32_t>{0, 2, 6, 0}));
 }
 
@@ -33,6 +35,7 @@ TEST(ComputeItemScoresTest, CountsSubjectsOfActiveItems) {
 // 255 of them) among patterns of several, items on either side of word
 // ends, some items out: each count is the plain count of the rows.
 TEST(ComputeItemScoresTest, CountsAsThePlainSumOfTheRows) {
+  Workers workers(8);
   std::mt19937 random(12);
   for (std::uint32_t items : {3u, 63u, 64u, 65u, 200u}) {
     for (std::uint32_t subjects : {1u, 254u, 255u, 256u, 1500u}) {
@@ -49,16 +52,17 @@ TEST(ComputeItemScoresTest, CountsAsThePlainSumOfTheRows) {
           if (active.BitsIsSet(j) && node.Responses.BitsIsSet(j)) want[j] += node.Frequency;
         }
       }
-      EXPECT_EQ(ComputeItemScores(set.PatternList, active), want)
+      EXPECT_EQ(ComputeItemScores(workers, set.PatternList, active), want)
           << items << " items, " << rows.size() << " rows";
     }
   }
 }
 
 TEST(ScreenItemsTest, ScreensOutItemsRightForAllOrNone) {
+  Workers workers(8);
   // Item 1 right for all five, item 2 for none, item 3 for four of them.
   const PatternSet set = PatternSetOf(4, Patterns{{"1011", 1}, {"1010", 3}, {"1001", 1}});
-  const ItemScreening s = ScreenItems(set);
+  const ItemScreening s = ScreenItems(workers, set);
   for (std::uint32_t j = 1; j <= 4; ++j) EXPECT_EQ(s.IsActive(j), j >= 3) << "item " << j;
   EXPECT_TRUE(s.AllRightItems.BitsIsSet(1));
   EXPECT_FALSE(s.AllRightItems.BitsIsSet(2)) << "right for none";
@@ -74,8 +78,9 @@ TEST(ScreenItemsTest, ScreensOutItemsRightForAllOrNone) {
 }
 
 TEST(ScreenItemsTest, NothingScreenedKeepsTheRawScores) {
+  Workers workers(8);
   const PatternSet set = PatternSetOf(3, Patterns{{"100", 2}, {"010", 1}, {"110", 1}, {"011", 1}});
-  const ItemScreening s = ScreenItems(set);
+  const ItemScreening s = ScreenItems(workers, set);
   EXPECT_EQ(s.ActiveItemCount, 3u);
   EXPECT_EQ(s.ItemScore, (std::vector<std::uint32_t>{0, 3, 3, 1}));
   for (const PatternNode& node : set.PatternList) EXPECT_EQ(s.AnalysedScore(node), node.RawScore);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "estimate/estimate_cml.h"
 #include "support/cml_reference.h"
 #include "support/rasch_sample.h"
@@ -44,6 +45,7 @@ TEST(AndersenLikelihoodRatioTest, StatisticDegreesOfFreedomAndTail) {
 // Data from the model, split at the median score: the groups' likelihoods
 // together exceed the whole's, and the test keeps the model.
 TEST(AndersenLikelihoodRatioTest, SplitOfModelData) {
+  Workers workers(8);
   const std::vector<double> d = EvenDifficulties(8, -1.5, 1.5);
   const std::vector<std::string> rows = SimulateRasch(d, 600, 1.0, 9);
   std::vector<std::string> low, high;
@@ -52,7 +54,7 @@ TEST(AndersenLikelihoodRatioTest, SplitOfModelData) {
   }
   auto fit = [&](const std::vector<std::string>& part) {
     const BruteStatistics s = StatisticsOf(part, d.size());
-    return EstimateCml(s.totals, s.counts);
+    return EstimateCml(workers, s.totals, s.counts);
   };
   const CmlEstimate whole = fit(rows), l = fit(low), h = fit(high);
   ASSERT_EQ(whole.NoEstimate, CmlNoEstimate::kNone);

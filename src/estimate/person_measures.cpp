@@ -101,7 +101,7 @@ double StandardError(double t, std::span<const double> epsilon) {
 
 }  // namespace
 
-std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty) {
+std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty) {
   const std::size_t k = difficulty.size();
   std::vector<double> epsilon(k);
   double mean = 0;
@@ -111,7 +111,7 @@ std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty) {
   std::vector<ScoreMeasure> measures(k + 1, ScoreMeasure{nan, nan, 0, 0});
   // Each score on its own, the scores shared out among threads: the Newton
   // steps of both estimates and their errors, about 30 steps per item.
-  ParallelFor(k + 1, 30 * (k + 1) * k, [&](std::size_t begin, std::size_t end) {
+  workers.For(k + 1, 30 * (k + 1) * k, [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin; r < end; ++r) {
       ScoreMeasure& m = measures[r];
       // Starts: the log-odds of the score, shifted by the items' mean; the

@@ -19,6 +19,8 @@
 
 namespace prox {
 
+class Workers;
+
 struct ScoreMeasure {
   double Ml = 0, MlSe = 0;    // scores 1 .. k-1; quiet NaN for 0 and k
   double Wle = 0, WleSe = 0;  // every score
@@ -26,7 +28,7 @@ struct ScoreMeasure {
 
 // The measures of the scores 0 .. k (k = difficulty.size()), indexed by score.
 // REQUIRES: k >= 1, every difficulty finite.
-std::vector<ScoreMeasure> MeasureScores(std::span<const double> difficulty);
+std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty);
 
 }  // namespace prox
 

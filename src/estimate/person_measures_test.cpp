@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
+
 namespace prox {
 namespace {
 
@@ -14,9 +16,10 @@ namespace {
 // d + log(r / (k - r)) and the WLE, solving r + 1/2 - (k + 1) P = 0, is
 // d + log((r + 1/2) / (k - r + 1/2)); I = k P (1 - P).
 TEST(MeasureScoresTest, EqualDifficultiesHaveClosedForms) {
+  Workers workers(8);
   for (std::size_t k : {1, 2, 5, 30, 1000}) {
     for (double d : {0.0, 1.25, -3.0}) {
-      const std::vector<ScoreMeasure> m = MeasureScores(std::vector<double>(k, d));
+      const std::vector<ScoreMeasure> m = MeasureScores(workers, std::vector<double>(k, d));
       ASSERT_EQ(m.size(), k + 1);
       for (std::size_t r = 0; r <= k; ++r) {
         const double kr = static_cast<double>(k - r);
@@ -40,7 +43,8 @@ TEST(MeasureScoresTest, EqualDifficultiesHaveClosedForms) {
 // A single item of difficulty d: the WLE of a wrong answer solves
 // -P + (1 - 2P) / 2 = 0, P = 1/4, so d - log 3; of a right one d + log 3.
 TEST(MeasureScoresTest, OneItem) {
-  const std::vector<ScoreMeasure> m = MeasureScores(std::vector<double>{0.7});
+  Workers workers(8);
+  const std::vector<ScoreMeasure> m = MeasureScores(workers, std::vector<double>{0.7});
   EXPECT_NEAR(m[0].Wle, 0.7 - std::log(3.0), 1e-12);
   EXPECT_NEAR(m[1].Wle, 0.7 + std::log(3.0), 1e-12);
   EXPECT_NEAR(m[0].WleSe, 1 / std::sqrt(0.25 * 0.75), 1e-12);
@@ -69,12 +73,13 @@ Residuals ResidualsAt(const std::vector<double>& d, std::size_t r, double ml, do
 }
 
 TEST(MeasureScoresTest, SolveTheirEquationsForSpreadItems) {
+  Workers workers(8);
   std::mt19937 random(3);
   std::uniform_real_distribution<double> spread(-4, 4);
   for (std::size_t k : {2, 3, 10, 50, 252}) {
     std::vector<double> d(k);
     for (double& x : d) x = spread(random);
-    const std::vector<ScoreMeasure> m = MeasureScores(d);
+    const std::vector<ScoreMeasure> m = MeasureScores(workers, d);
     for (std::size_t r = 0; r <= k; ++r) {
       const Residuals res = ResidualsAt(d, r, m[r].Ml, m[r].Wle);
       EXPECT_LT(std::abs(static_cast<double>(res.ml)), 1e-10) << "k " << k << " r " << r;
@@ -90,9 +95,10 @@ TEST(MeasureScoresTest, SolveTheirEquationsForSpreadItems) {
 }
 
 TEST(MeasureScoresTest, ReflectedItemsGiveReflectedMeasures) {
+  Workers workers(8);
   const std::vector<double> d = {-2.0, -0.5, 0.1, 0.3, 2.5, 3.0},
                             minus = {2.0, 0.5, -0.1, -0.3, -2.5, -3.0};
-  const std::vector<ScoreMeasure> m = MeasureScores(d), n = MeasureScores(minus);
+  const std::vector<ScoreMeasure> m = MeasureScores(workers, d), n = MeasureScores(workers, minus);
   for (std::size_t r = 0; r <= d.size(); ++r) {
     const std::size_t s = d.size() - r;
     if (r > 0 && r < d.size()) {

@@ -57,13 +57,13 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
 
 }  // namespace
 
-std::vector<double> PointMeasureCorrelations(std::span<const FitPattern> patterns,
+std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
                                              std::size_t item_count) {
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
   if (patterns.empty()) return r;
   const MeasureSpread spread = Spread(patterns);
   const std::size_t work = 4 * item_count * patterns.size();
-  ParallelFor(item_count, work, [&](std::size_t begin, std::size_t end) {
+  workers.For(item_count, work, [&](std::size_t begin, std::size_t end) {
     ItemRange(patterns, spread, begin, end, r);
   });
   return r;

@@ -19,9 +19,11 @@
 
 namespace prox {
 
+class Workers;
+
 // By item j = 0..item_count-1, every item whether in the analysis or not.
 // REQUIRES: every pattern's answers hold a bit for every item.
-std::vector<double> PointMeasureCorrelations(std::span<const FitPattern> patterns,
+std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
                                              std::size_t item_count);
 
 }  // namespace prox

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/bit_set.h"
+#include "base/parallel.h"
 #include "support/erm_fit_fixture.h"
 #include "support/fit_patterns.h"
 #include "support/fit_reference.h"
@@ -22,6 +23,7 @@ namespace {
 // Item 2, answered 1 1 1 0: -7/4 and r = -7 / sqrt(57). Item 3 is right for
 // all: no value.
 TEST(PointMeasureTest, HandCheckedThreePatterns) {
+  Workers workers(8);
   std::vector<BitSet> bits(3, BitSet(3));
   for (const auto& [pattern, item] :
        {std::pair{0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}}) {
@@ -29,7 +31,7 @@ TEST(PointMeasureTest, HandCheckedThreePatterns) {
   }
   const std::vector<FitPattern> patterns = {
       {{bits[0], 1}, 1, -1.0}, {{bits[1], 1}, 2, 0.0}, {{bits[2], 1}, 1, 2.0}};
-  const std::vector<double> r = PointMeasureCorrelations(patterns, 3);
+  const std::vector<double> r = PointMeasureCorrelations(workers, patterns, 3);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_NEAR(r[0], 5 / std::sqrt(57.0), 1e-15);
   EXPECT_NEAR(r[1], -7 / std::sqrt(57.0), 1e-15);
@@ -37,15 +39,17 @@ TEST(PointMeasureTest, HandCheckedThreePatterns) {
 }
 
 TEST(PointMeasureTest, NoValueWithoutSpread) {
+  Workers workers(8);
   BitSet a(2), b(2);
   a.BitsSet(1);
   b.BitsSet(2);
   const std::vector<FitPattern> same = {{{a, 1}, 3, 0.5}, {{b, 1}, 1, 0.5}};
-  for (double r : PointMeasureCorrelations(same, 2)) EXPECT_TRUE(std::isnan(r));
-  EXPECT_EQ(PointMeasureCorrelations({}, 2).size(), 2u);
+  for (double r : PointMeasureCorrelations(workers, same, 2)) EXPECT_TRUE(std::isnan(r));
+  EXPECT_EQ(PointMeasureCorrelations(workers, {}, 2).size(), 2u);
 }
 
 TEST(PointMeasureTest, AgreesWithPearsonSubjectBySubject) {
+  Workers workers(8);
   std::mt19937 random(11);
   std::uniform_real_distribution<double> unit(0, 1), logit(-3, 3);
   for (int trial = 0; trial < 200; ++trial) {
@@ -62,7 +66,7 @@ TEST(PointMeasureTest, AgreesWithPearsonSubjectBySubject) {
       m.measures.push_back(by_score[std::count(row.begin(), row.end(), '1')]);
     }
     const FitPatterns grouped(m, true);
-    const std::vector<double> r = PointMeasureCorrelations(grouped.patterns(), items);
+    const std::vector<double> r = PointMeasureCorrelations(workers, grouped.patterns(), items);
     for (std::size_t j = 0; j < items; ++j) {
       const double want = ReferencePointMeasure(m, j);
       const std::string input = "trial " + std::to_string(trial) + ", item " + std::to_string(j);
@@ -78,11 +82,12 @@ TEST(PointMeasureTest, AgreesWithPearsonSubjectBySubject) {
 // R's cor() of each item's answers with eRm's measures, over the subjects
 // eRm fits.
 TEST(PointMeasureTest, AgreesWithRsCor) {
+  Workers workers(8);
   for (const char* name : {"misfit_1000x5", "rasch_300x12"}) {
     const ErmFitReference r = ReadFitFixture(name);
     const FitPatterns grouped(r.matrix, true);
     const std::vector<double> got =
-        PointMeasureCorrelations(grouped.patterns(), r.matrix.difficulty.size());
+        PointMeasureCorrelations(workers, grouped.patterns(), r.matrix.difficulty.size());
     const std::vector<double> want =
         ReadCsvColumns(FixturePath("fit", name) + "_items.csv").at("ptmeasure");
     for (std::size_t j = 0; j < want.size(); ++j) {

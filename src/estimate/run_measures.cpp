@@ -74,7 +74,7 @@ double Alpha(const PatternSet& set, const ItemScreening& screening) {
 
 }  // namespace
 
-MethodEstimates ProxMethodEstimates(const ProxEstimates& prox) {
+MethodEstimates ProxMethodEstimates(Workers& workers, const ProxEstimates& prox) {
   MethodEstimates m;
   m.Difficulty = prox.Delta;
   m.DifficultySe = prox.SeDelta;
@@ -88,15 +88,15 @@ MethodEstimates ProxMethodEstimates(const ProxEstimates& prox) {
   for (std::size_t j = 1; j < prox.Delta.size(); ++j) {
     if (prox.Screening.IsActive(static_cast<std::uint32_t>(j))) left.push_back(prox.Delta[j]);
   }
-  for (const ScoreMeasure& score : MeasureScores(left)) {
+  for (const ScoreMeasure& score : MeasureScores(workers, left)) {
     m.ScoreWle.push_back(score.Wle);
     m.ScoreWleSe.push_back(score.WleSe);
   }
   return m;
 }
 
-RunMeasures ComputeRunMeasures(const PatternSet& set, const ItemScreening& screening,
-                               const MethodEstimates& estimates) {
+RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                               const ItemScreening& screening, const MethodEstimates& estimates) {
   RunMeasures r;
   const std::vector<std::uint8_t> in = InAnalysis(set, screening);
   const FitItems items{std::span<const double>(estimates.Difficulty).subspan(1),
@@ -105,14 +105,14 @@ RunMeasures ComputeRunMeasures(const PatternSet& set, const ItemScreening& scree
   std::vector<std::uint32_t> positions;
   const std::vector<FitPattern> informative =
       FitPatternsOf(set, screening, estimates, true, &positions);
-  const StandardFit fit = ComputeStandardFit(informative, items);
+  const StandardFit fit = ComputeStandardFit(workers, memory, informative, items);
   r.ItemFit.assign(std::size_t{set.ItemCount} + 1, kNoFit);
   r.PointMeasure.assign(std::size_t{set.ItemCount} + 1, kNoValue);
   r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
   for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
 
-  const std::vector<double> point =
-      PointMeasureCorrelations(FitPatternsOf(set, screening, estimates, false), set.ItemCount);
+  const std::vector<double> point = PointMeasureCorrelations(
+      workers, FitPatternsOf(set, screening, estimates, false), set.ItemCount);
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (!screening.IsActive(j)) continue;
     r.ItemFit[j] = fit.Items[j - 1];

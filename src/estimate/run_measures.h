@@ -23,6 +23,9 @@
 
 namespace prox {
 
+class MemoryBudget;
+class Workers;
+
 // The estimates of one method, in logits. By item j = 1..ItemCount (entry 0
 // unused): the difficulty and its standard error, NaN where the method has
 // none. By analysed score a = 0..k: the measure of a subject with that score
@@ -40,7 +43,7 @@ struct MethodEstimates {
 // PROX's: Delta and SeDelta (a screened-out item's extrapolated), Beta and
 // SeBeta by score (the 0.3 adjustment at 0 and k), and the WLE from Delta
 // over the items left.
-MethodEstimates ProxMethodEstimates(const ProxEstimates& prox);
+MethodEstimates ProxMethodEstimates(Workers& workers, const ProxEstimates& prox);
 
 struct RunMeasures {
   std::vector<MeanSquareFit> ItemFit;     // by item; NaN for an item set aside
@@ -52,8 +55,8 @@ struct RunMeasures {
 };
 
 // REQUIRES: `estimates` belongs to `set` and `screening`.
-RunMeasures ComputeRunMeasures(const PatternSet& set, const ItemScreening& screening,
-                               const MethodEstimates& estimates);
+RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                               const ItemScreening& screening, const MethodEstimates& estimates);
 
 }  // namespace prox
 

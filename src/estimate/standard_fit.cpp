@@ -34,11 +34,11 @@ class RowCache {
  public:
   // Charges the rows, and the sums of as many items beside them, to the
   // memory budget.
-  RowCache(const FitItems& items, std::size_t first, std::size_t last)
+  RowCache(MemoryBudget& memory, const FitItems& items, std::size_t first, std::size_t last)
       : items_(items),
         first_(first),
         last_(last),
-        charge_((kRows * sizeof(ModelTerm) + sizeof(FitSums)) * (last - first)) {}
+        charge_(memory, (kRows * sizeof(ModelTerm) + sizeof(FitSums)) * (last - first)) {}
 
   const std::vector<ModelTerm>& For(double measure) {
     for (std::size_t s = 0; s < used_; ++s) {
@@ -62,10 +62,10 @@ class RowCache {
 };
 
 // Person fit of patterns begin..end-1, each summed over the items in order.
-void PatternRange(std::span<const FitPattern> patterns, const FitItems& items, std::size_t begin,
-                  std::size_t end, std::vector<MeanSquareFit>& out) {
+void PatternRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
+                  std::size_t begin, std::size_t end, std::vector<MeanSquareFit>& out) {
   const std::size_t count = items.Difficulty.size();
-  RowCache rows(items, 0, count);
+  RowCache rows(memory, items, 0, count);
   for (std::size_t i = begin; i < end; ++i) {
     const std::vector<ModelTerm>& row = rows.For(patterns[i].Measure);
     FitSums sums;
@@ -77,9 +77,9 @@ void PatternRange(std::span<const FitPattern> patterns, const FitItems& items, s
 }
 
 // Item fit of items first..last-1, each summed over the patterns in order.
-void ItemRange(std::span<const FitPattern> patterns, const FitItems& items, std::size_t first,
-               std::size_t last, std::vector<MeanSquareFit>& out) {
-  RowCache rows(items, first, last);
+void ItemRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
+               std::size_t first, std::size_t last, std::vector<MeanSquareFit>& out) {
+  RowCache rows(memory, items, first, last);
   std::vector<FitSums> sums(last - first);
   for (const FitPattern& pattern : patterns) {
     const std::vector<ModelTerm>& row = rows.For(pattern.Measure);
@@ -127,18 +127,19 @@ MeanSquareFit FinishFit(const FitSums& sums) {
   return {infit, Zstd(infit, q_infit), outfit, Zstd(outfit, q_outfit)};
 }
 
-StandardFit ComputeStandardFit(std::span<const FitPattern> patterns, const FitItems& items) {
+StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
+                               std::span<const FitPattern> patterns, const FitItems& items) {
   StandardFit fit;
   fit.Patterns.resize(patterns.size());
   fit.Items.resize(items.Difficulty.size());
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
   const std::size_t cells = patterns.size() * items.Difficulty.size();
-  ParallelFor(patterns.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    PatternRange(patterns, items, begin, end, fit.Patterns);
+  workers.For(patterns.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
+    PatternRange(memory, patterns, items, begin, end, fit.Patterns);
   });
-  ParallelFor(items.Difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    ItemRange(patterns, items, begin, end, fit.Items);
+  workers.For(items.Difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
+    ItemRange(memory, patterns, items, begin, end, fit.Items);
   });
   return fit;
 }

@@ -37,6 +37,9 @@
 
 namespace prox {
 
+class MemoryBudget;
+class Workers;
+
 // The answers of one pattern: item j (0-based) is right when bit
 // first_bit + j of the set is set. The set belongs to the caller.
 struct AnswerBits {
@@ -116,7 +119,8 @@ struct StandardFit {
   std::vector<MeanSquareFit> Patterns;
 };
 
-StandardFit ComputeStandardFit(std::span<const FitPattern> patterns, const FitItems& items);
+StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
+                               std::span<const FitPattern> patterns, const FitItems& items);
 
 }  // namespace prox
 

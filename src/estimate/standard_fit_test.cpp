@@ -12,11 +12,11 @@
 
 #include "base/bit_set.h"
 #include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/erm_fit_fixture.h"
 #include "support/fit_patterns.h"
 #include "support/fit_reference.h"
-#include "support/scoped_budget.h"
 
 namespace prox::testing {
 namespace {
@@ -112,6 +112,8 @@ void ExpectFit(const MeanSquareFit& got, const Expected& want, const std::string
 //       infit (1/4 + 18/16)/(1/4 + 6/16) = 11/5, q^2 = (6/64)/(10/16)^2 = 6/25.
 // zstd = (msq^(1/3) - 1)(3/q) + q/3 of each.
 TEST(StandardFitTest, HandCheckedTwoPatternsTwoItems) {
+  MemoryBudget memory;
+  Workers workers(8);
   BitSet a(3), b(3);
   a.BitsSet(1);
   a.BitsSet(3);
@@ -119,7 +121,7 @@ TEST(StandardFitTest, HandCheckedTwoPatternsTwoItems) {
   const std::vector<FitPattern> patterns = {{{a, 1}, 1, kLn3}, {{b, 1}, 2, 0.0}};
   const std::vector<double> difficulty = {0, kLn3, 5};
   const std::vector<std::uint8_t> in_analysis = {1, 1, 0};
-  const StandardFit fit = ComputeStandardFit(patterns, {difficulty, in_analysis});
+  const StandardFit fit = ComputeStandardFit(workers, memory, patterns, {difficulty, in_analysis});
   ASSERT_EQ(fit.Patterns.size(), 2u);
   ASSERT_EQ(fit.Items.size(), 3u);
   ExpectFit(fit.Patterns[0], {5.0 / 7, -0.478218417238, 2.0 / 3, -0.464445084708}, "A");
@@ -170,13 +172,16 @@ std::vector<std::uint8_t> InAnalysis(const FitMatrix& m) {
 }
 
 TEST(StandardFitTest, GroupedPatternsAgreeWithTheFormulasSubjectBySubject) {
+  MemoryBudget memory;
+  Workers workers(8);
   std::mt19937 random(20261223);
   for (int trial = 0; trial < 300; ++trial) {
     const bool by_score = trial % 2 == 0;
     const FitMatrix m = RandomMatrix(random, by_score);
     const FitPatterns grouped(m, by_score);
     const std::vector<std::uint8_t> in_analysis = InAnalysis(m);
-    const StandardFit fit = ComputeStandardFit(grouped.patterns(), {m.difficulty, in_analysis});
+    const StandardFit fit =
+        ComputeStandardFit(workers, memory, grouped.patterns(), {m.difficulty, in_analysis});
     const std::string input = "trial " + std::to_string(trial) + ", " +
                               std::to_string(m.rows.size()) + " subjects, " +
                               std::to_string(m.difficulty.size()) + " items";
@@ -196,6 +201,8 @@ TEST(StandardFitTest, GroupedPatternsAgreeWithTheFormulasSubjectBySubject) {
 // Half the patterns take one of six measures in no order, so that rows are
 // both found again and replaced; the others a measure of their own.
 TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
+  MemoryBudget memory;
+  Workers workers(8);
   std::mt19937 random(5);
   std::uniform_real_distribution<double> logit(-2, 2);
   const std::size_t items = 70, count = 3000;
@@ -213,7 +220,7 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
     const double measure = i % 2 ? logit(random) : levels[random() % 6];
     patterns.push_back({{bits[i], 1}, 1 + random() % 4, measure});
   }
-  const StandardFit fit = ComputeStandardFit(patterns, {difficulty, in_analysis});
+  const StandardFit fit = ComputeStandardFit(workers, memory, patterns, {difficulty, in_analysis});
   for (std::size_t j = 0; j < items; ++j) {
     FitSums sums;
     for (const FitPattern& p : patterns) {
@@ -245,10 +252,13 @@ struct ErmComparison {
 };
 
 ErmComparison FitErmSubjects(const ErmFitReference& r) {
+  MemoryBudget memory;
+  Workers workers(8);
   const FitPatterns grouped(r.matrix, true);
   const std::vector<std::uint8_t> in_analysis = InAnalysis(r.matrix);
   ErmComparison c;
-  c.fit = ComputeStandardFit(grouped.patterns(), {r.matrix.difficulty, in_analysis});
+  c.fit =
+      ComputeStandardFit(workers, memory, grouped.patterns(), {r.matrix.difficulty, in_analysis});
   for (std::size_t i = 0; i < r.matrix.rows.size(); ++i) {
     c.person_fit.push_back(r.person_fit_known[i] ? c.fit.Patterns[grouped.PatternOf(r.matrix, i)]
                                                  : MeanSquareFit{});
@@ -336,6 +346,7 @@ TEST(StandardFitTest, ItemUnrelatedToAbilityMisfits) {
 // the fit is run-time error 203, also when the rows are made on the worker
 // threads of a large fit.
 TEST(StandardFitTest, RowsPastTheBudgetRaise203) {
+  Workers workers(8);
   for (const std::size_t items : {std::size_t{3}, std::size_t{3000}}) {
     std::vector<BitSet> answers(200, BitSet(items));
     std::vector<FitPattern> patterns;
@@ -345,15 +356,15 @@ TEST(StandardFitTest, RowsPastTheBudgetRaise203) {
     }
     const std::vector<double> difficulty(items, 0.0);
     const std::vector<std::uint8_t> in_analysis(items, 1);
-    const ScopedMemoryBudget budget(sizeof(ModelTerm) * items);  // less than one row
+    MemoryBudget memory(sizeof(ModelTerm) * items);  // less than one row
     std::string raised;
     try {
-      ComputeStandardFit(patterns, {difficulty, in_analysis});
+      ComputeStandardFit(workers, memory, patterns, {difficulty, in_analysis});
     } catch (const RuntimeError& error) {
       raised = error.what();
     }
     EXPECT_EQ(raised, "Runtime error 203 at 0003:0010.") << items << " items";
-    EXPECT_EQ(MemoryCharged(), 0u) << items << " items";
+    EXPECT_EQ(memory.Charged(), 0u) << items << " items";
   }
 }
 

@@ -11,9 +11,12 @@
 
 namespace prox {
 
+class Workers;
+
 // Calls row(i) once for every i < n, and returns when all are done; `work`
-// estimates the whole loop's cost, as ParallelFor's.
-void ForEachTriangleRow(std::size_t n, std::size_t work,
+// estimates the whole loop's cost, as Workers::For's; the rows run on
+// `workers`.
+void ForEachTriangleRow(Workers& workers, std::size_t n, std::size_t work,
                         const std::function<void(std::size_t i)>& row);
 
 }  // namespace prox

@@ -13,10 +13,10 @@ constexpr std::size_t kAhead = 16;
 // Gathers into `to` the `width` elements of `from` at entry.number * width
 // for every entry in turn, on several threads, and releases `from`.
 template <class T, class Order>
-void Gather(UninitializedVector<T>& from, const Order& order, std::size_t width,
+void Gather(Workers& workers, UninitializedVector<T>& from, const Order& order, std::size_t width,
             UninitializedVector<T>& to) {
   to.resize(order.size() * width);
-  ParallelFor(order.size(), 4 * width * order.size(), [&](std::size_t begin, std::size_t end) {
+  workers.For(order.size(), 4 * width * order.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       if (k + kAhead < end) __builtin_prefetch(&from[order[k + kAhead].number * width]);
       std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(order[k].number * width), width,
@@ -125,7 +125,8 @@ std::pair<std::uint32_t, bool> PatternListBuilder::Record(BitView bits, std::uin
   return {number, true};
 }
 
-PatternListBuilder PatternListBuilder::Concatenate(std::vector<PatternListBuilder>& parts,
+PatternListBuilder PatternListBuilder::Concatenate(Workers& workers,
+                                                   std::vector<PatternListBuilder>& parts,
                                                    std::vector<std::uint32_t>* first_numbers) {
   PatternListBuilder all;
   std::size_t patterns = 0, later = 0;
@@ -146,7 +147,7 @@ PatternListBuilder PatternListBuilder::Concatenate(std::vector<PatternListBuilde
   all.first_code_.resize(patterns);
   all.later_codes_.resize(later);
   const std::size_t bytes = patterns * (8 * all.words_ + 8) + 8 * later;
-  ParallelFor(parts.size(), bytes, [&](std::size_t begin, std::size_t end) {
+  workers.For(parts.size(), bytes, [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       PatternListBuilder& part = parts[p];
       const Part at = all.parts_[p];
@@ -196,15 +197,16 @@ bool PatternListBuilder::KeyLess(const SortEntry& a, const SortEntry& b) const {
   return bits != 0 ? bits < 0 : a.number < b.number;
 }
 
-void PatternListBuilder::OrderByScore(SortOrder& order, std::vector<std::size_t>& score_end) const {
+void PatternListBuilder::OrderByScore(Workers& workers, SortOrder& order,
+                                      std::vector<std::size_t>& score_end) const {
   // A counting sort on several threads: each range of numbers counts its
   // patterns of each score, and puts them, in number order, after those of
   // the ranges before it.
   const std::size_t n = frequency_.size(), scores = score_end.size();
-  const std::size_t ranges = ParallelShares(n, 16 * n);
+  const std::size_t ranges = workers.Shares(n, 16 * n);
   std::vector<std::size_t> next(ranges * scores, 0);  // next[t * scores + r]
   auto each_range = [&](auto step) {
-    ParallelFor(ranges, 16 * n, [&](std::size_t begin, std::size_t end) {
+    workers.For(ranges, 16 * n, [&](std::size_t begin, std::size_t end) {
       for (std::size_t t = begin; t < end; ++t) {
         std::vector<std::size_t> row(next.begin() + static_cast<std::ptrdiff_t>(t * scores),
                                      next.begin() + static_cast<std::ptrdiff_t>((t + 1) * scores));
@@ -230,11 +232,12 @@ void PatternListBuilder::OrderByScore(SortOrder& order, std::vector<std::size_t>
   });
 }
 
-void PatternListBuilder::SortScores(SortOrder& order, const std::vector<std::size_t>& score_end,
+void PatternListBuilder::SortScores(Workers& workers, SortOrder& order,
+                                    const std::vector<std::size_t>& score_end,
                                     const std::vector<std::size_t>& ranges) const {
   // About a score of comparisons per entry sorted; compact keys, ties
   // broken on the whole bits, which only vectors alike in items 1..63 need.
-  ParallelFor(ranges.size(), 20 * order.size(), [&](std::size_t begin, std::size_t end) {
+  workers.For(ranges.size(), 20 * order.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin == 0 ? 0 : ranges[begin - 1]; r < ranges[end - 1]; ++r) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(r == 0 ? 0 : score_end[r - 1]),
                 order.begin() + static_cast<std::ptrdiff_t>(score_end[r]),
@@ -244,10 +247,11 @@ void PatternListBuilder::SortScores(SortOrder& order, const std::vector<std::siz
 }
 
 UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
-    SortOrder& order, std::vector<std::size_t>& score_end, const std::vector<std::size_t>& ranges) {
+    Workers& workers, SortOrder& order, std::vector<std::size_t>& score_end,
+    const std::vector<std::size_t>& ranges) {
   const std::size_t n = frequency_.size();
   UninitializedVector<std::uint32_t> joined(n);
-  ParallelFor(n, n, [&](std::size_t begin, std::size_t end) {
+  workers.For(n, n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t e = begin; e < end; ++e) joined[e] = static_cast<std::uint32_t>(e);
   });
   // Each range of scores joins its runs to the front of its entries (equal
@@ -257,7 +261,7 @@ UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     first[i] = i == 0 ? 0 : score_end[ranges[i - 1] - 1];
   }
-  ParallelFor(ranges.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
+  workers.For(ranges.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       std::size_t k = first[i], out = first[i];
       for (std::size_t r = i == 0 ? 0 : ranges[i - 1]; r < ranges[i]; ++r) {
@@ -283,12 +287,13 @@ UninitializedVector<std::uint32_t> PatternListBuilder::JoinEqual(
     for (std::size_t r = i == 0 ? 0 : ranges[i - 1]; r < ranges[i]; ++r) score_end[r] -= shift;
     to += kept[i];
   }
-  MoveTogether(order, first, kept);
-  JoinCodes(joined);
+  MoveTogether(workers, order, first, kept);
+  JoinCodes(workers, joined);
   return joined;
 }
 
-void PatternListBuilder::MoveTogether(SortOrder& order, const std::vector<std::size_t>& first,
+void PatternListBuilder::MoveTogether(Workers& workers, SortOrder& order,
+                                      const std::vector<std::size_t>& first,
                                       const std::vector<std::size_t>& kept) {
   // In parallel, range by range: the entries that go before the range's
   // own place are put aside and the others moved back within it; then,
@@ -307,14 +312,14 @@ void PatternListBuilder::MoveTogether(SortOrder& order, const std::vector<std::s
   const auto at = [&order](std::size_t k) {
     return order.begin() + static_cast<std::ptrdiff_t>(k);
   };
-  ParallelFor(ranges, 4 * to[ranges], [&](std::size_t begin, std::size_t end) {
+  workers.For(ranges, 4 * to[ranges], [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const std::size_t before = aside[i + 1] - aside[i];
       std::copy_n(at(first[i]), before, put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i]));
       std::copy(at(first[i] + before), at(first[i] + kept[i]), at(to[i] + before));
     }
   });
-  ParallelFor(ranges, put_aside.size(), [&](std::size_t begin, std::size_t end) {
+  workers.For(ranges, put_aside.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       std::copy(put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i]),
                 put_aside.begin() + static_cast<std::ptrdiff_t>(aside[i + 1]), at(to[i]));
@@ -323,7 +328,8 @@ void PatternListBuilder::MoveTogether(SortOrder& order, const std::vector<std::s
   order.resize(to[ranges]);
 }
 
-void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joined) {
+void PatternListBuilder::JoinCodes(Workers& workers,
+                                   const UninitializedVector<std::uint32_t>& joined) {
   // Part by part in parallel: each part's codes counted, then written to
   // their place after those of the parts before it.
   const std::size_t n = frequency_.size(), parts = parts_.size();
@@ -332,7 +338,7 @@ void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joi
     return p + 1 < parts ? parts_[p + 1].first_later_code : later_codes_.size();
   };
   std::vector<std::size_t> at(parts + 1, 0);
-  ParallelFor(parts, n, [&](std::size_t begin, std::size_t end) {
+  workers.For(parts, n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       std::size_t count = code_end(p) - parts_[p].first_later_code;
       for (std::size_t e = parts_[p].first_pattern; e < pattern_end(p); ++e) {
@@ -343,7 +349,7 @@ void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joi
   });
   for (std::size_t p = 0; p < parts; ++p) at[p + 1] += at[p];
   UninitializedVector<Coded> codes(at[parts]);
-  ParallelFor(parts, n + codes.size(), [&](std::size_t begin, std::size_t end) {
+  workers.For(parts, n + codes.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       std::size_t to = at[p];
       for (std::size_t e = parts_[p].first_pattern; e < pattern_end(p); ++e) {
@@ -357,14 +363,14 @@ void PatternListBuilder::JoinCodes(const UninitializedVector<std::uint32_t>& joi
   later_codes_ = std::move(codes);
 }
 
-void PatternListBuilder::LayOutCodes(const SortOrder& order, PatternList& list) {
+void PatternListBuilder::LayOutCodes(Workers& workers, const SortOrder& order, PatternList& list) {
   // code_end_ first holds the number of later codes of each pattern (when
   // there are any), then, by a prefix sum on several threads, the ends.
   const std::size_t distinct = order.size(), later = later_codes_.size();
   list.code_end_.resize(distinct);
   list.codes_.resize(distinct + later);
   if (later > 0) {
-    ParallelFor(distinct, distinct, [&](std::size_t begin, std::size_t end) {
+    workers.For(distinct, distinct, [&](std::size_t begin, std::size_t end) {
       std::fill(list.code_end_.begin() + static_cast<std::ptrdiff_t>(begin),
                 list.code_end_.begin() + static_cast<std::ptrdiff_t>(end), 0);
     });
@@ -372,10 +378,10 @@ void PatternListBuilder::LayOutCodes(const SortOrder& order, PatternList& list) 
   }
   // Two passes over even ranges of the patterns: each range's codes
   // counted, then, after those of the ranges before it, laid out.
-  const std::size_t ranges = ParallelShares(distinct, 8 * distinct);
+  const std::size_t ranges = workers.Shares(distinct, 8 * distinct);
   std::vector<std::uint32_t> start(ranges + 1, 0);
   auto each_range = [&](bool lay_out) {
-    ParallelFor(ranges, 8 * distinct, [&](std::size_t begin, std::size_t end) {
+    workers.For(ranges, 8 * distinct, [&](std::size_t begin, std::size_t end) {
       for (std::size_t t = begin; t < end; ++t) {
         std::uint32_t at = lay_out ? start[t] : 0;
         for (std::size_t k = Cut(distinct, ranges, t); k < Cut(distinct, ranges, t + 1); ++k) {
@@ -403,16 +409,17 @@ void PatternListBuilder::LayOutCodes(const SortOrder& order, PatternList& list) 
 }
 
 UninitializedVector<std::uint32_t> PatternListBuilder::Positions(
-    const SortOrder& order, const UninitializedVector<std::uint32_t>& joined) const {
+    Workers& workers, const SortOrder& order,
+    const UninitializedVector<std::uint32_t>& joined) const {
   const std::size_t n = frequency_.size();
   UninitializedVector<std::uint32_t> position(n);
-  ParallelFor(order.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
+  workers.For(order.size(), 4 * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       position[order[k].number] = static_cast<std::uint32_t>(k);
     }
   });
   if (!joined.empty()) {
-    ParallelFor(n, n, [&](std::size_t begin, std::size_t end) {
+    workers.For(n, n, [&](std::size_t begin, std::size_t end) {
       for (std::size_t e = begin; e < end; ++e) {
         if (joined[e] != e) position[e] = position[joined[e]];
       }
@@ -434,7 +441,7 @@ std::uint32_t PatternListBuilder::Find(const SortOrder& order,
       order.begin());
 }
 
-PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
+PatternList PatternListBuilder::Finish(Workers& workers, std::vector<std::uint32_t>* positions) {
   DropIndex();
   const std::size_t n = frequency_.size();
   PatternList list;
@@ -445,34 +452,34 @@ PatternList PatternListBuilder::Finish(std::vector<std::uint32_t>* positions) {
   // (balanced by their patterns) in parallel.
   list.score_end_.assign(n > 0 ? max_ + 1 : 0, 0);
   SortOrder order;
-  OrderByScore(order, list.score_end_);
+  OrderByScore(workers, order, list.score_end_);
   const std::vector<std::size_t> ranges =
-      BalancedScoreRanges(list.score_end_, ParallelShares(n, 20 * n));
-  SortScores(order, list.score_end_, ranges);
+      BalancedScoreRanges(list.score_end_, workers.Shares(n, 20 * n));
+  SortScores(workers, order, list.score_end_, ranges);
   // Concatenated parts can hold one vector each: the sort put its entries
   // side by side in part order, and each such run becomes its first entry.
   UninitializedVector<std::uint32_t> joined;  // by number: the first of its run
-  if (parts_.size() > 1) joined = JoinEqual(order, list.score_end_, ranges);
+  if (parts_.size() > 1) joined = JoinEqual(workers, order, list.score_end_, ranges);
   // Each later code's pattern by its index in `order`: looked up in it,
   // unless every pattern's index is wanted, or so many are that a table of
   // them all is cheaper.
   UninitializedVector<std::uint32_t> position;  // by number: the index in `order`
   if (positions != nullptr || later_codes_.size() > n / 16) {
-    position = Positions(order, joined);
+    position = Positions(workers, order, joined);
     for (Coded& c : later_codes_) c.pattern = position[c.pattern];
   } else {
     for (Coded& c : later_codes_) c.pattern = Find(order, list.score_end_, c.pattern);
   }
   Release(joined);
-  Gather(bits_, order, words_, list.bits_);
+  Gather(workers, bits_, order, words_, list.bits_);
   list.frequency_.resize(order.size());
-  ParallelFor(order.size(), 4 * order.size(), [&](std::size_t begin, std::size_t end) {
+  workers.For(order.size(), 4 * order.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) list.frequency_[k] = order[k].frequency;
   });
-  LayOutCodes(order, list);
+  LayOutCodes(workers, order, list);
   if (positions != nullptr) {
     positions->resize(n);
-    ParallelFor(n, 2 * n, [&](std::size_t begin, std::size_t end) {
+    workers.For(n, 2 * n, [&](std::size_t begin, std::size_t end) {
       for (std::size_t e = begin; e < end; ++e) (*positions)[e] = position[e] + 1;
     });
   }

@@ -37,6 +37,8 @@
 
 namespace prox {
 
+class Workers;
+
 // The patterns in key order; immutable. Movable, not copyable (a run's list
 // may hold millions of patterns). Its nodes are views into it.
 class PatternList {
@@ -144,7 +146,7 @@ class PatternListBuilder {
   // order. Nothing is looked up: only Finish may follow. Returns the number
   // here of each part's first pattern; the parts are left empty.
   // REQUIRES: the parts' vectors have the same max, or a part is empty.
-  static PatternListBuilder Concatenate(std::vector<PatternListBuilder>& parts,
+  static PatternListBuilder Concatenate(Workers& workers, std::vector<PatternListBuilder>& parts,
                                         std::vector<std::uint32_t>* first_numbers);
 
   std::size_t size() const { return frequency_.size(); }
@@ -159,7 +161,8 @@ class PatternListBuilder {
   // The patterns in key order; the builder is left empty. With `positions`,
   // also the key-order position (1-based) of every pattern, by its number
   // here (in the order first seen, or as Concatenate numbered it).
-  PatternList Finish(std::vector<std::uint32_t>* positions = nullptr);
+  // The work is shared out on `workers`.
+  PatternList Finish(Workers& workers, std::vector<std::uint32_t>* positions = nullptr);
 
  private:
   struct FreeSlots {
@@ -185,36 +188,38 @@ class PatternListBuilder {
   using SortOrder = UninitializedVector<SortEntry>;
   bool KeyLess(const SortEntry& a, const SortEntry& b) const;  // within one score
   // The patterns laid out by raw score, in number order within a score.
-  void OrderByScore(SortOrder& order, std::vector<std::size_t>& score_end) const;
+  void OrderByScore(Workers& workers, SortOrder& order, std::vector<std::size_t>& score_end) const;
   // Each score's patterns sorted, `ranges` holding the ends of the ranges of
   // scores sorted at once (PatternList::score_end_'s form, by score).
-  void SortScores(SortOrder& order, const std::vector<std::size_t>& score_end,
+  void SortScores(Workers& workers, SortOrder& order, const std::vector<std::size_t>& score_end,
                   const std::vector<std::size_t>& ranges) const;
   // Joins each run of equal vectors of `order` (in key order, so within a
   // range of scores) into its first entry, its frequency the run's and the
   // others' codes its later codes in file order; `order` and the score ends
   // keep the first entries. Returns, by number, the first of its run.
-  UninitializedVector<std::uint32_t> JoinEqual(SortOrder& order,
+  UninitializedVector<std::uint32_t> JoinEqual(Workers& workers, SortOrder& order,
                                                std::vector<std::size_t>& score_end,
                                                const std::vector<std::size_t>& ranges);
   // For JoinEqual: the kept[i] entries at first[i] of each range, i in
   // turn, moved together to the front of `order`, which keeps just them.
-  static void MoveTogether(SortOrder& order, const std::vector<std::size_t>& first,
+  static void MoveTogether(Workers& workers, SortOrder& order,
+                           const std::vector<std::size_t>& first,
                            const std::vector<std::size_t>& kept);
   // The later codes after JoinEqual: part by part, the first codes of the
   // entries joined, then the part's later codes, of the first of its run.
-  void JoinCodes(const UninitializedVector<std::uint32_t>& joined);
+  void JoinCodes(Workers& workers, const UninitializedVector<std::uint32_t>& joined);
   // By number, the index in `order` of every pattern, or of the first of
   // its run for one joined (`joined` as JoinEqual gives it, or empty).
   UninitializedVector<std::uint32_t> Positions(
-      const SortOrder& order, const UninitializedVector<std::uint32_t>& joined) const;
+      Workers& workers, const SortOrder& order,
+      const UninitializedVector<std::uint32_t>& joined) const;
   // The index in `order` of pattern `number`, which is kept there.
   std::uint32_t Find(const SortOrder& order, const std::vector<std::size_t>& score_end,
                      std::uint32_t number) const;
   // The codes of every pattern in `list`, in the order of `order`: its first,
   // then its later ones in the order added, their patterns given by index in
   // `order`.
-  void LayOutCodes(const SortOrder& order, PatternList& list);
+  void LayOutCodes(Workers& workers, const SortOrder& order, PatternList& list);
   // A table of slot_count empty slots (a power of two) in place of the one
   // there is, with every pattern in it; raises std::bad_alloc when there is
   // no room for it.

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "support/hand_built.h"
 #include "support/pattern_key.h"
-#include "support/scoped_threads.h"
 
 namespace prox::testing {
 namespace {
@@ -26,20 +26,22 @@ std::vector<std::string> Order(const PatternList& list, std::size_t items) {
 // Subjects with these response strings, each with its number (from 1) as
 // its code.
 PatternList ListOf(const std::vector<std::string>& rows) {
+  Workers workers(8);
   PatternListBuilder builder;
   std::int32_t code = 0;
   for (const std::string& row : rows) builder.Add(BitsOf(row), ++code);
-  return builder.Finish();
+  return builder.Finish(workers);
 }
 
 TEST(PatternListTest, GroupsEqualVectorsInKeyOrder) {
+  Workers workers(8);
   PatternListBuilder builder;
   builder.Add(BitsOf("110"), 1);
   builder.Add(BitsOf("001"), 2);
   builder.Add(BitsOf("101"), 3);
   builder.Add(BitsOf("001"), 4);
   EXPECT_EQ(builder.size(), 3u);
-  const PatternList list = builder.Finish();
+  const PatternList list = builder.Finish(workers);
   EXPECT_EQ(Order(list, 3), (std::vector<std::string>{"001", "101", "110"}));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list.Nth(1)->Frequency, 2u);
@@ -75,6 +77,7 @@ TEST(PatternListTest, FindsEveryStoredVectorWhereverItStands) {
 
 // Against the plain reference: sorting the distinct keys of MakePatternKey.
 TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
+  Workers workers(8);
   for (std::size_t items : {3u, 12u, 63u, 64u, 65u, 130u, 1001u}) {
     std::mt19937 random(static_cast<unsigned>(items));
     PatternListBuilder builder;
@@ -89,7 +92,7 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
       builder.Add(BitsOf(responses), s);
       keys.push_back(MakePatternKey(BitsOf(responses), items));
     }
-    const PatternList list = builder.Finish();
+    const PatternList list = builder.Finish(workers);
     std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
       return CompareStrings(a, b) == CompareResult::Less;
     });
@@ -109,6 +112,7 @@ TEST(PatternListTest, OrderIsTheSortedKeysForManyItems) {
 // positions Finish gives by the concatenation's numbers are those of each
 // subject's pattern in the whole.
 TEST(PatternListTest, ConcatenatedStretchesAreOneBuilder) {
+  Workers workers(8);
   const std::vector<std::string> rows = {"110", "001", "110", "101", "001", "011",
                                          "101", "110", "010", "011", "001", "100"};
   const std::vector<std::vector<std::size_t>> cuts = {
@@ -118,7 +122,7 @@ TEST(PatternListTest, ConcatenatedStretchesAreOneBuilder) {
   for (std::size_t s = 0; s < rows.size(); ++s) {
     whole_numbers.push_back(whole.Add(BitsOf(rows[s]), static_cast<std::int32_t>(s)));
   }
-  const PatternList want = whole.Finish(&whole_positions);
+  const PatternList want = whole.Finish(workers, &whole_positions);
   for (const std::vector<std::size_t>& cut : cuts) {
     const std::string shown = ::testing::PrintToString(cut);
     std::vector<std::size_t> bounds = {0};
@@ -134,10 +138,10 @@ TEST(PatternListTest, ConcatenatedStretchesAreOneBuilder) {
       }
     }
     std::vector<std::uint32_t> first_numbers, positions;
-    PatternListBuilder merged = PatternListBuilder::Concatenate(parts, &first_numbers);
+    PatternListBuilder merged = PatternListBuilder::Concatenate(workers, parts, &first_numbers);
     for (const PatternListBuilder& part : parts) EXPECT_EQ(part.size(), 0u) << shown;
     ASSERT_EQ(first_numbers.size(), parts.size()) << shown;
-    const PatternList got = merged.Finish(&positions);
+    const PatternList got = merged.Finish(workers, &positions);
     for (std::size_t s = 0; s < rows.size(); ++s) {
       const std::size_t number = first_numbers[part_of[s]] + local[s];
       ASSERT_LT(number, positions.size()) << shown << " subject " << s;
@@ -152,8 +156,9 @@ TEST(PatternListTest, ConcatenatedStretchesAreOneBuilder) {
 }
 
 TEST(PatternListTest, EmptyBuilderGivesAnEmptyList) {
+  Workers workers(8);
   PatternListBuilder builder(100);
-  const PatternList list = builder.Finish();
+  const PatternList list = builder.Finish(workers);
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.begin(), list.end());
   EXPECT_EQ(list.Nth(1), std::nullopt);
@@ -212,6 +217,7 @@ TEST(PatternNodeTest, CodesAndCountsTakeTheRoomTheyNeed) {
 }
 
 TEST(PatternNodeTest, CountsAndCodesNeverWrapOrCut) {
+  Workers workers(8);
   PatternListBuilder builder;
   builder.Add(BitsOf("10"), 3);
   std::string want = "3";
@@ -219,7 +225,7 @@ TEST(PatternNodeTest, CountsAndCodesNeverWrapOrCut) {
     builder.Add(BitsOf("10"), 300);
     want += " 300";
   }
-  const PatternList list = builder.Finish();
+  const PatternList list = builder.Finish(workers);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list.Nth(1)->Frequency, 70001u);
   EXPECT_EQ(SubjectCodesText(*list.Nth(1)), want);
@@ -227,11 +233,12 @@ TEST(PatternNodeTest, CountsAndCodesNeverWrapOrCut) {
 
 // n subjects at once count n on the pattern, their code once.
 TEST(PatternListTest, SeveralSubjectsAtOnce) {
+  Workers workers(8);
   PatternListBuilder builder;
   builder.Add(BitsOf("01"), 5, 100000);
   builder.Add(BitsOf("10"), 6);
   builder.Add(BitsOf("01"), 7, 2);
-  const PatternList list = builder.Finish();
+  const PatternList list = builder.Finish(workers);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list.Nth(1)->Frequency, 100002u);
   EXPECT_EQ(SubjectCodesText(*list.Nth(1)), "5 7");
@@ -242,6 +249,7 @@ TEST(PatternListTest, SeveralSubjectsAtOnce) {
 // give the list that one builder of all of them gives, and each subject's
 // position in it.
 TEST(PatternListTest, ConcatenatedPartsGiveTheWholeList) {
+  Workers workers(8);
   std::mt19937 random(5);
   for (std::size_t items : {2u, 9u, 70u, 300u}) {
     std::vector<std::string> rows;
@@ -263,8 +271,9 @@ TEST(PatternListTest, ConcatenatedPartsGiveTheWholeList) {
       part_of.push_back(p);
     }
     std::vector<std::uint32_t> first_numbers, whole_positions, positions;
-    PatternListBuilder first = PatternListBuilder::Concatenate(parts, &first_numbers);
-    const PatternList a = whole.Finish(&whole_positions), b = first.Finish(&positions);
+    PatternListBuilder first = PatternListBuilder::Concatenate(workers, parts, &first_numbers);
+    const PatternList a = whole.Finish(workers, &whole_positions),
+                      b = first.Finish(workers, &positions);
     ASSERT_EQ(a.size(), b.size()) << items;
     for (std::size_t s = 0; s < rows.size(); ++s) {
       EXPECT_EQ(positions[first_numbers[part_of[s]] + local[s]], whole_positions[whole_numbers[s]])
@@ -344,7 +353,7 @@ TEST(PatternListTest, LargeConcatenatedListsAsWrittenPlainly) {
       rank.emplace(key, static_cast<std::uint32_t>(rank.size() + 1));
     for (std::size_t threads : {1u, 2u, 3u, 8u}) {
       for (const bool with_positions : {false, true}) {
-        const ScopedThreadLimit limit(threads);
+        Workers workers(threads);
         const std::string shown = std::string(c.what) + ", " + std::to_string(threads) +
                                   " threads" + (with_positions ? ", positions" : "");
         const std::size_t ends[] = {5000, 5001, 21000, 30000, 44000, 59999, rows.size()};
@@ -357,8 +366,8 @@ TEST(PatternListTest, LargeConcatenatedListsAsWrittenPlainly) {
           part_of.push_back(p);
         }
         std::vector<std::uint32_t> first_numbers, positions;
-        PatternListBuilder all = PatternListBuilder::Concatenate(parts, &first_numbers);
-        const PatternList list = all.Finish(with_positions ? &positions : nullptr);
+        PatternListBuilder all = PatternListBuilder::Concatenate(workers, parts, &first_numbers);
+        const PatternList list = all.Finish(workers, with_positions ? &positions : nullptr);
         ASSERT_EQ(list.size(), plain.size()) << shown;
         auto want = plain.begin();
         std::size_t wrong = 0;
@@ -384,10 +393,11 @@ TEST(PatternListTest, LargeConcatenatedListsAsWrittenPlainly) {
 // The key-order positions of the patterns by their numbers in the order
 // first seen.
 TEST(PatternListTest, PositionsByNumberFirstSeen) {
+  Workers workers(8);
   PatternListBuilder builder;
   for (const char* row : {"110", "001", "101", "001", "010"}) builder.Add(BitsOf(row), 1);
   std::vector<std::uint32_t> positions;
-  const PatternList list = builder.Finish(&positions);
+  const PatternList list = builder.Finish(workers, &positions);
   EXPECT_EQ(positions, (std::vector<std::uint32_t>{4, 1, 3, 2}));
 }
 

@@ -89,7 +89,7 @@ void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
 }
 
 // The set the stretches make, which cover the records in file order.
-PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count,
+PatternSet Assemble(Workers& workers, std::vector<Stretch>& stretches, std::uint32_t subject_count,
                     std::uint32_t item_count, std::vector<SubjectRecord> subjects) {
   PatternSet set;
   set.SubjectCount = subject_count;
@@ -115,11 +115,11 @@ PatternSet Assemble(std::vector<Stretch>& stretches, std::uint32_t subject_count
     std::vector<PatternListBuilder> parts;
     parts.reserve(stretches.size());
     for (Stretch& stretch : stretches) parts.push_back(std::move(stretch.Patterns));
-    patterns = PatternListBuilder::Concatenate(parts, &first_numbers);
+    patterns = PatternListBuilder::Concatenate(workers, parts, &first_numbers);
   }
   const bool keep_subjects = !subjects.empty();
   std::vector<std::uint32_t> positions;
-  set.PatternList = patterns.Finish(keep_subjects ? &positions : nullptr);
+  set.PatternList = patterns.Finish(workers, keep_subjects ? &positions : nullptr);
   if (!keep_subjects) return set;
   for (std::size_t p = 0; p < stretches.size(); ++p) {
     // The records read: missing ones have no entry.
@@ -158,9 +158,10 @@ struct Piece {
 // follows the last record is known; *next then receives the offset of the
 // next record's code. Returns false when the piece holds no such record (a
 // larger one is needed). Each part's error is kept in its stretch.
-bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t item_count,
-               const ReadingPlan& plan, Progress& progress, std::size_t* next) {
-  const TokenIndex index(piece.Bytes, plan.ChunkSize);
+bool ReadPiece(Workers& workers, const Piece& piece, std::uint32_t subject_count,
+               std::uint32_t item_count, const ReadingPlan& plan, Progress& progress,
+               std::size_t* next) {
+  const TokenIndex index(workers, piece.Bytes, plan.ChunkSize);
   const bool ended = piece.AtFileEnd || index.data_end() < piece.Bytes.size();
   const std::uint64_t per_record = std::uint64_t{item_count} + 1;
   const std::uint64_t tokens = index.token_count();
@@ -178,7 +179,7 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   }
   // Four parts for each thread the work is worth, taken by the threads as
   // they come free.
-  const std::size_t shares = ParallelShares(with_data, piece.Bytes.size());
+  const std::size_t shares = workers.Shares(with_data, piece.Bytes.size());
   const std::size_t parts = plan.Parts != 0 ? plan.Parts
                             : shares == 1
                                 ? 1
@@ -197,7 +198,7 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
   // Entries for the records with data, so that the parts write only their own.
   if (progress.KeepSubjects) progress.Subjects.resize(first + with_data);
   std::vector<SubjectRecord>* subjects = progress.KeepSubjects ? &progress.Subjects : nullptr;
-  ParallelForEach(parts, parts * kWorkPerThread, [&](std::size_t p) {
+  workers.ForEach(parts, parts * kWorkPerThread, [&](std::size_t p) {
     Stretch& stretch = progress.Stretches[base + p];
     try {
       TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
@@ -217,8 +218,8 @@ bool ReadPiece(const Piece& piece, std::uint32_t subject_count, std::uint32_t it
 // the next call. A piece begins at a multiple of plan.alignment and runs
 // plan.piece_size bytes past the next record's code, more when no record is
 // whole in it.
-PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::uint32_t item_count,
-                        bool keep_subjects, const ReadingPlan& plan,
+PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subject_count,
+                        std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan,
                         const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
   Progress progress;
   progress.KeepSubjects = keep_subjects;
@@ -231,7 +232,7 @@ PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::ui
     const Piece piece{show(from, count).substr(static_cast<std::size_t>(at - from)),
                       from + count == size};
     std::size_t next = 0;
-    if (!ReadPiece(piece, subject_count, item_count, plan, progress, &next)) {
+    if (!ReadPiece(workers, piece, subject_count, item_count, plan, progress, &next)) {
       length *= 2;
       continue;
     }
@@ -242,7 +243,8 @@ PatternSet ReadInPieces(std::uint64_t size, std::uint32_t subject_count, std::ui
     at += next;
     length = plan.PieceSize;
   }
-  return Assemble(progress.Stretches, subject_count, item_count, std::move(progress.Subjects));
+  return Assemble(workers, progress.Stretches, subject_count, item_count,
+                  std::move(progress.Subjects));
 }
 
 // One piece of the data file mapped at a time, announced for the bus-error
@@ -279,24 +281,24 @@ class PieceMap {
   std::size_t size_ = 0;
 };
 
-PatternSet ReadOpenFile(FileSystem& fs, int fd, std::uint32_t subject_count,
+PatternSet ReadOpenFile(FileSystem& fs, Workers& workers, int fd, std::uint32_t subject_count,
                         std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan) {
   FileStatus status;
-  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0 &&
-      ParallelShares(subject_count, status.size) > 1) {
+  if (fs.FStat(fd, &status) == 0 && status.Type == FileType::kRegular && status.Size > 0 &&
+      workers.Shares(subject_count, status.Size) > 1) {
     PieceMap map(fs, fd);
     return ReadInPieces(
-        status.size, subject_count, item_count, keep_subjects, plan,
+        workers, status.Size, subject_count, item_count, keep_subjects, plan,
         [&](std::uint64_t offset, std::size_t size) { return map.Show(offset, size); });
   }
   TokenReader tokens(fs, fd);
-  return ReadRecords(tokens, subject_count, item_count, keep_subjects);
+  return ReadRecords(workers, tokens, subject_count, item_count, keep_subjects);
 }
 
 }  // namespace
 
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
-                       bool keep_subjects) {
+PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subject_count,
+                       std::uint32_t item_count, bool keep_subjects) {
   std::vector<Stretch> stretches(1);
   stretches[0].Last = subject_count;
   std::vector<SubjectRecord> subjects;
@@ -305,25 +307,25 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
         subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count))));
   }
   ReadStretch(tokens, item_count, keep_subjects ? &subjects : nullptr, stretches[0]);
-  return Assemble(stretches, subject_count, item_count, std::move(subjects));
+  return Assemble(workers, stretches, subject_count, item_count, std::move(subjects));
 }
 
-PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
-                                 std::uint32_t item_count, bool keep_subjects,
-                                 const ReadingPlan& plan) {
-  return ReadInPieces(bytes.size(), subject_count, item_count, keep_subjects, plan,
+PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
+                                 std::uint32_t subject_count, std::uint32_t item_count,
+                                 bool keep_subjects, const ReadingPlan& plan) {
+  return ReadInPieces(workers, bytes.size(), subject_count, item_count, keep_subjects, plan,
                       [&](std::uint64_t offset, std::size_t size) {
                         return bytes.substr(static_cast<std::size_t>(offset), size);
                       });
 }
 
-PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
+PatternSet ReadResponses(FileSystem& fs, Workers& workers, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count, bool keep_subjects,
                          const ReadingPlan& plan) {
   const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
-    set = ReadOpenFile(fs, fd, subject_count, item_count, keep_subjects, plan);
+    set = ReadOpenFile(fs, workers, fd, subject_count, item_count, keep_subjects, plan);
   } catch (...) {
     fs.Close(fd);
     throw;

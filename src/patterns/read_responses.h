@@ -14,6 +14,7 @@
 namespace prox {
 
 class TokenReader;
+class Workers;
 
 // How the parallel reading shares out its work. The file is read piece by
 // piece, in order: a piece begins at a multiple of `alignment` (of the page
@@ -39,14 +40,15 @@ struct ReadingPlan {
 // A regular file that tells its size, when the work is worth several
 // threads (base/parallel.h), is read as ReadRecordsInParallel reads by the
 // plan, one mapped piece at a time (a read error 100, no room to map 203);
-// other files (pipes) and small ones by one TokenReader.
-PatternSet ReadResponses(FileSystem& fs, const std::string& data_file_path,
+// other files (pipes) and small ones by one TokenReader. The loops run on
+// `workers`.
+PatternSet ReadResponses(FileSystem& fs, Workers& workers, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count,
                          bool keep_subjects = false, const ReadingPlan& plan = {});
 
 // The same from a stream of tokens already open.
-PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::uint32_t item_count,
-                       bool keep_subjects = false);
+PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subject_count,
+                       std::uint32_t item_count, bool keep_subjects = false);
 
 // The same as ReadRecords on a TokenReader over `bytes` (the whole data
 // file), with the same results and the same error at the same token
@@ -54,9 +56,9 @@ PatternSet ReadRecords(TokenReader& tokens, std::uint32_t subject_count, std::ui
 // patterns, codes and counts put together in file order. Of the errors of
 // several parts, the first part's is raised. REQUIRES: piece_size,
 // chunk_size and alignment >= 1.
-PatternSet ReadRecordsInParallel(std::string_view bytes, std::uint32_t subject_count,
-                                 std::uint32_t item_count, bool keep_subjects,
-                                 const ReadingPlan& plan);
+PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
+                                 std::uint32_t subject_count, std::uint32_t item_count,
+                                 bool keep_subjects, const ReadingPlan& plan);
 
 }  // namespace prox
 

@@ -18,7 +18,6 @@
 #include "base/runtime_error.h"
 #include "patterns/token_reader.h"
 #include "support/fake_file_system.h"
-#include "support/scoped_threads.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 
@@ -37,11 +36,12 @@ std::vector<std::string> Lines(const PatternSet& set) {
 // Five items, seven subjects: 9 has every item wrong, 3 and 11 every item
 // right; the other four make two patterns.
 TEST(ReadRecordsTest, FiveItemExample) {
+  Workers workers(8);
   const std::string data =
       "5 0 0 0 0 1\n12 0 1 0 0 1\n3 1 1 1 1 1\n40 0 1 0 0 1\n"
       "9 0 0 0 0 0\n7 0 1 0 0 1\n11 1 1 1 1 1\n";
   TokenReader tokens(data);
-  const PatternSet set = ReadRecords(tokens, 7, 5);
+  const PatternSet set = ReadRecords(workers, tokens, 7, 5);
   EXPECT_EQ(set.SubjectCount, 7u);
   EXPECT_EQ(set.ItemCount, 5u);
   EXPECT_EQ(set.ValidCount, 4u);
@@ -55,6 +55,7 @@ TEST(ReadRecordsTest, FiveItemExample) {
 // (their codes are not kept); records beyond the count are not read; any
 // value but 0 is a right answer.
 TEST(ReadRecordsTest, ShortLongAndOddValues) {
+  Workers workers(8);
   const std::vector<std::string> two_subjects = {"  1  01          1    1 - 2",
                                                  "  2  10          1    1 - 1"};
   struct Case {
@@ -85,7 +86,7 @@ TEST(ReadRecordsTest, ShortLongAndOddValues) {
   };
   for (const Case& c : cases) {
     TokenReader tokens(c.data);
-    const PatternSet set = ReadRecords(tokens, c.subjects, c.items);
+    const PatternSet set = ReadRecords(workers, tokens, c.subjects, c.items);
     EXPECT_EQ(set.AllWrongCodes, c.all_wrong) << c.data;
     EXPECT_EQ(set.AllRightCodes, c.all_right) << c.data;
     EXPECT_EQ(set.Notes.MissingRecords, c.missing) << c.data;
@@ -100,10 +101,11 @@ TEST(ReadRecordsTest, ShortLongAndOddValues) {
 // missing cost nothing, neither time nor memory, and only the records read
 // are kept.
 TEST(ReadRecordsTest, CountsFarBeyondTheDataAreCountedNotKept) {
+  Workers workers(8);
   const std::string data = "5 0 1 1\n6 1 1 1\n7 1 0 0\n";
   for (const std::uint32_t subjects : {70000u, 2000000000u, 2147483647u}) {
     TokenReader tokens(data);
-    const PatternSet set = ReadRecords(tokens, subjects, 3, true);
+    const PatternSet set = ReadRecords(workers, tokens, subjects, 3, true);
     EXPECT_EQ(set.SubjectCount, subjects);
     EXPECT_EQ(set.Notes.MissingRecords, subjects - 3);
     EXPECT_EQ(set.AllWrongCount, subjects - 3);
@@ -122,6 +124,7 @@ TEST(ReadRecordsTest, CountsFarBeyondTheDataAreCountedNotKept) {
 
 // More than 65535 items: the patterns are kept whole and in key order.
 TEST(ReadRecordsTest, ManyItems) {
+  Workers workers(8);
   constexpr std::uint32_t kItems = 70001;
   std::string data;
   std::vector<std::string> responses;
@@ -134,7 +137,7 @@ TEST(ReadRecordsTest, ManyItems) {
     responses.push_back(row);
   }
   TokenReader tokens(data);
-  const PatternSet set = ReadRecords(tokens, 4, kItems);
+  const PatternSet set = ReadRecords(workers, tokens, 4, kItems);
   EXPECT_EQ(set.ValidCount, 4u);
   const std::vector<std::string> lines = Lines(set);
   ASSERT_EQ(lines.size(), 3u);
@@ -144,9 +147,10 @@ TEST(ReadRecordsTest, ManyItems) {
 }
 
 TEST(ReadRecordsTest, BadTokenRaises106) {
+  Workers workers(8);
   TokenReader tokens(std::string_view("1 0 1\n2 1 x\n"));
   try {
-    ReadRecords(tokens, 2, 2);
+    ReadRecords(workers, tokens, 2, 2);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kInvalidNumericFormat);
@@ -156,6 +160,7 @@ TEST(ReadRecordsTest, BadTokenRaises106) {
 // The data file through the file system: read whole, or the run-time error
 // of the call that failed, with the descriptor given back either way.
 TEST(ReadResponsesTest, ThroughTheFileSystem) {
+  Workers workers(8);
   struct Case {
     const char* what;
     FileCall call;  // the call that fails; kUnlink for none
@@ -174,7 +179,7 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
     fs.AddFile("dati.txt", "1 0 1\n2 1 0\n3 1 1\n");
     if (c.error != 0) fs.Fail(c.call, c.error);
     try {
-      const PatternSet set = ReadResponses(fs, "dati.txt", 3, 2);
+      const PatternSet set = ReadResponses(fs, workers, "dati.txt", 3, 2);
       EXPECT_EQ(c.number, 0) << c.what << ": read";
       EXPECT_EQ(set.ValidCount, 2u) << c.what;
       EXPECT_EQ(set.AllRightCodes, " 3") << c.what;
@@ -190,6 +195,7 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
 // Everything a reading gives, as text: the counts, the codes set aside,
 // the notes, the pattern lines and the subjects; or the error raised.
 std::string Outcome(const std::function<PatternSet()>& read) {
+  Workers workers(8);
   std::ostringstream out;
   try {
     const PatternSet set = read();
@@ -210,15 +216,18 @@ std::string Outcome(const std::function<PatternSet()>& read) {
 
 std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
                       bool keep) {
+  Workers workers(8);
   return Outcome([&] {
     TokenReader tokens(bytes);
-    return ReadRecords(tokens, subjects, items, keep);
+    return ReadRecords(workers, tokens, subjects, items, keep);
   });
 }
 
 std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
                        bool keep, const ReadingPlan& plan) {
-  return Outcome([&] { return ReadRecordsInParallel(bytes, subjects, items, keep, plan); });
+  Workers workers(8);
+  return Outcome(
+      [&] { return ReadRecordsInParallel(workers, bytes, subjects, items, keep, plan); });
 }
 
 std::string Shown(const ReadingPlan& plan) {
@@ -242,8 +251,6 @@ std::vector<ReadingPlan> Plans() {
   plans.push_back(ReadingPlan{});
   return plans;
 }
-
-using testing::ScopedThreadLimit;
 
 // A data file of `records` records of a code and `items` answers: mostly
 // "0" and "1" between single blanks, one record a line; with odd values,
@@ -277,7 +284,7 @@ std::string Generated(std::mt19937& random, std::uint32_t records, std::uint32_t
 // short and long, with 1Ah and bad tokens placed anywhere, in any number of
 // parts and chunks of any size, so that tokens straddle every chunk edge.
 TEST(ReadRecordsInParallelTest, SameAsOneThread) {
-  const ScopedThreadLimit threads(8);
+  Workers workers(8);
   std::mt19937 random(20261224);
   int compared = 0;
   for (int trial = 0; trial < 60; ++trial) {
@@ -314,7 +321,7 @@ TEST(ReadRecordsInParallelTest, SameAsOneThread) {
 // and only repeats of them in the others, every pattern in every part, or
 // one pattern throughout; the codes of each pattern stay in file order.
 TEST(ReadRecordsInParallelTest, SkewedPartsJoinAsOneThread) {
-  const ScopedThreadLimit threads(8);
+  Workers workers(8);
   std::mt19937 random(14);
   const std::uint32_t items = 9;
   auto row = [&](std::uint32_t code, std::uint32_t pattern) {
@@ -351,7 +358,7 @@ TEST(ReadRecordsInParallelTest, SkewedPartsJoinAsOneThread) {
 
 // The cases that decide a rule, each against the one-thread reader.
 TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
-  const ScopedThreadLimit threads(8);
+  Workers workers(8);
   struct Case {
     const char* what;
     std::string data;
@@ -397,7 +404,7 @@ TEST(ReadRecordsInParallelTest, RulesAtTheEdges) {
 // long token across the window's edge: through the file system, mapped
 // whole and read on several threads, it gives what the windows give.
 TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
-  const ScopedThreadLimit threads(8);
+  Workers workers(8);
   constexpr std::size_t kWindow = 8 << 20;
   std::mt19937 random(8);
   const std::uint32_t items = 200;
@@ -413,17 +420,17 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
     const std::string want = Outcome([&] {
       const int fd = fs.Open("dati.txt", O_RDONLY);
       TokenReader tokens(fs, fd);
-      PatternSet set = ReadRecords(tokens, subjects, items, true);
+      PatternSet set = ReadRecords(workers, tokens, subjects, items, true);
       fs.Close(fd);
       return set;
     });
     EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
     const std::string got =
-        Outcome([&] { return ReadResponses(fs, "dati.txt", subjects, items, true); });
+        Outcome([&] { return ReadResponses(fs, workers, "dati.txt", subjects, items, true); });
     EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file as one piece";
     // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
     const std::string in_pieces = Outcome([&] {
-      return ReadResponses(fs, "dati.txt", subjects, items, true,
+      return ReadResponses(fs, workers, "dati.txt", subjects, items, true,
                            ReadingPlan{.PieceSize = 1 << 20, .Alignment = 1 << 16});
     });
     EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
@@ -441,7 +448,7 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
 // A file read in mapped pieces: 203 when there is no room to map one, 100
 // when the mapping fails otherwise, with nothing left open or mapped.
 TEST(ReadResponsesTest, LargeFileMappingFaults) {
-  const ScopedThreadLimit threads(8);
+  Workers workers(8);
   std::mt19937 random(9);
   const std::string data = Generated(random, 3000, 200);
   ASSERT_GT(data.size(), 2 * kWorkPerThread);
@@ -458,7 +465,7 @@ TEST(ReadResponsesTest, LargeFileMappingFaults) {
     fs.AddFile("dati.txt", data);
     if (c.error != 0) fs.Fail(FileCall::kMap, c.error);
     try {
-      const PatternSet set = ReadResponses(fs, "dati.txt", 3000, 200);
+      const PatternSet set = ReadResponses(fs, workers, "dati.txt", 3000, 200);
       EXPECT_EQ(c.number, 0) << c.what;
       EXPECT_EQ(set.SubjectCount, 3000u) << c.what;
       EXPECT_EQ(fs.calls(FileCall::kMap), 1) << c.what << ": one piece";
@@ -473,6 +480,7 @@ TEST(ReadResponsesTest, LargeFileMappingFaults) {
 // The file mapped whole and read on several threads: when it shrinks under
 // them, the run ends as for a failed read, whichever thread meets it.
 TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
+  Workers workers(8);
   char path[] = "/tmp/prox-read-XXXXXX";
   const int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
@@ -489,7 +497,8 @@ TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
         if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
         SetMappedWindow(at, data.size());
         if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
-        ReadRecordsInParallel({at, data.size()}, 8000, 100, false, ReadingPlan{.Parts = 8});
+        ReadRecordsInParallel(workers, {at, data.size()}, 8000, 100, false,
+                              ReadingPlan{.Parts = 8});
         ::_exit(0);
       },
       ::testing::ExitedWithCode(kDiskReadError), "");

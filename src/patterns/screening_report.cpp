@@ -48,7 +48,7 @@ void WriteMissingCodes(std::uint64_t missing, ListingFile& listing) {
 
 }  // namespace
 
-void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
+void WriteScreeningReport(Workers& workers, const PatternSet& set, const ScreeningTexts& texts,
                           ListingFile& listing) {
   const std::vector<std::string> head = ScreeningReportHead(set, texts);
   for (std::size_t k = 0; k < head.size(); ++k) {
@@ -67,7 +67,7 @@ void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts,
     const std::size_t count = std::min(kBatch, patterns.size() - first + 1);
     const std::size_t used = (count + kPiece - 1) / kPiece;
     const std::size_t work = count * (std::size_t{set.ItemCount} + 64);
-    ParallelFor(used, work, [&](std::size_t begin, std::size_t end) {
+    workers.For(used, work, [&](std::size_t begin, std::size_t end) {
       for (std::size_t p = begin; p < end; ++p) {
         for (std::size_t k = p * kPiece; k < std::min(count, (p + 1) * kPiece); ++k) {
           AppendPatternLine(*patterns.Nth(first + k), first + k, set.ItemCount, pieces[p]);

@@ -25,6 +25,7 @@
 namespace prox {
 
 class ListingFile;
+class Workers;
 
 // The texts of the report in the run's language.
 struct ScreeningTexts {
@@ -44,7 +45,9 @@ std::vector<std::string> ScreeningReportHead(const PatternSet& set, const Screen
 std::vector<std::string> ScreeningReportTail(const PatternSet& set, const ScreeningTexts& texts);
 
 // Writes the whole report to the listing; a failed write raises 101.
-void WriteScreeningReport(const PatternSet& set, const ScreeningTexts& texts, ListingFile& listing);
+// The pattern lines are formatted on `workers`.
+void WriteScreeningReport(Workers& workers, const PatternSet& set, const ScreeningTexts& texts,
+                          ListingFile& listing);
 
 }  // namespace prox
 

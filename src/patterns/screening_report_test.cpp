@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
 #include "support/hand_built.h"
@@ -63,11 +64,12 @@ TEST(ScreeningReportTest, NoPatternsNoCodes) {
 
 // The report as the listing holds it, CR LF line ends and all.
 std::string Listed(const PatternSet& set) {
+  Workers workers(8);
   FakeFileSystem fs;
   {
     ListingFile listing;
-    listing.Create(fs, "DATI.LIS", "dati.txt");
-    WriteScreeningReport(set, kEnglish, listing);
+    listing.Create(fs, "DATI.LIS", "dati.txt", 2);
+    WriteScreeningReport(workers, set, kEnglish, listing);
     listing.Close();
   }
   return fs.Content("DATI.LIS").value_or("");
@@ -92,14 +94,15 @@ TEST(ScreeningReportTest, MissingRecordsFollowTheCodesRead) {
 // the listing in pieces as it is made, never whole in memory. The disk
 // fills up after 4 MB here, which ends the run with 101 at once.
 TEST(ScreeningReportTest, AVeryLongLineIsWrittenInPieces) {
+  Workers workers(8);
   PatternSet set = FiveItemExample();
   set.Notes.MissingRecords = 2000000000;
   FakeFileSystem fs;
   fs.FailAfter(FileCall::kWrite, 4 << 20, ENOSPC);
   ListingFile listing;
-  listing.Create(fs, "DATI.LIS", "dati.txt");
+  listing.Create(fs, "DATI.LIS", "dati.txt", 2);
   try {
-    WriteScreeningReport(set, kEnglish, listing);
+    WriteScreeningReport(workers, set, kEnglish, listing);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kDiskWriteError);

@@ -29,7 +29,7 @@ std::uint64_t CountStarts(const unsigned char* b, std::size_t begin, std::size_t
 
 }  // namespace
 
-TokenIndex::TokenIndex(std::string_view bytes, std::size_t chunk_size)
+TokenIndex::TokenIndex(Workers& workers, std::string_view bytes, std::size_t chunk_size)
     : bytes_(bytes), chunk_size_(chunk_size) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
@@ -38,7 +38,7 @@ TokenIndex::TokenIndex(std::string_view bytes, std::size_t chunk_size)
   // that 1Ah stands (size when there is none).
   std::vector<std::uint64_t> counts(chunks, 0);
   std::vector<std::size_t> ends(chunks, size);
-  ParallelFor(chunks, size, [&](std::size_t first, std::size_t last) {
+  workers.For(chunks, size, [&](std::size_t first, std::size_t last) {
     for (std::size_t c = first; c < last; ++c) {
       const std::size_t begin = c * chunk_size;
       const std::size_t end = std::min(size, begin + chunk_size);

@@ -17,12 +17,15 @@
 
 namespace prox {
 
+class Workers;
+
 class TokenIndex {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 18;
 
   // `bytes` must outlive the index. REQUIRES: chunk_size >= 1.
-  explicit TokenIndex(std::string_view bytes, std::size_t chunk_size = kChunkSize);
+  // The chunks are counted on `workers`.
+  TokenIndex(Workers& workers, std::string_view bytes, std::size_t chunk_size = kChunkSize);
 
   // The offset of the first byte 1Ah, or the size of the bytes when there is
   // none: the data are bytes [0, data_end()).

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
+
 namespace prox {
 namespace {
 
@@ -45,8 +47,9 @@ std::string Shown(const std::string& bytes) {
 
 // Every token's offset, or every stride-th and the last.
 void ExpectLikeReference(const std::string& bytes, std::size_t chunk, std::size_t stride = 1) {
+  Workers workers(8);
   const Reference want = ReferenceOf(bytes);
-  const TokenIndex index(bytes, chunk);
+  const TokenIndex index(workers, bytes, chunk);
   std::string shown = Shown(bytes);
   shown += " in chunks of ";
   shown += std::to_string(chunk);

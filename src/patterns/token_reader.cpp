@@ -22,9 +22,9 @@ TokenReader::TokenReader(FileSystem& fs, int fd) : fs_(&fs), fd_(fd) {
   FileStatus status;
   // A regular file that tells no size (as those under /proc) is read as a
   // pipe is, to its end.
-  if (fs.FStat(fd, &status) == 0 && status.type == FileType::kRegular && status.size > 0) {
+  if (fs.FStat(fd, &status) == 0 && status.Type == FileType::kRegular && status.Size > 0) {
     mapped_ = true;
-    file_size_ = status.size;
+    file_size_ = status.Size;
   } else {
     storage_.resize(kChunk);
   }

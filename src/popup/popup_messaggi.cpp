@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "console/delay.h"
 #include "console/screen.h"
 
 namespace prox {
@@ -43,10 +42,10 @@ Notice NoticeFor(std::string_view cp437) {
   return notice;
 }
 
-PopUpMessaggi::PopUpMessaggi(Console& console) : console_(console) {
+PopUpMessaggi::PopUpMessaggi(Console& console, Clock& clock) : console_(console), clock_(clock) {
   Screen* screen = console.screen();
   if (screen == nullptr) return;
-  PopUpWindow_ = Window::WindowInit(*screen, kStartRect, kPopUpColors, status_);
+  PopUpWindow_ = Window::WindowInit(*screen, clock, kStartRect, kPopUpColors, status_);
   if (!PopUpWindow_) return;
   PopUpWindow_->WindowSetOpenEffect(kStageMs);
   PopUpWindow_->FrameSetChars(kDoubleFrame);
@@ -65,7 +64,7 @@ void PopUpMessaggi::ShowMessage(std::string_view text) {
   PopUpWindow_->WindowDraw();
   PopUpWindow_->WindowWriteAt(3, 2, notice.Line);
   screen.HideCursor();
-  Delay(kShowMs);
+  clock_.Sleep(kShowMs);
   PopUpWindow_->WindowClear();
   PopUpWindow_->WindowErase();
   screen.SetCursorShape(kind);

@@ -40,8 +40,9 @@ Notice NoticeFor(std::string_view cp437);
 class PopUpMessaggi {
  public:
   // The module's start-up: creates the window on the console's screen.
-  // status() tells whether that worked.
-  explicit PopUpMessaggi(Console& console);
+  // status() tells whether that worked. The notice's waits are on clock;
+  // console and clock must outlive the module.
+  PopUpMessaggi(Console& console, Clock& clock);
 
   // ToolkitStatus of the window's creation: kToolkitOk, or kWindowOffScreen
   // when the screen has fewer than 80 columns or 15 rows.
@@ -53,6 +54,7 @@ class PopUpMessaggi {
 
  private:
   Console& console_;
+  Clock& clock_;
   ToolkitStatus status_ = kToolkitOk;
   std::optional<Window> PopUpWindow_;  // only on a drawn screen
 };

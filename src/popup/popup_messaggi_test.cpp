@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/delay.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "support/fixed_clock.h"
 #include "support/screen_testing.h"
 
 namespace prox {
@@ -37,7 +37,7 @@ class LineConsole : public Console {
   std::string written;
 };
 
-// The delay records its waits, and at the long one keeps a picture of the
+// The clock records its waits, and at the long one keeps a picture of the
 // screen as it stands while the notice is up.
 std::vector<unsigned> delays;
 Screen* watched = nullptr;
@@ -52,15 +52,11 @@ class PopUpMessaggiTest : public ::testing::Test {
   void SetUp() override {
     delays.clear();
     picture.reset();
-    previous_ = SetDelayHook(RecordDelay);
+    clock.on_sleep = RecordDelay;
   }
-  void TearDown() override {
-    SetDelayHook(previous_);
-    watched = nullptr;
-  }
+  void TearDown() override { watched = nullptr; }
 
- private:
-  DelayHook previous_ = nullptr;
+  testing::FixedClock clock;
 };
 
 // Dialogue lines above the box, and a row of varied cells through it, so
@@ -141,7 +137,7 @@ TEST_F(PopUpMessaggiTest, TheBoxWhileItIsUp) {
     Screen& screen = *console.screen();
     Fill(screen);
     const Screen before = screen;
-    PopUpMessaggi popup(console);
+    PopUpMessaggi popup(console, clock);
     ASSERT_EQ(popup.status(), kToolkitOk);
     watched = &screen;
     popup.ShowMessage(c.text);
@@ -159,7 +155,7 @@ TEST_F(PopUpMessaggiTest, TheBoxWhileItIsUp) {
 TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
   ModelConsole console(25, true);
   Screen& screen = *console.screen();
-  PopUpMessaggi popup(console);
+  PopUpMessaggi popup(console, clock);
   watched = &screen;
   popup.ShowMessage("Missing data...");
   ASSERT_TRUE(picture.has_value());
@@ -180,7 +176,7 @@ TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
 TEST_F(PopUpMessaggiTest, MonochromeAttributes) {
   ModelConsole console(25, false);
   Screen& screen = *console.screen();
-  PopUpMessaggi popup(console);
+  PopUpMessaggi popup(console, clock);
   watched = &screen;
   popup.ShowMessage("Missing data...");
   ASSERT_TRUE(picture.has_value());
@@ -209,7 +205,7 @@ TEST_F(PopUpMessaggiTest, TheScreenAndTheCursorComeBack) {
       screen.MoveCursor(6, 9);
       screen.SetCursorShape(c.kind);
       const Screen before = screen;
-      PopUpMessaggi popup(console);
+      PopUpMessaggi popup(console, clock);
       popup.ShowMessage(g.text);
       const std::string what = "text of " + std::to_string(g.text.size()) + ", cursor kind " +
                                std::to_string(int(c.kind));
@@ -229,7 +225,7 @@ TEST_F(PopUpMessaggiTest, TheScreenAndTheCursorComeBack) {
 
 TEST_F(PopUpMessaggiTest, TwoSecondsBetweenOpeningAndClosing) {
   ModelConsole console(25, true);
-  PopUpMessaggi popup(console);
+  PopUpMessaggi popup(console, clock);
   popup.ShowMessage("Missing data...");
   // 22 columns: 11 stages open, 10 close, each 10 ms; 2000 ms between.
   std::vector<unsigned> want(11, 10);
@@ -245,13 +241,13 @@ TEST_F(PopUpMessaggiTest, StartUpNeedsEightyColumnsAndFifteenRows) {
   } cases[] = {{80, 14, 8100}, {79, 25, 8100}, {80, 15, 0}, {80, 25, 0}, {80, 60, 0}};
   for (const Case& c : cases) {
     ModelConsole console(c.rows, true, c.columns);
-    EXPECT_EQ(PopUpMessaggi(console).status(), c.status) << c.columns << "x" << c.rows;
+    EXPECT_EQ(PopUpMessaggi(console, clock).status(), c.status) << c.columns << "x" << c.rows;
   }
 }
 
 TEST_F(PopUpMessaggiTest, WithoutAScreenTheNoticeIsOneLine) {
   LineConsole console;
-  PopUpMessaggi popup(console);
+  PopUpMessaggi popup(console, clock);
   EXPECT_EQ(popup.status(), kToolkitOk);
   popup.ShowMessage("Missing data...");
   EXPECT_EQ(console.written, "Missing data...\n");

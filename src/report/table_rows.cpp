@@ -21,12 +21,12 @@ std::size_t PieceRows(const TableRows& rows) {
 
 // Rows first .. first + n - 1 into pieces[0 ..), PieceRows() rows a piece;
 // returns the number of pieces filled.
-std::size_t FormatBatch(const TableRows& rows, std::size_t first, std::size_t n,
+std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::size_t first, std::size_t n,
                         std::vector<std::string>& pieces) {
   const std::size_t per_piece = PieceRows(rows);
   const std::size_t count = (n + per_piece - 1) / per_piece;
   if (pieces.size() < count) pieces.resize(count);
-  ParallelFor(count, n * rows.RowWork, [&](std::size_t begin, std::size_t end) {
+  workers.For(count, n * rows.RowWork, [&](std::size_t begin, std::size_t end) {
     std::string line;
     for (std::size_t p = begin; p < end; ++p) {
       std::string& piece = pieces[p];
@@ -43,17 +43,20 @@ std::size_t FormatBatch(const TableRows& rows, std::size_t first, std::size_t n,
 
 }  // namespace
 
-void WriteTableRows(const TableRows& rows, ListingFile& listing, std::size_t batch_rows) {
+void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
+                    ListingFile& listing, std::size_t batch_rows) {
   if (rows.Count == 0) return;
   const std::size_t batch = std::min(
       rows.Count,
       batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.RowBytes));
   // The batch in hand, and one batch's worth waiting for the listing's
   // writer thread.
-  const MemoryCharge charge((batch == rows.Count ? 1 : 2) * std::uint64_t{batch} * rows.RowBytes);
+  const MemoryCharge charge(memory,
+                            (batch == rows.Count ? 1 : 2) * std::uint64_t{batch} * rows.RowBytes);
   std::vector<std::string> pieces;
   for (std::size_t first = 0; first < rows.Count; first += batch) {
-    const std::size_t n = FormatBatch(rows, first, std::min(batch, rows.Count - first), pieces);
+    const std::size_t n =
+        FormatBatch(workers, rows, first, std::min(batch, rows.Count - first), pieces);
     for (std::size_t p = 0; p < n; ++p) listing.Pass(pieces[p]);
   }
 }

@@ -18,6 +18,8 @@
 namespace prox {
 
 class ListingFile;
+class MemoryBudget;
+class Workers;
 
 // How the rows of a table are formatted. `format(i, line)` fills line (whose
 // content is to be replaced; its room may be kept) with row i; it must be
@@ -36,7 +38,9 @@ inline constexpr std::size_t kTableBatchBytes = std::size_t{8} << 20;
 // kTableBatchBytes, at least one). Raises 101 when the listing cannot be
 // written, 203 when the budget does not allow a batch, and whatever `format`
 // raises; the rows before the failing batch are written, none after it.
-void WriteTableRows(const TableRows& rows, ListingFile& listing, std::size_t batch_rows = 0);
+// The rows are formatted on `workers`, the batches charged to `memory`.
+void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
+                    ListingFile& listing, std::size_t batch_rows = 0);
 
 }  // namespace prox
 

@@ -37,8 +37,9 @@ constexpr std::size_t kTableLineWork = 256;
 constexpr std::size_t kCellBytes = 6;
 constexpr std::size_t kCellWork = 64;
 
-void ItemTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
-               std::size_t batch_rows, ListingFile& listing) {
+void ItemTable(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+               const ProxEstimates& e, const FitStatistics& fit, std::size_t batch_rows,
+               ListingFile& listing) {
   const int df = DegreesOfFreedom(set, e, e.Screening.ActiveItemCount);
   std::vector<std::uint32_t> items;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
@@ -55,18 +56,20 @@ void ItemTable(const PatternSet& set, const ProxEstimates& e, const FitStatistic
     line += FormatInteger(df, 4);
     line += ProbabilityField(df, fit.ItemChi[j]);
   };
-  WriteTableRows({items.size(), kTableLineBytes, kTableLineWork, format}, listing, batch_rows);
+  WriteTableRows(workers, memory, {items.size(), kTableLineBytes, kTableLineWork, format}, listing,
+                 batch_rows);
 }
 
-void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
-                std::size_t batch_rows, ListingFile& listing) {
+void ScoreTable(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                const ProxEstimates& e, const FitStatistics& fit, std::size_t batch_rows,
+                ListingFile& listing) {
   const int df = DegreesOfFreedom(set, e, set.ValidCount);
   const std::string df_field = FormatInteger(df, 4);
   // Score, Beta and SeBeta are the same on every line of one analysed
   // score: format them once per score.
   const std::size_t n = set.PatternList.size();
   std::vector<std::uint32_t> scores(n + 1);
-  ParallelFor(n, n * (std::size_t{set.ItemCount} / 64 + 1),
+  workers.For(n, n * (std::size_t{set.ItemCount} / 64 + 1),
               [&](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin + 1; i <= end; ++i) {
                   scores[i] = e.Screening.AnalysedScore(*set.PatternList.Nth(i));
@@ -89,7 +92,8 @@ void ScoreTable(const PatternSet& set, const ProxEstimates& e, const FitStatisti
     line += df_field;
     line += ProbabilityField(df, fit.PatternChi[i]);
   };
-  WriteTableRows({n, kTableLineBytes, kTableLineWork, format}, listing, batch_rows);
+  WriteTableRows(workers, memory, {n, kTableLineBytes, kTableLineWork, format}, listing,
+                 batch_rows);
 }
 
 // The Rasch model's probability of a right answer, e / (e + 1) with
@@ -100,8 +104,8 @@ double RightProbability(double beta, double delta) {
   return Stored(e / (Real(e) + 1));
 }
 
-void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e, std::size_t batch_rows,
-                       ListingFile& listing) {
+void ProbabilityMatrix(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                       const ProxEstimates& e, std::size_t batch_rows, ListingFile& listing) {
   const std::uint32_t items = set.ItemCount;
   listing.WriteLine(CenterText("Item", 6 * std::size_t{items} + 6));
   std::string line = "  r";
@@ -119,7 +123,8 @@ void ProbabilityMatrix(const PatternSet& set, const ProxEstimates& e, std::size_
     }
     out += FormatReal(e.Beta[r], 6, 2);
   };
-  WriteTableRows({items - 1, kCellBytes * (std::size_t{items} + 3), kCellWork * items, format},
+  WriteTableRows(workers, memory,
+                 {items - 1, kCellBytes * (std::size_t{items} + 3), kCellWork * items, format},
                  listing, batch_rows);
   listing.WriteLine();
   line = kDifficultyLabel;
@@ -135,19 +140,20 @@ int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
   return static_cast<int>(product / divisor);
 }
 
-void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
+void WriteResults(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                  const ProxEstimates& estimates, const FitStatistics& fit,
                   const ResultTexts& texts, ListingFile& listing, std::size_t batch_rows) {
   listing.WriteLine(texts.ItemHeading);
   listing.WriteLine();
-  ItemTable(set, estimates, fit, batch_rows, listing);
+  ItemTable(workers, memory, set, estimates, fit, batch_rows, listing);
   listing.WriteLine();
   listing.WriteLine(texts.ScoreHeading);
   listing.WriteLine();
-  ScoreTable(set, estimates, fit, batch_rows, listing);
+  ScoreTable(workers, memory, set, estimates, fit, batch_rows, listing);
   listing.WriteLine();
   listing.WriteLine(texts.MatrixTitle);
   listing.WriteLine();
-  ProbabilityMatrix(set, estimates, batch_rows, listing);
+  ProbabilityMatrix(workers, memory, set, estimates, batch_rows, listing);
 }
 
 }  // namespace prox

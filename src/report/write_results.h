@@ -32,6 +32,8 @@
 namespace prox {
 
 class ListingFile;
+class MemoryBudget;
+class Workers;
 
 // The headings of the tables in the run's language.
 struct ResultTexts {
@@ -50,8 +52,10 @@ int ChiSquareDegreesOfFreedom(std::uint32_t active_items, std::uint32_t valid,
 // tables are written as they are formatted, batch_rows rows at a time
 // (report/table_rows.h; 0 for its default), so that no table is held whole.
 // A failed write raises run-time error 101, a batch the memory budget does
-// not allow 203.
-void WriteResults(const PatternSet& set, const ProxEstimates& estimates, const FitStatistics& fit,
+// not allow 203. The tables are formatted on `workers` and their batches
+// charged to `memory`.
+void WriteResults(Workers& workers, MemoryBudget& memory, const PatternSet& set,
+                  const ProxEstimates& estimates, const FitStatistics& fit,
                   const ResultTexts& texts, ListingFile& listing, std::size_t batch_rows = 0);
 
 }  // namespace prox

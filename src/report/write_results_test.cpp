@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/memory_budget.h"
+#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -15,7 +17,6 @@
 #include "support/hand_built.h"
 #include "support/prox_reference.h"
 #include "support/result_lines.h"
-#include "support/scoped_budget.h"
 #include "system/listing_file.h"
 
 namespace prox::testing {
@@ -49,10 +50,12 @@ const Patterns kThreeItemExample = {{"100", 2}, {"010", 1}, {"110", 1}, {"011", 
 // The listing's bytes of WriteResults, in batches of batch_rows.
 std::string Written(const PatternSet& set, const ProxEstimates& e, const FitStatistics& fit,
                     const ResultTexts& texts, std::size_t batch_rows = 0) {
+  Workers workers(8);
+  MemoryBudget memory;
   FakeFileSystem fs;
   ListingFile listing;
-  listing.Create(fs, "R.LIS", "R.DAT");
-  WriteResults(set, e, fit, texts, listing, batch_rows);
+  listing.Create(fs, "R.LIS", "R.DAT", 2);
+  WriteResults(workers, memory, set, e, fit, texts, listing, batch_rows);
   listing.Close();
   return fs.Content("R.LIS").value_or("");
 }
@@ -78,10 +81,12 @@ std::string WithLineEnds(const std::vector<std::string>& lines) {
 // The tables of the set, or nothing when there is no estimate or no fit.
 std::optional<std::vector<std::string>> Analyse(const PatternSet& set,
                                                 const ResultTexts& texts = kEnglish) {
-  const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(set);
+  Workers workers(8);
+  MemoryBudget memory;
+  const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(workers, set);
   const ProxEstimates* e = std::get_if<ProxEstimates>(&estimates);
   if (e == nullptr) return std::nullopt;
-  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, *e);
+  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(workers, memory, set, *e);
   const FitStatistics* f = std::get_if<FitStatistics>(&fit);
   if (f == nullptr) return std::nullopt;
   return WrittenLines(set, *e, *f, texts);
@@ -195,6 +200,7 @@ TEST(WriteResultsTest, WideValuesWidenTheLineAndProbabilitiesStayNumbers) {
 // is ever "nan" or "inf". A number that fills its field touches the one
 // before it, so the fields are told apart by their decimals.
 TEST(WriteResultsTest, EveryPrintedFieldIsANumber) {
+  Workers workers(8);
   const std::string p = R"( +([01]\.[0-9]{3}|-))";
   const std::string r3 = R"( *-?[0-9]+\.[0-9]{3})";
   const std::string r2 = R"( *-?[0-9]+\.[0-9]{2})";
@@ -212,7 +218,7 @@ TEST(WriteResultsTest, EveryPrintedFieldIsANumber) {
     const std::vector<std::string>& lines = *analysed;
     ++tables;
     const std::size_t patterns = set.PatternList.size();
-    const std::size_t item_lines = ScreenItems(set).ActiveItemCount;
+    const std::size_t item_lines = ScreenItems(workers, set).ActiveItemCount;
     ASSERT_EQ(lines.size(), 2 + item_lines + 3 + patterns + 3 + 3 + (items - 1) + 2)
         << "trial " << trial;
     // Item and score lines have the same fields, matrix rows their own.
@@ -234,15 +240,17 @@ TEST(WriteResultsTest, EveryPrintedFieldIsANumber) {
 // whatever the batch: one row, sizes that divide a table's rows and sizes
 // that do not, a batch larger than any table, and the default.
 TEST(WriteResultsTest, BatchesWriteTheTablesBuiltWhole) {
+  MemoryBudget memory;
+  Workers workers(8);
   std::mt19937 random(2026);
   int compared = 0;
   for (int trial = 0; trial < 40; ++trial) {
     const std::uint32_t items = 2 + random() % 40;
     const PatternSet set = PatternSetOf(items, RandomRows(random, items, 2 + random() % 90));
-    const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(set);
+    const std::variant<ProxEstimates, NoEstimate> estimates = EstimateProx(workers, set);
     const ProxEstimates* e = std::get_if<ProxEstimates>(&estimates);
     if (e == nullptr) continue;
-    const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, *e);
+    const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(workers, memory, set, *e);
     const FitStatistics* f = std::get_if<FitStatistics>(&fit);
     if (f == nullptr) continue;
     const std::string whole = WithLineEnds(ResultLines(set, *e, *f, kItalian));
@@ -262,22 +270,24 @@ TEST(WriteResultsTest, BatchesWriteTheTablesBuiltWhole) {
 // error 203; the listing keeps the whole blocks written before it, the
 // start of the full listing.
 TEST(WriteResultsTest, ABatchPastTheBudgetRaises203) {
+  MemoryBudget memory;
+  Workers workers(8);
   std::mt19937 random(7);
   const std::uint32_t items = 60;
   const PatternSet set = PatternSetOf(items, RandomRows(random, items, 200));
   const ProxEstimates e = EstimatesOf(set);
-  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(set, e);
+  const std::variant<FitStatistics, NoEstimate> fit = ComputeFit(workers, memory, set, e);
   ASSERT_TRUE(std::holds_alternative<FitStatistics>(fit));
   const FitStatistics& f = std::get<FitStatistics>(fit);
   const std::string whole = Written(set, e, f, kEnglish, 5);
   // Two batches of five table lines fit, two of five matrix rows (of about
   // 6 x 63 bytes) do not.
-  const ScopedMemoryBudget budget(2 * 5 * 64 + 100);
+  MemoryBudget small(2 * 5 * 64 + 100);
   FakeFileSystem fs;
   ListingFile listing;
-  listing.Create(fs, "R.LIS", "R.DAT");
+  listing.Create(fs, "R.LIS", "R.DAT", 2);
   try {
-    WriteResults(set, e, f, kEnglish, listing, 5);
+    WriteResults(workers, small, set, e, f, kEnglish, listing, 5);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.what(), std::string("Runtime error 203 at 0003:0010."));
@@ -288,7 +298,7 @@ TEST(WriteResultsTest, ABatchPastTheBudgetRaises203) {
   EXPECT_GT(kept.size(), 0u);
   EXPECT_EQ(kept, whole.substr(0, kept.size()));
   EXPECT_LT(kept.size(), whole.find("  1   0.")) << "the matrix rows were not written";
-  EXPECT_EQ(MemoryCharged(), 0u) << "every charge is given back";
+  EXPECT_EQ(small.Charged(), 0u) << "every charge is given back";
 }
 
 }  // namespace

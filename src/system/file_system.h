@@ -1,5 +1,6 @@
 // The file system as the program sees it: one interface through which every
-// file is opened, read, written, closed, inspected, mapped and listed.
+// file is opened, read, written, closed, inspected, named, mapped and
+// listed.
 //
 // The calls are shaped after their POSIX counterparts: a file is an int
 // descriptor, and every call returns a non-negative value on success or the
@@ -7,8 +8,9 @@
 // PosixFileSystem (system/posix_file_system.h) is the real one; tests use an
 // in-memory fake that can fail any call. The driver owns one and passes it
 // down by reference. The calls that take only descriptors and existing
-// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink, Discard,
-// Stat) are async-signal-safe in the real one.
+// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink,
+// Stat, LStat, ProcessId) are async-signal-safe in the real one, and every call
+// may be made from any thread.
 #ifndef PROX_SYSTEM_FILE_SYSTEM_H_
 #define PROX_SYSTEM_FILE_SYSTEM_H_
 
@@ -22,10 +24,10 @@ namespace prox {
 enum class FileType { kRegular, kDirectory, kOther };
 
 struct FileStatus {
-  FileType type = FileType::kOther;
-  std::uint64_t size = 0;    // in bytes; meaningful for regular files
-  std::uint64_t device = 0;  // device and inode name one file
-  std::uint64_t inode = 0;
+  FileType Type = FileType::kOther;
+  std::uint64_t Size = 0;    // in bytes; meaningful for regular files
+  std::uint64_t Device = 0;  // device and inode name one file
+  std::uint64_t Inode = 0;
 };
 
 class FileSystem {
@@ -58,17 +60,16 @@ class FileSystem {
   // when the file system or the kernel cannot swap names.
   virtual int Exchange(const std::string& a, const std::string& b) = 0;
   virtual int Unlink(const std::string& path) = 0;
-  // Unlink for a file the program is done with: the name is gone when it
-  // returns, and the real file system may give a large file's room back
-  // only after the program has ended (ReleaseDiscardedFiles in
-  // system/posix_file_system.h), so that the freeing does not hold it up.
-  virtual int Discard(const std::string& path) = 0;
 
   // The status of the file path names, following links (stat) or not (lstat).
   virtual int Stat(const std::string& path, FileStatus* status) = 0;
   virtual int LStat(const std::string& path, FileStatus* status) = 0;
   // The status of an open file (fstat).
   virtual int FStat(int fd, FileStatus* status) = 0;
+  // The name of the existing file path names, from the root, with ".",
+  // ".." and every link resolved (realpath(3)); ENOENT when some part of it
+  // does not exist.
+  virtual int RealPath(const std::string& path, std::string* resolved) = 0;
 
   // Maps `size` bytes of a regular file from `offset` (a multiple of the
   // page size) for reading; *at receives the first byte. The bytes stay
@@ -79,6 +80,9 @@ class FileSystem {
   // The names in directory `dir` ("" is the current directory), "." and
   // ".." included, in no particular order.
   virtual int ListDirectory(const std::string& dir, std::vector<std::string>* names) = 0;
+
+  // The number of the running process, which names its temporary files.
+  virtual int ProcessId() = 0;
 };
 
 }  // namespace prox

@@ -72,6 +72,9 @@ class FileSystemContractTest : public ::testing::TestWithParam<Subject> {
     return text;
   }
 
+  // The last part of a path.
+  static std::string Last(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
   std::unique_ptr<FileSystem> fs_;
   std::string root_;
 };
@@ -99,15 +102,15 @@ TEST_P(FileSystemContractTest, WrittenBytesReadBackAndStat) {
   EXPECT_EQ(Get("data"), "hello, world");
   FileStatus status;
   ASSERT_EQ(fs_->Stat(At("data"), &status), 0);
-  EXPECT_EQ(status.type, FileType::kRegular);
-  EXPECT_EQ(status.size, 12u);
+  EXPECT_EQ(status.Type, FileType::kRegular);
+  EXPECT_EQ(status.Size, 12u);
   FileStatus same, directory;
   ASSERT_EQ(fs_->LStat(At("./data"), &same), 0);
-  EXPECT_EQ(same.inode, status.inode);
-  EXPECT_EQ(same.device, status.device);
+  EXPECT_EQ(same.Inode, status.Inode);
+  EXPECT_EQ(same.Device, status.Device);
   ASSERT_EQ(fs_->Stat(root_, &directory), 0);
-  EXPECT_EQ(directory.type, FileType::kDirectory);
-  EXPECT_NE(directory.inode, status.inode);
+  EXPECT_EQ(directory.Type, FileType::kDirectory);
+  EXPECT_NE(directory.Inode, status.Inode);
   EXPECT_EQ(fs_->Stat(At("missing"), &status), -ENOENT);
   EXPECT_EQ(fs_->Stat(At("data/below"), &status), -ENOTDIR);
   Put("data", "hi");  // O_TRUNC empties first
@@ -120,7 +123,7 @@ TEST_P(FileSystemContractTest, DescriptorCalls) {
   ASSERT_GE(fd, 0);
   FileStatus status;
   ASSERT_EQ(fs_->FStat(fd, &status), 0);
-  EXPECT_EQ(status.size, 10u);
+  EXPECT_EQ(status.Size, 10u);
   const char* at = nullptr;
   ASSERT_EQ(fs_->Map(fd, 0, 10, &at), 0);
   EXPECT_EQ(std::string_view(at, 10), "0123456789");
@@ -181,13 +184,29 @@ TEST_P(FileSystemContractTest, NamesExchanged) {
   EXPECT_EQ(Get("b"), "first");
 }
 
-// Discard removes the name as Unlink does.
-TEST_P(FileSystemContractTest, Discarded) {
-  Put("old", "old text");
-  EXPECT_EQ(fs_->Discard(At("old")), 0);
-  FileStatus status;
-  EXPECT_EQ(fs_->LStat(At("old"), &status), -ENOENT);
-  EXPECT_EQ(fs_->Discard(At("old")), -ENOENT);
+// A name resolved from the root: "." and ".." taken away, only what exists.
+TEST_P(FileSystemContractTest, RealPaths) {
+  Put("data", "x");
+  std::string root;
+  ASSERT_EQ(fs_->RealPath(root_, &root), 0);
+  ASSERT_EQ(fs_->RealPath(At("data"), &root), 0);
+  const std::string data = root;
+  struct Case {
+    std::string path;
+    int result;
+  } cases[] = {
+      {At("./data"), 0},
+      {root_ + "//data", 0},
+      {At("../" + Last(root_) + "/data"), 0},
+      {At("missing"), -ENOENT},
+      {At("missing/../data"), -ENOENT},
+      {At("data/below"), -ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    std::string resolved = "untouched";
+    EXPECT_EQ(fs_->RealPath(c.path, &resolved), c.result) << c.path;
+    EXPECT_EQ(resolved, c.result == 0 ? data : "untouched") << c.path;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,54 +223,6 @@ TEST(PosixFileSystemTest, FullDeviceRefusesWrites) {
   EXPECT_EQ(fs.Write(fd, "x", 1), -ENOSPC);
   EXPECT_EQ(WriteAll(fs, fd, "xyz"), -ENOSPC);
   EXPECT_EQ(fs.Close(fd), 0);
-}
-
-std::size_t OpenDescriptors() {
-  return static_cast<std::size_t>(std::distance(
-      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
-}
-
-// A large regular file discarded has no name at once and stays open until
-// ReleaseDiscardedFiles; a small one, a second link of a large one and a
-// symbolic link are simply unlinked (the link's target is left alone).
-TEST(PosixFileSystemTest, DiscardedFilesAreReleasedAtTheEnd) {
-  char name[] = "/tmp/prox-discard-XXXXXX";
-  ASSERT_NE(::mkdtemp(name), nullptr);
-  const std::filesystem::path dir = name;
-  const auto make = [&](const char* file, std::uint64_t size) {
-    std::FILE* f = std::fopen((dir / file).c_str(), "w");
-    ASSERT_NE(f, nullptr) << file;
-    std::fputs("text", f);
-    std::fclose(f);
-    std::filesystem::resize_file(dir / file, size);
-  };
-  make("large", kDiscardedLater);
-  make("small", kDiscardedLater - 1);
-  make("linked", kDiscardedLater);
-  std::filesystem::create_hard_link(dir / "linked", dir / "second");
-  make("target", kDiscardedLater);
-  std::filesystem::create_symlink(dir / "target", dir / "symlink");
-  PosixFileSystem fs;
-  struct Case {
-    const char* file;
-    std::size_t kept;  // descriptors kept open after the call
-  };
-  const Case cases[] = {{"small", 0}, {"linked", 0}, {"symlink", 0}, {"large", 1}};
-  const std::size_t before = OpenDescriptors();
-  std::size_t kept = 0;
-  for (const Case& c : cases) {
-    EXPECT_EQ(fs.Discard((dir / c.file).string()), 0) << c.file;
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.file))) << c.file;
-    kept += c.kept;
-    EXPECT_EQ(OpenDescriptors(), before + kept) << c.file;
-  }
-  EXPECT_EQ(std::filesystem::file_size(dir / "target"), kDiscardedLater);
-  EXPECT_EQ(std::filesystem::file_size(dir / "second"), kDiscardedLater);
-  ReleaseDiscardedFiles();
-  EXPECT_EQ(OpenDescriptors(), before);
-  ReleaseDiscardedFiles();  // nothing left: no second release
-  EXPECT_EQ(OpenDescriptors(), before);
-  std::filesystem::remove_all(dir);
 }
 
 // The faults the fake can arm, each call by call: what every call returns.
@@ -325,7 +296,7 @@ TEST(FakeFileSystemTest, PipesCannotBeMapped) {
   const int fd = fs.Open("p", O_RDONLY);
   FileStatus status;
   ASSERT_EQ(fs.FStat(fd, &status), 0);
-  EXPECT_EQ(status.type, FileType::kOther);
+  EXPECT_EQ(status.Type, FileType::kOther);
   const char* at = nullptr;
   EXPECT_EQ(fs.Map(fd, 0, 5, &at), -ENODEV);
   EXPECT_EQ(fs.mapped_windows(), 0u);

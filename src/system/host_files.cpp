@@ -21,7 +21,7 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 bool IsDirectory(FileSystem& fs, const std::string& path) {
   FileStatus status;
-  return fs.Stat(path.empty() ? "." : path, &status) == 0 && status.type == FileType::kDirectory;
+  return fs.Stat(path.empty() ? "." : path, &status) == 0 && status.Type == FileType::kDirectory;
 }
 
 }  // namespace
@@ -63,10 +63,33 @@ std::string ListingPathFor(std::string_view typed, std::string_view listing_file
   return SplitPath(HostPath(typed)).first + Cp437ToUtf8(last);
 }
 
+std::string ResolvedPath(FileSystem& fs, const std::string& path) {
+  // The parts after the longest leading part that exists, last first.
+  std::vector<std::string> rest;
+  std::string head = path, resolved;
+  while (fs.RealPath(head.empty() ? "." : head, &resolved) != 0) {
+    if (head.empty() || head == "/") return path;
+    const std::size_t slash = head.rfind('/');
+    rest.push_back(slash == std::string::npos ? head : head.substr(slash + 1));
+    head = slash == std::string::npos ? "" : slash == 0 ? "/" : head.substr(0, slash);
+  }
+  for (auto part = rest.rbegin(); part != rest.rend(); ++part) {
+    if (part->empty() || *part == ".") continue;
+    if (*part == "..") {
+      const std::size_t slash = resolved.rfind('/');
+      resolved.erase(slash == std::string::npos ? 0 : std::max<std::size_t>(slash, 1));
+      continue;
+    }
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += *part;
+  }
+  return resolved;
+}
+
 bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
   FileStatus sa, sb;
-  return fs.Stat(a, &sa) == 0 && fs.Stat(b, &sb) == 0 && sa.device == sb.device &&
-         sa.inode == sb.inode;
+  return fs.Stat(a, &sa) == 0 && fs.Stat(b, &sb) == 0 && sa.Device == sb.Device &&
+         sa.Inode == sb.Inode;
 }
 
 int OpenForReading(FileSystem& fs, const std::string& path, ErrorSite site) {
@@ -78,7 +101,7 @@ int OpenForReading(FileSystem& fs, const std::string& path, ErrorSite site) {
     RaiseRuntimeError(ErrorNumberForOpen(-fd), site);
   }
   FileStatus status;
-  if (fs.FStat(fd, &status) != 0 || status.type == FileType::kDirectory) {
+  if (fs.FStat(fd, &status) != 0 || status.Type == FileType::kDirectory) {
     fs.Close(fd);
     RaiseRuntimeError(kAccessDenied, site);
   }

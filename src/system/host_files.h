@@ -34,6 +34,12 @@ std::string ResolveDataFile(FileSystem& fs, std::string_view typed);
 // of the listing name (code page 437, written as UTF-8).
 std::string ListingPathFor(std::string_view typed, std::string_view listing_file_name);
 
+// The path from the root with "." and "..", and the links of its longest
+// existing leading part, resolved (through fs.RealPath), so that two
+// spellings of one name compare equal before the file exists. The path as
+// given when not even its directory can be resolved.
+std::string ResolvedPath(FileSystem& fs, const std::string& path);
+
 // True when both paths name one existing file (same device and inode).
 bool SameFile(FileSystem& fs, const std::string& a, const std::string& b);
 

@@ -99,6 +99,32 @@ TEST(SameFileTest, SameNodeOnly) {
   EXPECT_FALSE(SameFile(fs, "missing", "missing"));
 }
 
+// A name resolved as far as it exists, the rest taken as written with "."
+// and ".." applied, so that two spellings of one name meet.
+TEST(ResolvedPathTest, SpellingsOfOneName) {
+  FakeFileSystem fs;
+  fs.AddFile("dati/a.csv", "");
+  fs.AddDirectory("/out");
+  const struct {
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {"dati/a.csv", "dati/a.csv"},
+      {"./dati/../dati/a.csv", "dati/a.csv"},
+      {"dati//a.csv", "dati/a.csv"},
+      {"new.csv", "new.csv"},
+      {"dati/new.csv", "dati/new.csv"},
+      {"dati/missing/../b.csv", "dati/b.csv"},
+      {"missing/./x/../../dati/b.csv", "dati/b.csv"},
+      {"/out/../out/x.csv", "/out/x.csv"},
+      {"/nowhere/x.csv", "/nowhere/x.csv"},
+      {"/nowhere/..", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolvedPath(fs, c.path), c.resolved) << c.path;
+  fs.Fail(FileCall::kRealPath, EACCES, 0);
+  EXPECT_EQ(ResolvedPath(fs, "dati/./a.csv"), "dati/./a.csv") << "nothing resolves: as given";
+}
+
 TEST(HostFilesTest, NamesAFile) {
   struct Case {
     const char* typed;

@@ -9,7 +9,6 @@
 #include <new>
 #include <system_error>
 
-#include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "system/host_files.h"
 #include "system/signals.h"
@@ -65,13 +64,16 @@ void NextTempName(std::string& name) {
 
 ListingFile::~ListingFile() {
   Abandon();
+  JoinUnlinking();
   ListingFile* self = this;
   active.compare_exchange_strong(self, nullptr);
 }
 
-void ListingFile::Create(FileSystem& fs, const std::string& host_path,
-                         const std::string& data_path) {
+void ListingFile::Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
+                         std::size_t threads) {
+  JoinUnlinking();
   fs_ = &fs;
+  own_writer_ = threads > 1;
   final_path_ = host_path;
   data_path_ = data_path;
   // A name the listing may not take is refused before anything is made: a
@@ -79,8 +81,8 @@ void ListingFile::Create(FileSystem& fs, const std::string& host_path,
   FileStatus status;
   const int found = fs.LStat(host_path, &status);
   if (found != 0 && found != -ENOENT) RaiseCreate(-found);
-  if (found == 0 && status.type == FileType::kDirectory) RaiseCreate(EISDIR);
-  if (found == 0 && status.type == FileType::kRegular) {
+  if (found == 0 && status.Type == FileType::kDirectory) RaiseCreate(EISDIR);
+  if (found == 0 && status.Type == FileType::kRegular) {
     const int probe = fs.Open(host_path, O_WRONLY | O_NOFOLLOW);
     if (probe >= 0) fs.Close(probe);
     if (probe < 0 && probe != -ELOOP) RaiseCreate(-probe);  // a link now: to be replaced
@@ -157,7 +159,7 @@ void ListingFile::Marked() {
 
 void ListingFile::StartWriter() {
   writer_tried_ = true;
-  if (ThreadLimit() <= 1) return;
+  if (!own_writer_) return;
   try {
     buffer_.reserve(ListingWriter::kBufferRoom);
     writer_ = std::make_unique<ListingWriter>(*fs_, fd_, written_, placed_);
@@ -227,14 +229,14 @@ int ListingFile::PutInPlace(bool cut) {
     if (result != -EEXIST) break;
     NextTempName(temp_path_);
   }
-  if (result == 0) result = Replace();
+  if (result == 0) result = Replace(!cut);
   if (result != 0) fs_->Unlink(temp_path_);
   ListingFile* self = this;
   active.compare_exchange_strong(self, nullptr);
   return result;
 }
 
-int ListingFile::Replace() {
+int ListingFile::Replace(bool later) {
   // The names swapped at once cost the file system much less than a rename
   // over an older listing, which has it write the new file out first.
   int result = fs_->Exchange(temp_path_, final_path_);
@@ -244,10 +246,31 @@ int ListingFile::Replace() {
   if (result != 0) return result;
   // The hidden name holds what the listing's name held: an older listing, a
   // link. A directory that came there during the run is given its name back.
-  result = fs_->Discard(temp_path_);
-  if (result != -EISDIR) return 0;
-  fs_->Exchange(temp_path_, final_path_);
-  return result;
+  FileStatus old;
+  const bool found = fs_->LStat(temp_path_, &old) == 0;
+  if (found && old.Type == FileType::kDirectory) {
+    fs_->Exchange(temp_path_, final_path_);
+    return -EISDIR;
+  }
+  if (!(later && found && old.Type == FileType::kRegular && old.Size >= kUnlinkedAside &&
+        UnlinkAside())) {
+    fs_->Unlink(temp_path_);
+  }
+  return 0;
+}
+
+bool ListingFile::UnlinkAside() {
+  if (!own_writer_) return false;
+  try {
+    unlinking_ = std::thread([fs = fs_, path = temp_path_] { fs->Unlink(path); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void ListingFile::JoinUnlinking() {
+  if (unlinking_.joinable()) unlinking_.join();
 }
 
 void ListingFile::Close() {

@@ -4,9 +4,11 @@
 // name (one without a name where the file system allows, otherwise one under
 // a fresh hidden name), and put in place under its name at the end of the
 // run, whichever end that is: the new file and the old listing swap names at
-// once and the old one is discarded (FileSystem::Discard; a rename where
-// names cannot be swapped), so the name always holds one whole listing, the
-// old or the new. Whatever the name held before (an
+// once and the old one is unlinked (a rename where names cannot be
+// swapped), so the name always holds one whole listing, the old or the new.
+// An old listing of 8 MB or more is unlinked by Close() on a thread of its
+// own, while the run goes on, and the ListingFile waits for it when it ends
+// (or is created again). Whatever the name held before (an
 // older listing, a link to another file) is replaced, never written through;
 // two runs never write into one file; a run killed outright leaves the name
 // as it was. It is never put in place over the data file.
@@ -33,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "system/file_system.h"
 #include "system/listing_writer.h"
@@ -54,7 +57,10 @@ class ListingFile {
   // the listing), never over the file data_path names. Raises the file
   // system's error number (3, 4, 5, ...) when the new file cannot be made,
   // or when host_path names a directory or a file that may not be written.
-  void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path);
+  // With threads > 1 (the run's thread limit), a long listing is written by
+  // a thread of its own; otherwise on the caller's.
+  void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
+              std::size_t threads);
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
@@ -114,12 +120,20 @@ class ListingFile {
   int PutInPlace(bool cut);
   // Gives the new file, under temp_path_ now, the listing's name: by
   // swapping the two names and unlinking the hidden one, or by a rename
-  // where names cannot be swapped. Returns 0 or the failure. Async-signal-safe.
-  int Replace();
+  // where names cannot be swapped. Returns 0 or the failure. Async-signal-safe
+  // unless `later`, which lets a large old listing be unlinked aside.
+  int Replace(bool later);
+  // Unlinks temp_path_ on a thread of its own, joined by JoinUnlinking();
+  // false when no thread is to be had.
+  bool UnlinkAside();
+  void JoinUnlinking();
 
   static constexpr std::size_t kGatherBlocks = 512;
   static constexpr std::uint64_t kWriterAfter = std::uint64_t{1} << 20;
   static constexpr std::size_t kPassOn = 8192;  // Pass(): a text this long goes as it is
+  // An old listing this large is unlinked aside: freeing its blocks takes
+  // the file system about a millisecond a megabyte.
+  static constexpr std::uint64_t kUnlinkedAside = std::uint64_t{8} << 20;
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
@@ -132,9 +146,11 @@ class ListingFile {
   std::string buffer_;
   std::uint64_t offset_ = 0;     // where buffer_ starts in the listing
   std::uint64_t sync_mark_ = 0;  // how far 64 KB at a time would have written
+  bool own_writer_ = false;      // a writer thread may be started
   bool writer_tried_ = false;
   bool refused_ = false;  // the writer thread's refusal was raised
   std::unique_ptr<ListingWriter> writer_;
+  std::thread unlinking_;  // unlinks the old listing while the run goes on
 };
 
 }  // namespace prox

@@ -13,7 +13,6 @@
 #include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
-#include "support/scoped_threads.h"
 #include "system/posix_file_system.h"
 
 namespace prox {
@@ -54,7 +53,7 @@ TEST(ListingFileTest, LinesEndInCrLfAndCloseWritesEverything) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   listing.WriteLine("X\xFD");
   listing.WriteLine();
   listing.Write("tail");
@@ -70,10 +69,30 @@ TEST(ListingFileTest, AnOldListingIsReplaced) {
   FakeFileSystem fs;
   fs.AddFile(kPath, "an older listing");
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   EXPECT_TRUE(Holds(fs, kPath, "an older listing")) << "until the end of the run";
   listing.Close();
   EXPECT_TRUE(Holds(fs, kPath, ""));
+}
+
+// The old listing's name is gone once the ListingFile has ended, small or
+// large (a large one is unlinked on a thread of its own, while the run goes
+// on), and the new listing is in place from Close() on.
+TEST(ListingFileTest, TheOldListingIsUnlinkedByTheEnd) {
+  for (const std::size_t threads : {1, 2})
+    for (const std::size_t old_size : {std::size_t{16}, std::size_t{9} << 20}) {
+      FakeFileSystem fs;
+      fs.AddFile(kPath, std::string(old_size, 'o'));
+      {
+        ListingFile listing;
+        listing.Create(fs, kPath, "dati.txt", threads);
+        listing.Write("new");
+        listing.Close();
+        EXPECT_TRUE(Holds(fs, kPath, "new")) << old_size;
+      }
+      EXPECT_EQ(fs.Names(), (std::vector<std::string>{"out", kPath})) << old_size << " " << threads;
+      EXPECT_EQ(fs.calls(FileCall::kUnlink), 1) << old_size << " " << threads;
+    }
 }
 
 // Text is gathered until 64 KB are there, then handed over in whole blocks.
@@ -81,7 +100,7 @@ TEST(ListingFileTest, GatheredWritesOfWholeBlocks) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   const std::string text = Text(200000);
   for (std::size_t at = 0; at < text.size(); at += 1000) listing.Write(text.substr(at, 1000));
   EXPECT_EQ(fs.calls(FileCall::kWrite), 3);
@@ -97,7 +116,7 @@ TEST(ListingFileTest, AbandonKeepsOnlyWholeBlocks) {
     FakeFileSystem fs;
     fs.AddDirectory("out");
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     const std::string text = Text(written);
     listing.Write(text.substr(0, written / 2));
     listing.Write(text.substr(written / 2));
@@ -131,7 +150,7 @@ TEST(ListingFileTest, AnOldListingSwapsNamesOrIsRenamedOver) {
       if (c.old) fs.AddFile(kPath, "an older listing");
       if (c.refused != 0) fs.Fail(FileCall::kExchange, c.refused);
       ListingFile listing;
-      listing.Create(fs, kPath, "dati.txt");
+      listing.Create(fs, kPath, "dati.txt", 2);
       listing.Write(Text(300));
       if (end == End::kClose) listing.Close();
       if (end == End::kAbandon) listing.Abandon();
@@ -163,7 +182,7 @@ TEST(ListingFileTest, AnOldListingOnTheHostIsReplaced) {
     std::ofstream(path, std::ios::binary) << Text(300000);
     PosixFileSystem fs;
     ListingFile listing;
-    listing.Create(fs, path, "dati.txt");
+    listing.Create(fs, path, "dati.txt", 2);
     listing.Write(Text(70000 + close));
     close ? listing.Close() : listing.Abandon();
     EXPECT_EQ(content(), Text(close ? 70001 : 70000 - 70000 % 128)) << close;
@@ -184,7 +203,7 @@ TEST(ListingFileTest, ARefusedSwapIsAnErrorOfTheName) {
     fs.AddFile(kPath, "an older listing");
     fs.Fail(FileCall::kExchange, refused);
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write("text");
     const auto error = Raised([&] { listing.Close(); });
     ASSERT_TRUE(error.has_value()) << refused;
@@ -203,9 +222,9 @@ TEST(ListingFileTest, AfterTheSwap) {
   {
     FakeFileSystem fs;
     fs.AddFile(kPath, "an older listing");
-    fs.Fail(FileCall::kDiscard, EIO);
+    fs.Fail(FileCall::kUnlink, EIO);
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write("text");
     EXPECT_FALSE(Raised([&] { listing.Close(); }).has_value());
     EXPECT_TRUE(Holds(fs, kPath, "text"));
@@ -213,7 +232,7 @@ TEST(ListingFileTest, AfterTheSwap) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   listing.Write("text");
   fs.AddDirectory(kPath);
   const auto error = Raised([&] { listing.Close(); });
@@ -258,7 +277,7 @@ TEST(ListingFileTest, CreateFailures) {
     FakeFileSystem fs;
     c.arm(fs);
     ListingFile listing;
-    const auto error = Raised([&] { listing.Create(fs, kPath, "dati.txt"); });
+    const auto error = Raised([&] { listing.Create(fs, kPath, "dati.txt", 2); });
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->number(), c.number) << c.what;
     EXPECT_EQ(error->site(), ErrorSite::kListingCreate) << c.what;
@@ -307,7 +326,7 @@ TEST(ListingFileTest, WriteFailuresAreError101) {
     fs.AddDirectory("out");
     c.arm(fs);
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     const auto error = Raised([&] {
       for (std::size_t at = 0; at < text.size(); at += 100) listing.Write(text.substr(at, 100));
       listing.Close();
@@ -336,7 +355,7 @@ TEST(ListingFileTest, WithoutNamelessFiles) {
     fs.Fail(FileCall::kOpen, EEXIST, 2);  // the first hidden name is taken
     fs.AddDirectory("out");
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write(Text(300));
     const std::vector<std::string> names = fs.Names();
     ASSERT_EQ(names.size(), 2u) << close;
@@ -359,7 +378,7 @@ TEST(ListingFileTest, ATakenNameAtTheEndIsPassedOver) {
   fs.Fail(FileCall::kLinkAt, EEXIST, 1);
   fs.Fail(FileCall::kLinkAt, EEXIST, 2);
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   listing.Write("text");
   listing.Close();
   EXPECT_TRUE(Holds(fs, kPath, "text"));
@@ -374,7 +393,7 @@ TEST(ListingFileTest, AHardLinkUnderTheNameIsReplaced) {
   fs.AddFile("out/notes.txt", "notes");
   fs.AddLink("out/notes.txt", kPath);
   ListingFile listing;
-  listing.Create(fs, kPath, "dati.txt");
+  listing.Create(fs, kPath, "dati.txt", 2);
   listing.WriteLine("listing");
   listing.Close();
   EXPECT_TRUE(Holds(fs, kPath, "listing\r\n"));
@@ -388,7 +407,7 @@ TEST(ListingFileTest, NeverPutInPlaceOverTheDataFile) {
     FakeFileSystem fs;
     fs.AddFile("out/dati.txt", "1 0 1");
     ListingFile listing;
-    listing.Create(fs, kPath, "out/dati.txt");
+    listing.Create(fs, kPath, "out/dati.txt", 2);
     listing.Write(Text(1000));
     fs.AddLink("out/dati.txt", kPath);
     const auto error = Raised([&] { close ? listing.Close() : listing.Abandon(); });
@@ -411,8 +430,8 @@ TEST(ListingFileTest, TwoRunsAtOnce) {
   FakeFileSystem fs;
   fs.AddDirectory("out");
   ListingFile first, second;
-  first.Create(fs, kPath, "dati.txt");
-  second.Create(fs, kPath, "dati.txt");
+  first.Create(fs, kPath, "dati.txt", 2);
+  second.Create(fs, kPath, "dati.txt", 2);
   const std::string a(150000, 'a'), b(100000, 'b');
   for (std::size_t at = 0; at < a.size(); at += 1000) {
     first.Write(a.substr(at, 1000));
@@ -444,7 +463,7 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     fs.AddDirectory("out");
     fs.Fail(c.call, c.error);
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write("text");
     const auto error = Raised([&] { listing.Close(); });
     ASSERT_TRUE(error.has_value()) << c.what;
@@ -468,14 +487,13 @@ struct Outcome {
 
 Outcome RunListing(std::size_t threads, std::uint64_t full, std::uint64_t stop, bool close,
                    bool pass) {
-  const testing::ScopedThreadLimit limit(threads);
   FakeFileSystem fs;
   fs.AddDirectory("out");
   if (full != std::uint64_t(-1)) fs.FailAfter(FileCall::kWrite, full, ENOSPC);
   Outcome outcome;
   {
     ListingFile listing;
-    listing.Create(fs, kPath, "dati.txt");
+    listing.Create(fs, kPath, "dati.txt", threads);
     const std::string text = Text(50000);
     std::string passed;
     const auto error = Raised([&] {

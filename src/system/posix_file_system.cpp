@@ -7,8 +7,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace prox {
 namespace {
@@ -18,28 +19,13 @@ long Result(long value) { return value < 0 ? -errno : value; }
 
 int StatusFrom(int result, const struct stat& st, FileStatus* status) {
   if (result != 0) return -errno;
-  status->type = S_ISREG(st.st_mode)   ? FileType::kRegular
+  status->Type = S_ISREG(st.st_mode)   ? FileType::kRegular
                  : S_ISDIR(st.st_mode) ? FileType::kDirectory
                                        : FileType::kOther;
-  status->size = static_cast<std::uint64_t>(st.st_size);
-  status->device = static_cast<std::uint64_t>(st.st_dev);
-  status->inode = static_cast<std::uint64_t>(st.st_ino);
+  status->Size = static_cast<std::uint64_t>(st.st_size);
+  status->Device = static_cast<std::uint64_t>(st.st_dev);
+  status->Inode = static_cast<std::uint64_t>(st.st_ino);
   return 0;
-}
-
-// The descriptors Discard keeps; a signal handler may add one.
-std::atomic<int> discarded[kDiscardedKept];
-std::atomic<std::size_t> discarded_count{0};
-
-// Keeps fd for ReleaseDiscardedFiles; false when there is no room left.
-bool KeepDiscarded(int fd) {
-  const std::size_t k = discarded_count.fetch_add(1);
-  if (k >= kDiscardedKept) {
-    discarded_count.fetch_sub(1);
-    return false;
-  }
-  discarded[k].store(fd);
-  return true;
 }
 
 }  // namespace
@@ -117,36 +103,6 @@ int PosixFileSystem::Unlink(const std::string& path) {
   return static_cast<int>(Result(::unlink(path.c_str())));
 }
 
-int PosixFileSystem::Discard(const std::string& path) {
-#ifdef O_PATH
-  // A descriptor of the name's file itself, which opens nothing (no device,
-  // no link followed) and keeps the file in being once its name is gone.
-  const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Unlink(path);
-  struct stat st;
-  const bool later = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                     static_cast<std::uint64_t>(st.st_size) >= kDiscardedLater;
-  const int result = Unlink(path);
-  if (result != 0 || !later || !KeepDiscarded(fd)) ::close(fd);
-  return result;
-#else
-  return Unlink(path);
-#endif
-}
-
-void ReleaseDiscardedFiles() {
-  const std::size_t count = discarded_count.exchange(0);
-  if (count == 0) return;
-  if (::fork() == 0) {
-    // The caller's standard streams end with the caller, not with this.
-    ::close(STDIN_FILENO);
-    ::close(STDOUT_FILENO);
-    ::close(STDERR_FILENO);
-    ::_exit(0);
-  }
-  for (std::size_t k = 0; k < count; ++k) ::close(discarded[k].load());
-}
-
 int PosixFileSystem::Stat(const std::string& path, FileStatus* status) {
   struct stat st;
   return StatusFrom(::stat(path.c_str(), &st), st, status);
@@ -160,6 +116,13 @@ int PosixFileSystem::LStat(const std::string& path, FileStatus* status) {
 int PosixFileSystem::FStat(int fd, FileStatus* status) {
   struct stat st;
   return StatusFrom(::fstat(fd, &st), st, status);
+}
+
+int PosixFileSystem::RealPath(const std::string& path, std::string* resolved) {
+  char name[PATH_MAX];
+  if (::realpath(path.c_str(), name) == nullptr) return -errno;
+  *resolved = name;
+  return 0;
 }
 
 int PosixFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const char** at) {
@@ -193,5 +156,7 @@ int PosixFileSystem::ListDirectory(const std::string& dir, std::vector<std::stri
   ::closedir(d);
   return -err;
 }
+
+int PosixFileSystem::ProcessId() { return static_cast<int>(::getpid()); }
 
 }  // namespace prox

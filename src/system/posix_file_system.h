@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "system/file_system.h"
 
@@ -23,26 +25,15 @@ class PosixFileSystem final : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Exchange(const std::string& a, const std::string& b) override;
   int Unlink(const std::string& path) override;
-  // A regular file of kDiscardedLater bytes or more stays open under no
-  // name (for at most kDiscardedKept files) until ReleaseDiscardedFiles.
-  int Discard(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
+  int RealPath(const std::string& path, std::string* resolved) override;
   int Map(int fd, std::uint64_t offset, std::size_t size, const char** at) override;
   int Unmap(const char* at, std::size_t size) override;
   int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
+  int ProcessId() override;
 };
-
-inline constexpr std::uint64_t kDiscardedLater = std::uint64_t{8} << 20;
-inline constexpr std::size_t kDiscardedKept = 8;
-
-// At the end of the program, after its last output: the files Discard kept
-// open are handed to a child process that holds nothing else of the
-// program's (its standard streams closed) and ends at once, so that the
-// kernel frees their room as that process ends, not this one. The program
-// does not wait for it. Where no process can be made, they are closed here.
-void ReleaseDiscardedFiles();
 
 }  // namespace prox
 

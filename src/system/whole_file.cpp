@@ -1,45 +1,54 @@
 #include "system/whole_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-
-#include "system/write_all.h"
 
 namespace prox {
 namespace {
 
 // Opens a new file beside `path`; its name goes to `temporary`.
-int CreateBeside(const std::string& path, std::string& temporary, ErrorSite site) {
+int CreateBeside(FileSystem& fs, const std::string& path, std::string& temporary, ErrorSite site) {
+  const std::string stem = path + ".tmp-" + std::to_string(fs.ProcessId()) + "-";
   for (unsigned attempt = 0;; ++attempt) {
-    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary = stem + std::to_string(attempt);
+    const int fd = fs.Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) return fd;
-    if (errno == EINTR || (errno == EEXIST && attempt < 100)) continue;
-    const int err = errno;
+    if (fd == -EEXIST && attempt < 100) continue;
     // The name's directory is missing, not the file.
-    RaiseRuntimeError(err == ENOENT ? kPathNotFound : ErrorNumberForOpen(err), site);
+    RaiseRuntimeError(fd == -ENOENT ? kPathNotFound : ErrorNumberForOpen(-fd), site);
   }
 }
 
 // A target that exists and is not a regular file (a terminal, a pipe,
 // /dev/stdout) is written in place: renaming over it would replace the
 // device or the link itself.
-bool WrittenInPlace(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+bool WrittenInPlace(FileSystem& fs, const std::string& path) {
+  FileStatus status;
+  return fs.Stat(path, &status) == 0 && status.Type != FileType::kRegular &&
+         status.Type != FileType::kDirectory;
+}
+
+// Writes all of data to fd, going on after short writes; false when the
+// file system refuses some.
+bool WriteAll(FileSystem& fs, int fd, std::string_view data) {
+  while (!data.empty()) {
+    const long n = fs.Write(fd, data.data(), data.size());
+    if (n < 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace
 
-WholeFile::WholeFile(const std::string& path, ErrorSite site) : path_(path), site_(site) {
-  if (WrittenInPlace(path)) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) RaiseRuntimeError(ErrorNumberForOpen(errno), site);
+WholeFile::WholeFile(FileSystem& fs, const std::string& path, ErrorSite site)
+    : fs_(fs), path_(path), site_(site) {
+  if (WrittenInPlace(fs, path)) {
+    fd_ = fs.Open(path, O_WRONLY | O_TRUNC);
+    if (fd_ < 0) RaiseRuntimeError(ErrorNumberForOpen(-fd_), site);
   } else {
-    fd_ = CreateBeside(path, temporary_, site);
+    fd_ = CreateBeside(fs, path, temporary_, site);
   }
   buffer_.reserve(kBufferBytes);
 }
@@ -48,16 +57,16 @@ WholeFile::~WholeFile() { Discard(); }
 
 bool WholeFile::Discard() {
   if (fd_ < 0) return true;
-  const bool closed = ::close(fd_) == 0;
+  const bool closed = fs_.Close(fd_) == 0;
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) fs_.Unlink(temporary_);
   return closed;
 }
 
 void WholeFile::Write(std::string_view text) {
   if (buffer_.size() + text.size() > kBufferBytes) Flush();
   if (text.size() >= kBufferBytes) {
-    if (!WriteAll(fd_, text)) {
+    if (!WriteAll(fs_, fd_, text)) {
       Discard();
       RaiseRuntimeError(kDiskWriteError, site_);
     }
@@ -67,7 +76,7 @@ void WholeFile::Write(std::string_view text) {
 }
 
 void WholeFile::Flush() {
-  const bool written = WriteAll(fd_, buffer_);
+  const bool written = WriteAll(fs_, fd_, buffer_);
   buffer_.clear();
   if (!written) {
     Discard();
@@ -77,21 +86,22 @@ void WholeFile::Flush() {
 
 void WholeFile::Commit() {
   Flush();
-  const bool closed = ::close(fd_) == 0;
+  const bool closed = fs_.Close(fd_) == 0;
   fd_ = -1;
   if (temporary_.empty()) {
     if (!closed) RaiseRuntimeError(kDiskWriteError, site_);
     return;
   }
-  if (!closed || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    ::unlink(temporary_.c_str());
+  if (!closed || fs_.Rename(temporary_, path_) != 0) {
+    fs_.Unlink(temporary_);
     RaiseRuntimeError(kDiskWriteError, site_);
   }
   temporary_.clear();
 }
 
-void WriteWholeFile(const std::string& path, std::string_view content, ErrorSite site) {
-  WholeFile file(path, site);
+void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view content,
+                    ErrorSite site) {
+  WholeFile file(fs, path, site);
   file.Write(content);
   file.Commit();
 }

@@ -1,15 +1,17 @@
 // A file written whole or not at all.
 //
 // The content goes into a new file beside the target (its name with
-// ".tmp-" and a number added, created exclusively), which is renamed over
-// the target once complete. The target then holds either the whole new
-// content or what it held before; a failure leaves no file behind. A
+// ".tmp-", the process id, "-" and a number added, created exclusively),
+// which is renamed over the target once complete. The target then holds
+// either the whole new content or what it held before; a failure leaves no
+// file behind. A
 // target that exists and is neither a regular file nor a directory (a
 // device, a pipe) is written in place.
 //
 // WholeFile writes the content as it comes, through a buffer of 64 kB, so
 // that a large file is never held whole; WriteWholeFile writes a content
-// held already.
+// held already. Every call goes through the FileSystem given, which must
+// outlive the WholeFile.
 #ifndef PROX_SYSTEM_WHOLE_FILE_H_
 #define PROX_SYSTEM_WHOLE_FILE_H_
 
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "base/runtime_error.h"
+#include "system/file_system.h"
 
 namespace prox {
 
@@ -27,8 +30,8 @@ namespace prox {
 // cannot be written or put in place.
 class WholeFile {
  public:
-  // Starts the new file for `path`.
-  WholeFile(const std::string& path, ErrorSite site);
+  // Starts the new file for `path` in fs.
+  WholeFile(FileSystem& fs, const std::string& path, ErrorSite site);
   // Without Commit(), the new file is removed and the target stays as it was
   // (a target written in place keeps what it was given).
   ~WholeFile();
@@ -47,6 +50,7 @@ class WholeFile {
   // Closes the new file and removes it; true when the close went well.
   bool Discard();
 
+  FileSystem& fs_;
   std::string path_;
   std::string temporary_;  // the new file's name; empty when written in place
   ErrorSite site_;
@@ -55,7 +59,8 @@ class WholeFile {
 };
 
 // The whole content, as WholeFile writes it.
-void WriteWholeFile(const std::string& path, std::string_view content, ErrorSite site);
+void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view content,
+                    ErrorSite site);
 
 }  // namespace prox
 

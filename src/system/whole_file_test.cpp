@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/raised.h"
+#include "system/posix_file_system.h"
 
 namespace prox {
 namespace {
@@ -51,7 +52,8 @@ std::string Read(const std::string& path) {
 TEST(WholeFileTest, PiecesOfAnySizeArriveInOrder) {
   const std::size_t sizes[] = {0, 1, 100, 65535, 65536, 65537, 200000, 3, 70000};
   Scratch dir;
-  WholeFile file(dir / "t.csv", kSite);
+  PosixFileSystem fs;
+  WholeFile file(fs, dir / "t.csv", kSite);
   std::string want;
   char letter = 'a';
   for (const std::size_t size : sizes) {
@@ -67,29 +69,31 @@ TEST(WholeFileTest, PiecesOfAnySizeArriveInOrder) {
 
 TEST(WholeFileTest, WithoutCommitTheTargetStaysAsItWas) {
   Scratch dir;
+  PosixFileSystem fs;
   std::ofstream(dir / "t.csv") << "old";
   {
-    WholeFile file(dir / "t.csv", kSite);
+    WholeFile file(fs, dir / "t.csv", kSite);
     file.Write(std::string(100000, 'x'));
   }
   EXPECT_EQ(Read(dir / "t.csv"), "old");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
-  WriteWholeFile(dir / "t.csv", "new", kSite);
+  WriteWholeFile(fs, dir / "t.csv", "new", kSite);
   EXPECT_EQ(Read(dir / "t.csv"), "new");
 }
 
 TEST(WholeFileTest, FailuresRaiseAtTheSite) {
   Scratch dir;
-  EXPECT_EQ(Raised([&] { WholeFile file(dir / "no/t.csv", kSite); }),
+  PosixFileSystem fs;
+  EXPECT_EQ(Raised([&] { WholeFile file(fs, dir / "no/t.csv", kSite); }),
             "Runtime error 003 at 0004:0010.");
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   // A device is written in place; /dev/full refuses every byte.
-  EXPECT_EQ(Raised([] {
-              WholeFile file("/dev/full", kSite);
+  EXPECT_EQ(Raised([&] {
+              WholeFile file(fs, "/dev/full", kSite);
               file.Write(std::string(200000, 'x'));
             }),
             "Runtime error 101 at 0004:0010.");
-  EXPECT_EQ(Raised([] { WriteWholeFile("/dev/full", "x", kSite); }),
+  EXPECT_EQ(Raised([&] { WriteWholeFile(fs, "/dev/full", "x", kSite); }),
             "Runtime error 101 at 0004:0010.");
 }
 

@@ -58,22 +58,26 @@ std::shared_ptr<FakeFileSystem::Node> FakeFileSystem::MakeNode(const std::string
 }
 
 void FakeFileSystem::AddFile(const std::string& path, std::string content) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   MakeNode(Normalise(path), FileType::kRegular)->content = std::move(content);
 }
 
 void FakeFileSystem::AddPipe(const std::string& path, std::string content) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto node = MakeNode(Normalise(path), FileType::kOther);
   node->pipe = true;
   node->content = std::move(content);
 }
 
 void FakeFileSystem::AddSizelessFile(const std::string& path, std::string content) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto node = MakeNode(Normalise(path), FileType::kRegular);
   node->sizeless = true;
   node->content = std::move(content);
 }
 
 void FakeFileSystem::AddDirectory(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   MakeNode(Normalise(path), FileType::kDirectory);
 }
 
@@ -83,14 +87,19 @@ std::shared_ptr<FakeFileSystem::Node> FakeFileSystem::Find(const std::string& pa
 }
 
 std::optional<std::string> FakeFileSystem::Content(const std::string& path) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto node = Find(path);
   if (node == nullptr || node->type == FileType::kDirectory) return std::nullopt;
   return node->content;
 }
 
-bool FakeFileSystem::Exists(const std::string& path) const { return Find(path) != nullptr; }
+bool FakeFileSystem::Exists(const std::string& path) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return Find(path) != nullptr;
+}
 
 std::vector<std::string> FakeFileSystem::Names() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> names;
   for (const auto& [name, node] : names_) {
     if (!IsRoot(name)) names.push_back(name);
@@ -99,6 +108,7 @@ std::vector<std::string> FakeFileSystem::Names() const {
 }
 
 void FakeFileSystem::AddLink(const std::string& path, const std::string& link) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto node = Find(path);
   if (node != nullptr) names_[Normalise(link)] = node;
 }
@@ -110,15 +120,33 @@ int FakeFileSystem::CheckParent(const std::string& normal) const {
 }
 
 void FakeFileSystem::Fail(FileCall call, int error, int nth, const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   faults_.push_back(Fault{call, error, Normalise(path), nth, 0, std::nullopt});
 }
 
 void FakeFileSystem::FailAfter(FileCall call, std::uint64_t bytes, int error,
                                const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   faults_.push_back(Fault{call, error, Normalise(path), 0, 0, bytes});
 }
 
+void FakeFileSystem::LimitTransfers(std::size_t bytes) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  transfer_limit_ = bytes;
+}
+
+std::size_t FakeFileSystem::open_descriptors() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return open_.size();
+}
+
+std::size_t FakeFileSystem::mapped_windows() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return mappings_.size();
+}
+
 int FakeFileSystem::calls(FileCall call) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto it = calls_.find(call);
   return it == calls_.end() ? 0 : it->second;
 }
@@ -163,6 +191,7 @@ FakeFileSystem::OpenFile* FakeFileSystem::Descriptor(int fd) {
 }
 
 int FakeFileSystem::Open(const std::string& path, int flags, unsigned /*mode*/) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kOpen, path)) return -error;
   const std::string normal = Normalise(path);
   const int access = flags & O_ACCMODE;
@@ -189,6 +218,7 @@ int FakeFileSystem::Open(const std::string& path, int flags, unsigned /*mode*/) 
 }
 
 long FakeFileSystem::Read(int fd, void* buffer, std::size_t size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kRead, file->path)) return -error;
@@ -207,6 +237,7 @@ long FakeFileSystem::Read(int fd, void* buffer, std::size_t size) {
 }
 
 long FakeFileSystem::Write(int fd, const void* data, std::size_t size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kWrite, file->path)) return -error;
@@ -224,6 +255,7 @@ long FakeFileSystem::Write(int fd, const void* data, std::size_t size) {
 }
 
 int FakeFileSystem::Close(int fd) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto it = open_.find(fd);
   if (it == open_.end()) return -EBADF;
   const std::string path = it->second.path;
@@ -232,10 +264,10 @@ int FakeFileSystem::Close(int fd) {
 }
 
 void FakeFileSystem::Describe(const Node& node, FileStatus* status) {
-  status->type = node.pipe ? FileType::kOther : node.type;
-  status->size = node.sizeless ? 0 : node.content.size();
-  status->device = 1;
-  status->inode = node.inode;
+  status->Type = node.pipe ? FileType::kOther : node.type;
+  status->Size = node.sizeless ? 0 : node.content.size();
+  status->Device = 1;
+  status->Inode = node.inode;
 }
 
 int FakeFileSystem::StatPath(const std::string& path, FileStatus* status) const {
@@ -249,6 +281,7 @@ int FakeFileSystem::StatPath(const std::string& path, FileStatus* status) const 
 }
 
 int FakeFileSystem::FTruncate(int fd, std::uint64_t size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kFTruncate, file->path)) return -error;
@@ -258,6 +291,7 @@ int FakeFileSystem::FTruncate(int fd, std::uint64_t size) {
 }
 
 int FakeFileSystem::LinkAt(int fd, const std::string& new_path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kLinkAt, new_path)) return -error;
@@ -269,6 +303,7 @@ int FakeFileSystem::LinkAt(int fd, const std::string& new_path) {
 }
 
 int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kRename, to)) return -error;
   const std::string source = Normalise(from), target = Normalise(to);
   const auto node = Find(source);
@@ -282,6 +317,7 @@ int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 int FakeFileSystem::Exchange(const std::string& a, const std::string& b) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kExchange, b)) return -error;
   const auto first = Find(a), second = Find(b);
   if (first == nullptr || second == nullptr) return -ENOENT;
@@ -291,12 +327,8 @@ int FakeFileSystem::Exchange(const std::string& a, const std::string& b) {
 }
 
 int FakeFileSystem::Unlink(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kUnlink, path)) return -error;
-  return RemoveName(path);
-}
-
-int FakeFileSystem::Discard(const std::string& path) {
-  if (const int error = Injected(FileCall::kDiscard, path)) return -error;
   return RemoveName(path);
 }
 
@@ -309,16 +341,19 @@ int FakeFileSystem::RemoveName(const std::string& path) {
 }
 
 int FakeFileSystem::Stat(const std::string& path, FileStatus* status) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kStat, path)) return -error;
   return StatPath(path, status);
 }
 
 int FakeFileSystem::LStat(const std::string& path, FileStatus* status) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kLStat, path)) return -error;
   return StatPath(path, status);
 }
 
 int FakeFileSystem::FStat(int fd, FileStatus* status) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kFStat, file->path)) return -error;
@@ -326,7 +361,33 @@ int FakeFileSystem::FStat(int fd, FileStatus* status) {
   return 0;
 }
 
+int FakeFileSystem::RealPath(const std::string& path, std::string* resolved) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (const int error = Injected(FileCall::kRealPath, path)) return -error;
+  const std::string normal = Normalise(path);
+  std::string out = !normal.empty() && normal[0] == '/' ? "/" : "";
+  std::size_t begin = out.size();
+  while (begin < normal.size()) {
+    std::size_t end = normal.find('/', begin);
+    if (end == std::string::npos) end = normal.size();
+    const std::string part = normal.substr(begin, end - begin);
+    begin = end + 1;
+    const auto node = Find(out);
+    if (node == nullptr) return -ENOENT;
+    if (node->type != FileType::kDirectory) return -ENOTDIR;
+    if (part == "..") {
+      if (!IsRoot(out)) out = Parent(out);
+    } else {
+      out += IsRoot(out) ? part : "/" + part;
+    }
+  }
+  if (Find(out) == nullptr) return -ENOENT;
+  *resolved = out;
+  return 0;
+}
+
 int FakeFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const char** at) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   OpenFile* file = Descriptor(fd);
   if (file == nullptr) return -EBADF;
   if (const int error = Injected(FileCall::kMap, file->path)) return -error;
@@ -340,6 +401,7 @@ int FakeFileSystem::Map(int fd, std::uint64_t offset, std::size_t size, const ch
 }
 
 int FakeFileSystem::Unmap(const char* at, std::size_t size) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kUnmap, "")) return -error;
   const auto it = mappings_.find(at);
   if (it == mappings_.end() || it->second != size) return -EINVAL;
@@ -348,6 +410,7 @@ int FakeFileSystem::Unmap(const char* at, std::size_t size) {
 }
 
 int FakeFileSystem::ListDirectory(const std::string& dir, std::vector<std::string>* names) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kListDirectory, dir)) return -error;
   const std::string normal = Normalise(dir);
   const auto node = Find(normal);

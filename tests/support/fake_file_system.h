@@ -5,7 +5,10 @@
 // node that its names (hard links) and open descriptors share; O_TMPFILE
 // makes a node without a name. Descriptors are handed out lowest first
 // from 3. A mapping is a pointer into the file's content: do
-// not write to a file while it is mapped. Not thread-safe.
+// not write to a file while it is mapped. Every call may be made from any
+// thread (one at a time, under a lock). RealPath resolves "." and ".." (a
+// root's ".." is the root); the current directory "" has no name from
+// "/", so a relative name stays relative. ProcessId is kProcessId.
 //
 // Faults are armed beforehand and counted from the moment they are armed:
 //   fs.Fail(FileCall::kWrite, ENOSPC, 3);               // the 3rd Write fails
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,10 +40,10 @@ enum class FileCall {
   kRename,
   kExchange,
   kUnlink,
-  kDiscard,
   kStat,
   kLStat,
   kFStat,
+  kRealPath,
   kMap,
   kUnmap,
   kListDirectory
@@ -47,6 +51,8 @@ enum class FileCall {
 
 class FakeFileSystem final : public FileSystem {
  public:
+  static constexpr int kProcessId = 4242;
+
   FakeFileSystem();
 
   // A regular file (its directories are made as needed).
@@ -76,11 +82,11 @@ class FakeFileSystem final : public FileSystem {
   // one that crosses the mark is short, the next fails with `error`.
   void FailAfter(FileCall call, std::uint64_t bytes, int error, const std::string& path = {});
   // Every Read and Write moves at most `bytes` bytes.
-  void LimitTransfers(std::size_t bytes) { transfer_limit_ = bytes; }
+  void LimitTransfers(std::size_t bytes);
 
   // Descriptors open and windows mapped now; calls of a kind made so far.
-  std::size_t open_descriptors() const { return open_.size(); }
-  std::size_t mapped_windows() const { return mappings_.size(); }
+  std::size_t open_descriptors() const;
+  std::size_t mapped_windows() const;
   int calls(FileCall call) const;
 
   int Open(const std::string& path, int flags, unsigned mode = 0666) override;
@@ -92,13 +98,14 @@ class FakeFileSystem final : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Exchange(const std::string& a, const std::string& b) override;
   int Unlink(const std::string& path) override;
-  int Discard(const std::string& path) override;
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
+  int RealPath(const std::string& path, std::string* resolved) override;
   int Map(int fd, std::uint64_t offset, std::size_t size, const char** at) override;
   int Unmap(const char* at, std::size_t size) override;
   int ListDirectory(const std::string& dir, std::vector<std::string>* names) override;
+  int ProcessId() override { return kProcessId; }
 
  private:
   struct Node {
@@ -129,7 +136,7 @@ class FakeFileSystem final : public FileSystem {
   std::shared_ptr<Node> MakeNode(const std::string& path, FileType type);
   // Counts the call and returns the error of the fault it triggers, or 0.
   int Injected(FileCall call, const std::string& path);
-  // Unlink and Discard once the call is let through.
+  // Unlink once the call is let through.
   int RemoveName(const std::string& path);
   // How many of `size` bytes a Read or Write may move: -error when none may.
   long Allowed(FileCall call, const std::string& path, std::size_t size);
@@ -140,6 +147,7 @@ class FakeFileSystem final : public FileSystem {
   static void Describe(const Node& node, FileStatus* status);
   int StatPath(const std::string& path, FileStatus* status) const;
 
+  mutable std::mutex mutex_;  // held by every public call
   std::map<std::string, std::shared_ptr<Node>> names_;
   std::map<int, OpenFile> open_;
   std::map<const char*, std::size_t> mappings_;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/parallel.h"
 #include "estimate/estimate_prox.h"
 #include "patterns/pattern_list.h"
 #include "patterns/pattern_set.h"
@@ -38,6 +39,7 @@ inline ResponseBits BitsOf(std::string_view responses) {
 // with the code 1. REQUIRES: one character per item, some right and some
 // wrong.
 inline PatternSet PatternSetOf(std::uint32_t items, const Patterns& patterns) {
+  Workers workers(8);
   PatternSet set;
   set.ItemCount = items;
   PatternListBuilder builder;
@@ -50,7 +52,7 @@ inline PatternSet PatternSetOf(std::uint32_t items, const Patterns& patterns) {
     set.ValidCount += frequency;
   }
   set.SubjectCount = set.ValidCount;
-  set.PatternList = builder.Finish();
+  set.PatternList = builder.Finish(workers);
   return set;
 }
 
@@ -63,7 +65,8 @@ inline PatternSet PatternSetOf(std::uint32_t items, const std::vector<std::strin
 
 // The estimates of the set; a test failure when there are none.
 inline ProxEstimates EstimatesOf(const PatternSet& set) {
-  std::variant<ProxEstimates, NoEstimate> outcome = EstimateProx(set);
+  Workers workers(8);
+  std::variant<ProxEstimates, NoEstimate> outcome = EstimateProx(workers, set);
   EXPECT_TRUE(std::holds_alternative<ProxEstimates>(outcome)) << "no estimate";
   if (!std::holds_alternative<ProxEstimates>(outcome)) return ProxEstimates();
   return std::get<ProxEstimates>(std::move(outcome));

@@ -1,0 +1,168 @@
+#include "driver/run_steps.h"
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/memory_budget.h"
+#include "base/parallel.h"
+#include "base/runtime_error.h"
+#include "driver/messages.h"
+#include "driver/run_environment.h"
+#include "support/fake_console.h"
+#include "support/fake_file_system.h"
+#include "support/fixed_clock.h"
+#include "support/rasch_sample.h"
+#include "system/listing_file.h"
+
+namespace prox {
+namespace {
+
+constexpr std::uint32_t kSubjects = 60;
+constexpr std::uint32_t kItems = 8;
+
+// A data file of kSubjects records: a subject code, then kItems answers.
+std::string DataFile() {
+  const std::vector<std::string> rows =
+      testing::SimulateRasch(testing::EvenDifficulties(kItems, -1.5, 1.5), kSubjects, 1.0, 7);
+  std::string text;
+  for (std::size_t v = 0; v < rows.size(); ++v) {
+    text += std::to_string(100 + v);
+    for (const char answer : rows[v]) text += std::string(" ") + answer;
+    text += "\n";
+  }
+  return text;
+}
+
+// One results file: its name, where RunFiles holds it, the site of its errors.
+struct ResultsFile {
+  const char* name;
+  std::optional<std::string> RunFiles::*path;
+  ErrorSite site;
+};
+
+const ResultsFile kResultsFiles[] = {
+    {"items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
+    {"persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
+    {"summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
+    {"report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
+};
+
+std::string Old(const ResultsFile& file) { return std::string("old ") + file.name; }
+
+// The temporary a results file is written under, first try.
+std::string Temporary(const ResultsFile& file) {
+  return std::string(file.name) + ".tmp-" + std::to_string(FakeFileSystem::kProcessId) + "-0";
+}
+
+// A run asking for all four results files, each of which holds an older
+// version; the data file and the results files in the fake's current
+// directory. Returns the run-time error raised, if any.
+std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
+  fs.AddFile("DATI.TXT", DataFile());
+  RunFiles files;
+  files.DataFilePath = "DATI.TXT";
+  files.ListingPath = "DATI.LIS";
+  for (const ResultsFile& file : kResultsFiles) {
+    fs.AddFile(file.name, Old(file));
+    files.*file.path = file.name;
+  }
+  RunParameters parameters{.SubjectCount = kSubjects,
+                           .ItemCount = kItems,
+                           .DataFileName = "DATI.TXT",
+                           .ListingFileName = "DATI.LIS",
+                           .TypedFileName = "DATI.TXT"};
+  Messages messages;
+  SetLanguage(messages, Language::kEnglish);
+  FakeConsole console;
+  ListingFile listing;
+  Workers workers(2);
+  MemoryBudget memory;
+  testing::FixedClock clock(0);
+  const RunEnvironment env{fs, workers, memory, clock};
+  try {
+    RunSteps(parameters, files, messages, console, listing, env,
+             {.Extended = true, .Language = Language::kEnglish});
+  } catch (const RuntimeError& error) {
+    listing.Abandon();
+    return error;
+  }
+  return std::nullopt;
+}
+
+// Each results file under each fault: the run ends with the error at that
+// file's site, the file holds its older version, no temporary is left and
+// no descriptor open; the files written before it are new, those after it
+// untouched.
+TEST(RunStepsTest, AFailedResultsFileLeavesItsOldVersion) {
+  struct Fault {
+    const char* what;
+    std::function<void(FakeFileSystem&, const ResultsFile&)> arm;
+    int number;
+  } faults[] = {
+      {"disk full at the 3rd write",
+       [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.LimitTransfers(64);
+         fs.Fail(FileCall::kWrite, ENOSPC, 3, Temporary(file));
+       },
+       kDiskWriteError},
+      {"a failed rename",
+       [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.Fail(FileCall::kRename, EIO, 1, file.name);
+       },
+       kDiskWriteError},
+      {"a refused create",
+       [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.Fail(FileCall::kOpen, EACCES, 1, Temporary(file));
+       },
+       kAccessDenied},
+      {"a full directory",
+       [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.Fail(FileCall::kOpen, ENOSPC, 1, Temporary(file));
+       },
+       kDiskWriteError},
+  };
+  for (const Fault& fault : faults) {
+    for (std::size_t k = 0; k < std::size(kResultsFiles); ++k) {
+      const ResultsFile& failing = kResultsFiles[k];
+      const std::string what = std::string(fault.what) + " on " + failing.name;
+      FakeFileSystem fs;
+      fault.arm(fs, failing);
+      const std::optional<RuntimeError> error = RunWithResults(fs);
+      ASSERT_TRUE(error.has_value()) << what;
+      EXPECT_EQ(error->number(), fault.number) << what;
+      EXPECT_EQ(error->site(), failing.site) << what;
+      for (std::size_t j = 0; j < std::size(kResultsFiles); ++j) {
+        const ResultsFile& file = kResultsFiles[j];
+        const std::optional<std::string> content = fs.Content(file.name);
+        ASSERT_TRUE(content.has_value()) << what << ": " << file.name;
+        EXPECT_EQ(*content == Old(file), j >= k) << what << ": " << file.name;
+      }
+      EXPECT_EQ(fs.Names(),
+                (std::vector<std::string>{"DATI.LIS", "DATI.TXT", "items.csv", "persons.csv",
+                                          "report.html", "summary.json"}))
+          << what << ": no temporary left";
+      EXPECT_EQ(fs.open_descriptors(), 0u) << what;
+    }
+  }
+}
+
+// The same run without a fault writes every file anew and leaves nothing else.
+TEST(RunStepsTest, ResultsFilesReplaceTheirOldVersions) {
+  FakeFileSystem fs;
+  EXPECT_FALSE(RunWithResults(fs).has_value());
+  for (const ResultsFile& file : kResultsFiles) {
+    const std::optional<std::string> content = fs.Content(file.name);
+    ASSERT_TRUE(content.has_value()) << file.name;
+    EXPECT_NE(*content, Old(file)) << file.name;
+    EXPECT_GT(content->size(), 3u * 64) << file.name << ": written in several pieces";
+  }
+  EXPECT_EQ(fs.Names().size(), 6u);
+  EXPECT_EQ(fs.open_descriptors(), 0u);
+}
+
+}  // namespace
+}  // namespace prox
