@@ -112,6 +112,12 @@ struct NoticeTexts {
   std::string_view CmlNotPositive;
 };
 
+// The words of the progress line (console/progress_line.h): its stages and
+// the word before an iteration's number.
+struct ProgressWords {
+  std::string_view Reading, Listing, CmlEstimates, ResultsFiles, Iteration;
+};
+
 // The HTML report: headings, labels, captions and the words inside the
 // pictures; each a plain text, escaped where it is written.
 struct ReportLabels {
@@ -195,6 +201,7 @@ struct Catalogue {
   ScreeningMessageTable ScreeningMessages;
   UsageTexts Usage;
   NoticeTexts Notices;
+  ProgressWords Progress;
   ReportLabels Report;
 };
 

@@ -98,6 +98,14 @@ const Catalogue EnglishTexts = {
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
         },
+    .Progress =
+        {
+            .Reading = "reading the data",
+            .Listing = "writing the listing",
+            .CmlEstimates = "CML estimates",
+            .ResultsFiles = "writing the results files",
+            .Iteration = "iteration",
+        },
     .Report =
         {
             .Title = "Rasch analysis",

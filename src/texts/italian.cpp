@@ -99,6 +99,14 @@ const Catalogue ItalianTexts = {
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
         },
+    .Progress =
+        {
+            .Reading = "lettura dei dati",
+            .Listing = "scrittura del listato",
+            .CmlEstimates = "stime CML",
+            .ResultsFiles = "scrittura dei file dei risultati",
+            .Iteration = "iterazione",
+        },
     .Report =
         {
             .Title = "Analisi di Rasch",
