@@ -2,9 +2,10 @@
 // of each, and prints one line: the median wall seconds of each command, the
 // median peak resident memory of A (kB, from the kernel's accounting of the
 // child) and, for every other command X, the median of the ratios A/X, round
-// by round.
+// by round. With --peaks, the median peak of every command, in command
+// order, stands where A's alone would.
 //
-//   measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' ['COMMAND C' ...]
+//   measure [--peaks] RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' ['COMMAND C' ...]
 // Each command runs under /bin/sh with STDIN_FILE as standard input and its
 // output thrown away.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,8 +54,14 @@ T Median(std::vector<T> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool peaks = argc > 1 && std::string_view(argv[1]) == "--peaks";
+  if (peaks) {
+    --argc;
+    ++argv;
+  }
   if (argc < 5) {
-    std::fprintf(stderr, "usage: measure RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' [...]\n");
+    std::fprintf(stderr,
+                 "usage: measure [--peaks] RUNS STDIN_FILE 'COMMAND A' 'COMMAND B' [...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -61,19 +69,21 @@ int main(int argc, char** argv) {
   const int commands = argc - 3;
   for (int c = 0; c < commands; ++c) RunOnce(argv[3 + c], input);
   std::vector<std::vector<double>> seconds(commands), ratios(commands);
-  std::vector<long> rss;
+  std::vector<std::vector<long>> rss(commands);
   for (int i = 0; i < runs; ++i) {
     std::vector<double> round(commands);
     for (int c = 0; c < commands; ++c) {
       const Sample sample = RunOnce(argv[3 + c], input);
       round[c] = sample.seconds;
       seconds[c].push_back(sample.seconds);
-      if (c == 0) rss.push_back(sample.max_rss_kb);
+      rss[c].push_back(sample.max_rss_kb);
     }
     for (int c = 1; c < commands; ++c) ratios[c].push_back(round[0] / round[c]);
   }
   for (int c = 0; c < commands; ++c) std::printf("%.4f ", Median(seconds[c]));
-  std::printf("%ld", Median(rss));
+  for (int c = 0; c < (peaks ? commands : 1); ++c) {
+    std::printf(c == 0 ? "%ld" : " %ld", Median(rss[c]));
+  }
   for (int c = 1; c < commands; ++c) std::printf(" %.3f", Median(ratios[c]));
   std::printf("\n");
   return 0;

@@ -1,6 +1,5 @@
 #include "console/progress_line.h"
 
-#include <ctime>
 #include <utility>
 
 namespace prox {
@@ -32,14 +31,17 @@ std::string ProgressText(const ProgressTexts& texts, ProgressStage stage, std::u
   return text + std::string(5 - number.size(), ' ') + number + "%";
 }
 
-ProgressLine::ProgressLine(ProgressTexts texts, Sink write, Clock now)
-    : texts_(std::move(texts)), write_(std::move(write)), now_(std::move(now)), start_ms_(now_()) {}
+ProgressLine::ProgressLine(ProgressTexts texts, Sink write, Clock& clock)
+    : texts_(std::move(texts)),
+      write_(std::move(write)),
+      clock_(clock),
+      start_ms_(clock.MonotonicMs()) {}
 
 ProgressLine::~ProgressLine() { Erase(); }
 
 void ProgressLine::Report(ProgressStage stage, std::uint64_t done, std::uint64_t total) {
   const std::scoped_lock lock(mutex_);
-  const std::uint64_t now = now_();
+  const std::uint64_t now = clock_.MonotonicMs();
   if (now - start_ms_ < kFirstShownMs) return;
   if (shown_ && now - drawn_ms_ < kRedrawMs) return;
   write_(kEraseLine + ProgressText(texts_, stage, done, total));
@@ -52,13 +54,6 @@ void ProgressLine::Erase() {
   if (!shown_) return;
   write_(kEraseLine);
   shown_ = false;
-}
-
-std::uint64_t MonotonicMs() {
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
 }  // namespace prox

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/progress.h"
+#include "system/clock.h"
 
 namespace prox {
 
@@ -40,12 +41,11 @@ class ProgressLine final : public Progress {
   static constexpr std::uint64_t kFirstShownMs = 500;
   static constexpr std::uint64_t kRedrawMs = 100;
 
-  // Milliseconds on a clock that never goes back.
-  using Clock = std::function<std::uint64_t()>;
   // The bytes of the line go to `write` (a terminal's descriptor, as a
-  // rule); the run's start is the clock's reading now.
+  // rule); the run's start is the clock's monotonic reading now. The clock
+  // must outlive the line.
   using Sink = std::function<void(const std::string& bytes)>;
-  ProgressLine(ProgressTexts texts, Sink write, Clock now);
+  ProgressLine(ProgressTexts texts, Sink write, Clock& clock);
   // Erases the line.
   ~ProgressLine() override;
   ProgressLine(const ProgressLine&) = delete;
@@ -59,15 +59,12 @@ class ProgressLine final : public Progress {
  private:
   ProgressTexts texts_;
   Sink write_;
-  Clock now_;
+  Clock& clock_;
   std::mutex mutex_;
   std::uint64_t start_ms_;
   std::uint64_t drawn_ms_ = 0;
   bool shown_ = false;
 };
-
-// The monotonic clock in milliseconds (CLOCK_MONOTONIC).
-std::uint64_t MonotonicMs();
 
 }  // namespace prox
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_clock.h"
+
 namespace prox {
 namespace {
 
@@ -38,39 +40,37 @@ TEST(ProgressTextTest, ShareOrCount) {
 
 // A line on a clock the test moves, its bytes collected.
 struct Watched {
-  std::uint64_t ms = 1000;
+  testing::FixedClock clock;
   std::string bytes;
-  ProgressLine line{kTexts, [this](const std::string& b) { bytes += b; }, [this] { return ms; }};
+  ProgressLine line{kTexts, [this](const std::string& b) { bytes += b; }, clock};
 };
 
 TEST(ProgressLineTest, AShortRunShowsNothing) {
-  std::string bytes;
-  {
-    std::uint64_t ms = 0;
-    ProgressLine line(
-        kTexts, [&](const std::string& b) { bytes += b; }, [&] { return ms; });
-    for (ms = 0; ms < ProgressLine::kFirstShownMs; ms += 10) {
-      line.Report(ProgressStage::kReading, ms, 1000);
-    }
-    line.Erase();
+  Watched w;
+  for (int ms = 0; ms < static_cast<int>(ProgressLine::kFirstShownMs); ms += 10) {
+    w.line.Report(ProgressStage::kReading, static_cast<std::uint64_t>(ms), 1000);
+    w.clock.Advance(10);
   }
-  EXPECT_EQ(bytes, "");
+  w.line.Erase();
+  EXPECT_EQ(w.bytes, "");
 }
 
 TEST(ProgressLineTest, RedrawnAtMostTenTimesASecondThenErased) {
+  testing::FixedClock clock;
   std::string bytes;
   int draws = 0;
   {
-    std::uint64_t ms = 0;
     ProgressLine line(
         kTexts,
         [&](const std::string& b) {
           bytes = b;
           ++draws;
         },
-        [&] { return ms; });
-    for (ms = ProgressLine::kFirstShownMs; ms < ProgressLine::kFirstShownMs + 1000; ++ms) {
-      line.Report(ProgressStage::kReading, ms, 10000);
+        clock);
+    clock.Advance(ProgressLine::kFirstShownMs);
+    for (std::uint64_t ms = 0; ms < 1000; ++ms) {
+      line.Report(ProgressStage::kReading, ProgressLine::kFirstShownMs + ms, 10000);
+      clock.Advance(1);
     }
     EXPECT_EQ(draws, 10);
     EXPECT_EQ(bytes, "\r\x1b[Kprox: reading the data   14%");
@@ -81,13 +81,13 @@ TEST(ProgressLineTest, RedrawnAtMostTenTimesASecondThenErased) {
 
 TEST(ProgressLineTest, EraseTakesTheLineOffUntilTheNextReport) {
   Watched w;
-  w.ms += ProgressLine::kFirstShownMs;
+  w.clock.Advance(ProgressLine::kFirstShownMs);
   w.line.Report(ProgressStage::kCmlEstimates, 3, 0);
   w.line.Erase();
   w.line.Erase();  // nothing shown: nothing written
   EXPECT_EQ(w.bytes, "\r\x1b[Kprox: CML estimates, iteration 3\r\x1b[K");
   w.bytes.clear();
-  w.ms += ProgressLine::kRedrawMs;
+  w.clock.Advance(ProgressLine::kRedrawMs);
   w.line.Report(ProgressStage::kCmlEstimates, 4, 0);
   EXPECT_EQ(w.bytes, "\r\x1b[Kprox: CML estimates, iteration 4");
   // No line end ever: the terminal's line is left blank with the cursor at its start.

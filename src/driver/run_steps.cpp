@@ -18,7 +18,6 @@
 #include "estimate/run_measures.h"
 #include "patterns/bad_token.h"
 #include "patterns/read_responses.h"
-#include "patterns/record_lines.h"
 #include "patterns/screening_report.h"
 #include "report/html_report.h"
 #include "report/results_tables.h"
@@ -144,7 +143,7 @@ void WriteResultsFiles(const RunEnvironment& env, const RunParameters& parameter
   }
   if (files.PersonTablePath) {
     WholeFile file(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite);
-    WritePersonTableCsv(input, file);
+    WritePersonTableCsv(env.Threads, env.Memory, input, file);
     file.Commit();
   }
   if (files.SummaryPath) {
@@ -207,8 +206,10 @@ PatternSet ReadData(const RunParameters& parameters, const RunFiles& files,
                     const RunEnvironment& env, const RunOptions& options) {
   FileSystem& fs = env.Files;
   try {
-    return ReadResponses(fs, env.Threads, files.DataFilePath, parameters.SubjectCount,
-                         parameters.ItemCount, files.PersonTablePath.has_value());
+    // The lines are looked at only when the run can say something of them.
+    return ReadResponses(
+        fs, env.Threads, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
+        {.subjects = files.PersonTablePath.has_value(), .record_lines = options.Extended});
   } catch (const RuntimeError& error) {
     if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
     const std::optional<BadToken> token =
@@ -250,12 +251,8 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   listing.Close();
 
-  // The lines are looked at again only when the run can say something of them.
-  const RecordLines lines =
-      options.Extended
-          ? CheckRecordLines(fs, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount)
-          : RecordLines{};
-  const std::vector<Warning> warnings = ReadingWarnings(patterns.Notes, lines, options.Language);
+  const std::vector<Warning> warnings =
+      ReadingWarnings(patterns.Notes, patterns.Notes.Lines, options.Language);
   const std::optional<CmlMethod> cml = CmlOf(env, patterns, analysis, options);
   if (ResultsAsked(files)) {
     WriteResultsFiles(env, parameters, files, patterns, analysis, cml, warnings, options.Language,

@@ -1,6 +1,8 @@
 #include "estimate/point_measure.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/parallel.h"
@@ -43,10 +45,15 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
   for (const FitPattern& p : patterns) {
     const double f = static_cast<double>(p.Frequency);
     const double fd = f * (p.Measure - spread.mean);
-    for (std::size_t j = first; j < last; ++j) {
-      if (p.Answers.Right(j)) {
-        right[j - first] += f;
-        cross[j - first] += fd;
+    // Only the right answers add: they are found a word of 64 at a time.
+    for (std::size_t at = first; at < last; at += 64) {
+      std::uint64_t bits = p.Answers.Bits.Bits64(p.Answers.FirstBit + at);
+      if (last - at < 64) bits &= ~(~std::uint64_t{0} >> (last - at));
+      while (bits != 0) {
+        const auto b = static_cast<std::size_t>(std::countl_zero(bits));
+        right[at + b - first] += f;
+        cross[at + b - first] += fd;
+        bits &= ~(std::uint64_t{1} << (63 - b));
       }
     }
   }

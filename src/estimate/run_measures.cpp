@@ -37,11 +37,10 @@ std::vector<std::uint8_t> InAnalysis(const PatternSet& set, const ItemScreening&
   return in;
 }
 
-Separation PersonSeparation(const std::vector<FitPattern>& informative,
-                            const MethodEstimates& estimates, const PatternSet& set,
-                            const ItemScreening& screening) {
+Separation PersonSeparation(std::size_t informative_count, const MethodEstimates& estimates,
+                            const PatternSet& set, const ItemScreening& screening) {
   std::vector<WeightedMeasure> measures;
-  measures.reserve(informative.size());
+  measures.reserve(informative_count);
   for (const PatternNode& node : set.PatternList) {
     const std::uint32_t a = screening.AnalysedScore(node);
     if (a == 0 || a == screening.ActiveItemCount) continue;
@@ -102,23 +101,29 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
   const FitItems items{std::span<const double>(estimates.Difficulty).subspan(1),
                        std::span<const std::uint8_t>(in).subspan(1)};
 
-  std::vector<std::uint32_t> positions;
-  const std::vector<FitPattern> informative =
-      FitPatternsOf(set, screening, estimates, true, &positions);
-  const StandardFit fit = ComputeStandardFit(workers, memory, informative, items);
   r.ItemFit.assign(std::size_t{set.ItemCount} + 1, kNoFit);
   r.PointMeasure.assign(std::size_t{set.ItemCount} + 1, kNoValue);
   r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
-  for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
-
+  // Each list of patterns is let go once used, so that no two are held at
+  // once.
+  std::size_t informative_count = 0;
+  {
+    std::vector<std::uint32_t> positions;
+    const std::vector<FitPattern> informative =
+        FitPatternsOf(set, screening, estimates, true, &positions);
+    informative_count = informative.size();
+    const StandardFit fit = ComputeStandardFit(workers, memory, informative, items);
+    for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
+    for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
+      if (screening.IsActive(j)) r.ItemFit[j] = fit.Items[j - 1];
+    }
+  }
   const std::vector<double> point = PointMeasureCorrelations(
       workers, FitPatternsOf(set, screening, estimates, false), set.ItemCount);
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (!screening.IsActive(j)) continue;
-    r.ItemFit[j] = fit.Items[j - 1];
-    r.PointMeasure[j] = point[j - 1];
+    if (screening.IsActive(j)) r.PointMeasure[j] = point[j - 1];
   }
-  r.Persons = PersonSeparation(informative, estimates, set, screening);
+  r.Persons = PersonSeparation(informative_count, estimates, set, screening);
   r.Items = ItemSeparation(set, screening, estimates);
   r.Alpha = Alpha(set, screening);
   return r;

@@ -16,12 +16,74 @@ double Zstd(double msq, double q) {
   return (std::cbrt(msq) - 1) * (3 / q) + q / 3;
 }
 
-// The terms of `measure` on items first..last-1 that are in the analysis,
-// into row[j - first].
-void FillRow(double measure, const FitItems& items, std::size_t first, std::size_t last,
-             std::vector<ModelTerm>& row) {
-  for (std::size_t j = first; j < last; ++j) {
-    if (items.InAnalysis[j] != 0) row[j - first] = MakeModelTerm(measure, items.Difficulty[j]);
+// The items in the analysis, in ascending order, and whether they follow
+// each other without a gap (so that a pattern's answers to them are whole
+// words of its bits).
+struct AnalysedItems {
+  std::vector<std::size_t> items;
+  bool consecutive = true;
+};
+
+AnalysedItems Analysed(const FitItems& fit_items) {
+  AnalysedItems a;
+  for (std::size_t j = 0; j < fit_items.Difficulty.size(); ++j) {
+    if (fit_items.InAnalysis[j] != 0) a.items.push_back(j);
+  }
+  for (std::size_t m = 1; m < a.items.size(); ++m) {
+    a.consecutive = a.consecutive && a.items[m] == a.items[m - 1] + 1;
+  }
+  return a;
+}
+
+// The answers to analysed items first..last-1, the m-th at bit 63 - m % 64
+// of out[m / 64] (m counted from first; 1 for right); bits past the last are
+// any.
+void AnswerWords(const AnalysedItems& a, const AnswerBits& answers, std::size_t first,
+                 std::size_t last, std::vector<std::uint64_t>& out) {
+  const std::size_t words = (last - first + 63) / 64;
+  if (a.consecutive) {
+    for (std::size_t w = 0; w < words; ++w) {
+      out[w] = answers.Bits.Bits64(answers.FirstBit + a.items[first] + 64 * w);
+    }
+    return;
+  }
+  for (std::size_t w = 0; w < words; ++w) out[w] = 0;
+  for (std::size_t m = first; m < last; ++m) {
+    out[(m - first) / 64] |= answers.Bits.Bit(answers.FirstBit + a.items[m])
+                             << (63 - (m - first) % 64);
+  }
+}
+
+// The terms of one measure on analysed items first..last-1, by kind, each
+// an array by m - first: z2 and r2 by answer, then W, C / W^2 - 1 and
+// C - W^2. The last three do not depend on the answers, so that their
+// totals over the items, the same for every pattern of the measure, are
+// kept with the row.
+struct TermRow {
+  std::vector<double> z2[2], r2[2], w, outfit_var, infit_var;
+  double w_total = 0, outfit_var_total = 0, infit_var_total = 0;
+};
+
+void FillRow(double measure, const FitItems& items, const AnalysedItems& a, std::size_t first,
+             std::size_t last, TermRow& row) {
+  const std::size_t n = last - first;
+  for (auto* v :
+       {&row.z2[0], &row.z2[1], &row.r2[0], &row.r2[1], &row.w, &row.outfit_var, &row.infit_var}) {
+    v->resize(n);
+  }
+  row.w_total = row.outfit_var_total = row.infit_var_total = 0;
+  for (std::size_t m = 0; m < n; ++m) {
+    const ModelTerm term = MakeModelTerm(measure, items.Difficulty[a.items[first + m]]);
+    row.z2[0][m] = term.Z2[0];
+    row.z2[1][m] = term.Z2[1];
+    row.r2[0][m] = term.R2[0];
+    row.r2[1][m] = term.R2[1];
+    row.w[m] = term.W;
+    row.outfit_var[m] = term.OutfitVar;
+    row.infit_var[m] = term.InfitVar;
+    row.w_total += term.W;
+    row.outfit_var_total += term.OutfitVar;
+    row.infit_var_total += term.InfitVar;
   }
 }
 
@@ -34,19 +96,20 @@ class RowCache {
  public:
   // Charges the rows, and the sums of as many items beside them, to the
   // memory budget.
-  RowCache(MemoryBudget& memory, const FitItems& items, std::size_t first, std::size_t last)
+  RowCache(MemoryBudget& memory, const FitItems& items, const AnalysedItems& a, std::size_t first,
+           std::size_t last)
       : items_(items),
+        a_(a),
         first_(first),
         last_(last),
-        charge_(memory, (kRows * sizeof(ModelTerm) + sizeof(FitSums)) * (last - first)) {}
+        charge_(memory, (kRows * 7 * sizeof(double) + sizeof(FitSums)) * (last - first)) {}
 
-  const std::vector<ModelTerm>& For(double measure) {
+  const TermRow& For(double measure) {
     for (std::size_t s = 0; s < used_; ++s) {
       if (measure_[s] == measure) return row_[s];
     }
     const std::size_t s = used_ < kRows ? used_++ : next_++ % kRows;
-    row_[s].resize(last_ - first_);
-    FillRow(measure, items_, first_, last_, row_[s]);
+    FillRow(measure, items_, a_, first_, last_, row_[s]);
     measure_[s] = measure;
     return row_[s];
   }
@@ -54,43 +117,65 @@ class RowCache {
  private:
   static constexpr std::size_t kRows = 4;
   const FitItems& items_;
+  const AnalysedItems& a_;
   std::size_t first_, last_;
   MemoryCharge charge_;
-  std::vector<ModelTerm> row_[kRows];
+  TermRow row_[kRows];
   double measure_[kRows] = {};
   std::size_t used_ = 0, next_ = 0;
 };
 
-// Person fit of patterns begin..end-1, each summed over the items in order.
+// Person fit of patterns begin..end-1, each summed over the analysed items
+// in order. W, C / W^2 - 1 and C - W^2 come from the row; z^2 and (x - P)^2,
+// which depend on the answers, are added here.
 void PatternRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
-                  std::size_t begin, std::size_t end, std::vector<MeanSquareFit>& out) {
-  const std::size_t count = items.Difficulty.size();
-  RowCache rows(memory, items, 0, count);
+                  const AnalysedItems& a, std::size_t begin, std::size_t end,
+                  std::vector<MeanSquareFit>& out) {
+  const std::size_t k = a.items.size();
+  RowCache rows(memory, items, a, 0, k);
+  std::vector<std::uint64_t> words((k + 63) / 64);
+  double n = 0;
+  for (std::size_t m = 0; m < k; ++m) n += 1.0;
   for (std::size_t i = begin; i < end; ++i) {
-    const std::vector<ModelTerm>& row = rows.For(patterns[i].Measure);
-    FitSums sums;
-    for (std::size_t j = 0; j < count; ++j) {
-      if (items.InAnalysis[j] != 0) sums.Add(row[j], patterns[i].Answers.Right(j));
+    const TermRow& row = rows.For(patterns[i].Measure);
+    AnswerWords(a, patterns[i].Answers, 0, k, words);
+    double z2 = 0, r2 = 0;
+    for (std::size_t m = 0; m < k; ++m) {
+      const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
+      z2 += row.z2[x][m];
+      r2 += row.r2[x][m];
     }
-    out[i] = FinishFit(sums);
+    out[i] = FinishFit({n, z2, row.outfit_var_total, r2, row.w_total, row.infit_var_total});
   }
 }
 
-// Item fit of items first..last-1, each summed over the patterns in order.
+// Item fit of analysed items first..last-1, each summed over the patterns
+// in order.
 void ItemRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
-               std::size_t first, std::size_t last, std::vector<MeanSquareFit>& out) {
-  RowCache rows(memory, items, first, last);
-  std::vector<FitSums> sums(last - first);
+               const AnalysedItems& a, std::size_t first, std::size_t last,
+               std::vector<MeanSquareFit>& out) {
+  const std::size_t count = last - first;
+  RowCache rows(memory, items, a, first, last);
+  std::vector<double> n(count, 0.0), z2(count, 0.0), outfit_var(count, 0.0), r2(count, 0.0),
+      w(count, 0.0), infit_var(count, 0.0);
+  std::vector<std::uint64_t> words((count + 63) / 64);
   for (const FitPattern& pattern : patterns) {
-    const std::vector<ModelTerm>& row = rows.For(pattern.Measure);
+    const TermRow& row = rows.For(pattern.Measure);
     const double weight = static_cast<double>(pattern.Frequency);
-    for (std::size_t j = first; j < last; ++j) {
-      if (items.InAnalysis[j] != 0) {
-        sums[j - first].Add(row[j - first], pattern.Answers.Right(j), weight);
-      }
+    AnswerWords(a, pattern.Answers, first, last, words);
+    for (std::size_t m = 0; m < count; ++m) {
+      const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
+      n[m] += weight;
+      z2[m] += weight * row.z2[x][m];
+      outfit_var[m] += weight * row.outfit_var[m];
+      r2[m] += weight * row.r2[x][m];
+      w[m] += weight * row.w[m];
+      infit_var[m] += weight * row.infit_var[m];
     }
   }
-  for (std::size_t j = first; j < last; ++j) out[j] = FinishFit(sums[j - first]);
+  for (std::size_t m = 0; m < count; ++m) {
+    out[a.items[first + m]] = FinishFit({n[m], z2[m], outfit_var[m], r2[m], w[m], infit_var[m]});
+  }
 }
 
 }  // namespace
@@ -131,15 +216,17 @@ StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
                                std::span<const FitPattern> patterns, const FitItems& items) {
   StandardFit fit;
   fit.Patterns.resize(patterns.size());
-  fit.Items.resize(items.Difficulty.size());
+  fit.Items.assign(items.Difficulty.size(), FinishFit({}));
+  const AnalysedItems a = Analysed(items);
+  const std::size_t k = a.items.size();
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
-  const std::size_t cells = patterns.size() * items.Difficulty.size();
-  workers.For(patterns.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    PatternRange(memory, patterns, items, begin, end, fit.Patterns);
+  const std::size_t cells = patterns.size() * k;
+  workers.For(patterns.size(), 4 * cells, [&](std::size_t begin, std::size_t end) {
+    PatternRange(memory, patterns, items, a, begin, end, fit.Patterns);
   });
-  workers.For(items.Difficulty.size(), 16 * cells, [&](std::size_t begin, std::size_t end) {
-    ItemRange(memory, patterns, items, begin, end, fit.Items);
+  workers.For(k, 8 * cells, [&](std::size_t first, std::size_t last) {
+    ItemRange(memory, patterns, items, a, first, last, fit.Items);
   });
   return fit;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "patterns/pattern_list.h"
+#include "patterns/record_lines.h"
 
 namespace prox {
 
@@ -36,6 +37,7 @@ struct ReadingNotes {
   bool ValuesRemain = false;          // a token follows the last record
   std::uint64_t OtherAnswers = 0;     // answers other than 0 and 1 (read as right)
   std::int32_t FirstOtherAnswer = 0;  // the first of them, in file order
+  RecordLines Lines;                  // the line check's, when the reading was asked for it
 };
 
 struct PatternSet {

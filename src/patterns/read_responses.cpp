@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/parallel.h"
@@ -32,6 +33,11 @@ struct Stretch {
   std::int32_t FirstOtherAnswer = 0;
   bool ValuesRemain = false;  // a token follows the stretch's last record
   std::exception_ptr Error;
+  // With the line check, the stretch's bytes [LinesFrom, LinesTo) of its
+  // piece, up to the next stretch's, and their tally.
+  std::size_t LinesFrom = 0;
+  std::size_t LinesTo = 0;
+  LineTally Lines;
 };
 
 // The most records `bytes` of data can hold: a record is item_count + 1
@@ -90,8 +96,10 @@ void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
 
 // The set the stretches make, which cover the records in file order.
 PatternSet Assemble(Workers& workers, std::vector<Stretch>& stretches, std::uint32_t subject_count,
-                    std::uint32_t item_count, std::vector<SubjectRecord> subjects) {
+                    std::uint32_t item_count, std::vector<SubjectRecord> subjects,
+                    std::optional<LineCheck>& lines) {
   PatternSet set;
+  if (lines) set.Notes.Lines = lines->Finish();
   set.SubjectCount = subject_count;
   set.ItemCount = item_count;
   for (Stretch& stretch : stretches) {
@@ -141,6 +149,7 @@ struct Progress {
   std::vector<Stretch> Stretches;
   bool KeepSubjects = false;
   std::vector<SubjectRecord> Subjects;
+  std::optional<LineCheck> Lines;
 };
 
 // A piece of the data: bytes whose first token is the code of record
@@ -198,19 +207,58 @@ bool ReadPiece(Workers& workers, const Piece& piece, std::uint32_t subject_count
   // Entries for the records with data, so that the parts write only their own.
   if (progress.KeepSubjects) progress.Subjects.resize(first + with_data);
   std::vector<SubjectRecord>* subjects = progress.KeepSubjects ? &progress.Subjects : nullptr;
+  const bool check_lines = progress.Lines.has_value();
   workers.ForEach(parts, parts * kWorkPerThread, [&](std::size_t p) {
     Stretch& stretch = progress.Stretches[base + p];
     try {
-      TokenReader tokens(data.substr(index.Offset((stretch.First - first) * per_record)));
+      const std::size_t from = index.Offset((stretch.First - first) * per_record);
+      const std::string_view bytes = data.substr(from);
+      TokenReader tokens(bytes);
       ReadStretch(tokens, item_count, subjects, stretch);
       // Freed here, on the threads that read, rather than all at once when
       // the parts are put together.
       stretch.Patterns.DropIndex();
+      // The reader stands at the next stretch's first code, or at the data's
+      // end; the first stretch of the file takes the bytes before its code.
+      if (check_lines) {
+        stretch.LinesFrom = p == 0 ? 0 : from;
+        stretch.LinesTo = from + tokens.consumed(bytes);
+        stretch.Lines = TallyLines(
+            data.substr(stretch.LinesFrom, stretch.LinesTo - stretch.LinesFrom), item_count);
+      }
     } catch (...) {
       stretch.Error = std::current_exception();
     }
   });
+  if (check_lines) {
+    for (std::size_t p = base; p < progress.Stretches.size(); ++p) {
+      const Stretch& stretch = progress.Stretches[p];
+      if (stretch.Error) break;
+      progress.Lines->Take(data.substr(stretch.LinesFrom, stretch.LinesTo - stretch.LinesFrom),
+                           stretch.Lines);
+    }
+    // The data end in the piece: no line comes after them.
+    if (ended) progress.Lines->Finish();
+  }
   return true;
+}
+
+// Hands the line check the bytes from `at` on, a piece at a time, until it
+// is done or the file ends (a piece ending the data at 1Ah ends it).
+// A piece that cannot be shown leaves the check where it stands.
+void TakeLinesAfter(std::uint64_t at, std::uint64_t size, const ReadingPlan& plan,
+                    const std::function<std::string_view(std::uint64_t, std::size_t)>& show,
+                    LineCheck& lines) {
+  try {
+    while (!lines.Done() && at < size) {
+      const std::uint64_t from = at / plan.Alignment * plan.Alignment;
+      const auto count = static_cast<std::size_t>(
+          std::min<std::uint64_t>(at - from + plan.PieceSize, size - from));
+      lines.Take(show(from, count).substr(static_cast<std::size_t>(at - from)));
+      at = from + count;
+    }
+  } catch (const RuntimeError&) {
+  }
 }
 
 // Reads the records of a file of `size` bytes piece by piece, in order:
@@ -219,10 +267,12 @@ bool ReadPiece(Workers& workers, const Piece& piece, std::uint32_t subject_count
 // plan.piece_size bytes past the next record's code, more when no record is
 // whole in it.
 PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subject_count,
-                        std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan,
+                        std::uint32_t item_count, const ReadingWants& wants,
+                        const ReadingPlan& plan,
                         const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
   Progress progress;
-  progress.KeepSubjects = keep_subjects;
+  progress.KeepSubjects = wants.subjects;
+  if (wants.record_lines) progress.Lines.emplace(subject_count, item_count);
   std::uint64_t at = 0;  // where the next record's code stands
   std::size_t length = plan.PieceSize;
   for (;;) {
@@ -239,12 +289,13 @@ PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subj
     for (const Stretch& stretch : progress.Stretches) {
       if (stretch.Error) std::rethrow_exception(stretch.Error);
     }
-    if (progress.NextRecord == subject_count) break;
     at += next;
+    if (progress.NextRecord == subject_count) break;
     length = plan.PieceSize;
   }
+  if (progress.Lines) TakeLinesAfter(at, size, plan, show, *progress.Lines);
   return Assemble(workers, progress.Stretches, subject_count, item_count,
-                  std::move(progress.Subjects));
+                  std::move(progress.Subjects), progress.Lines);
 }
 
 // One piece of the data file mapped at a time, announced for the bus-error
@@ -282,50 +333,60 @@ class PieceMap {
 };
 
 PatternSet ReadOpenFile(FileSystem& fs, Workers& workers, int fd, std::uint32_t subject_count,
-                        std::uint32_t item_count, bool keep_subjects, const ReadingPlan& plan) {
+                        std::uint32_t item_count, const ReadingWants& wants,
+                        const ReadingPlan& plan) {
   FileStatus status;
   if (fs.FStat(fd, &status) == 0 && status.Type == FileType::kRegular && status.Size > 0 &&
       workers.Shares(subject_count, status.Size) > 1) {
     PieceMap map(fs, fd);
     return ReadInPieces(
-        workers, status.Size, subject_count, item_count, keep_subjects, plan,
+        workers, status.Size, subject_count, item_count, wants, plan,
         [&](std::uint64_t offset, std::size_t size) { return map.Show(offset, size); });
   }
   TokenReader tokens(fs, fd);
-  return ReadRecords(workers, tokens, subject_count, item_count, keep_subjects);
+  return ReadRecords(workers, tokens, subject_count, item_count, wants);
 }
 
 }  // namespace
 
 PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subject_count,
-                       std::uint32_t item_count, bool keep_subjects) {
+                       std::uint32_t item_count, const ReadingWants& wants) {
   std::vector<Stretch> stretches(1);
   stretches[0].Last = subject_count;
+  std::optional<LineCheck> lines;
+  if (wants.record_lines) {
+    lines.emplace(subject_count, item_count);
+    tokens.WatchLines(&*lines);
+  }
   std::vector<SubjectRecord> subjects;
-  if (keep_subjects) {
+  if (wants.subjects) {
     subjects.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
         subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count))));
   }
-  ReadStretch(tokens, item_count, keep_subjects ? &subjects : nullptr, stretches[0]);
-  return Assemble(workers, stretches, subject_count, item_count, std::move(subjects));
+  ReadStretch(tokens, item_count, wants.subjects ? &subjects : nullptr, stretches[0]);
+  if (lines) {
+    tokens.TakeLinesToEnd();
+    tokens.WatchLines(nullptr);
+  }
+  return Assemble(workers, stretches, subject_count, item_count, std::move(subjects), lines);
 }
 
 PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
                                  std::uint32_t subject_count, std::uint32_t item_count,
-                                 bool keep_subjects, const ReadingPlan& plan) {
-  return ReadInPieces(workers, bytes.size(), subject_count, item_count, keep_subjects, plan,
+                                 const ReadingWants& wants, const ReadingPlan& plan) {
+  return ReadInPieces(workers, bytes.size(), subject_count, item_count, wants, plan,
                       [&](std::uint64_t offset, std::size_t size) {
                         return bytes.substr(static_cast<std::size_t>(offset), size);
                       });
 }
 
 PatternSet ReadResponses(FileSystem& fs, Workers& workers, const std::string& data_file_path,
-                         std::uint32_t subject_count, std::uint32_t item_count, bool keep_subjects,
-                         const ReadingPlan& plan) {
+                         std::uint32_t subject_count, std::uint32_t item_count,
+                         const ReadingWants& wants, const ReadingPlan& plan) {
   const int fd = OpenForReading(fs, data_file_path, ErrorSite::kDataFileOpen);
   PatternSet set;
   try {
-    set = ReadOpenFile(fs, workers, fd, subject_count, item_count, keep_subjects, plan);
+    set = ReadOpenFile(fs, workers, fd, subject_count, item_count, wants, plan);
   } catch (...) {
     fs.Close(fd);
     throw;

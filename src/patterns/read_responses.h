@@ -31,12 +31,21 @@ struct ReadingPlan {
   std::size_t Alignment = std::size_t{1} << 16;
 };
 
+// What a reading gives beside the pattern set: with `subjects`, the set also
+// lists every subject in file order (PatternSet::Subjects); with
+// `record_lines`, the reading checks the lines of the data file
+// (patterns/record_lines.h) into Notes.Lines, reading on past the last
+// record as far as the check needs.
+struct ReadingWants {
+  bool subjects = false;
+  bool record_lines = false;
+};
+
 // Reads subject_count records of a code and item_count answers each from
 // the data file at the host path in fs, and sorts the subjects into a pattern
 // set. Raises 2, 3, 4 or 5 when the file cannot be opened, 100 when it
 // cannot be read or closed, 106 for a token that is not a number.
 // REQUIRES: item_count >= 1.
-// With keep_subjects, the set also lists every subject in file order.
 // A regular file that tells its size, when the work is worth several
 // threads (base/parallel.h), is read as ReadRecordsInParallel reads by the
 // plan, one mapped piece at a time (a read error 100, no room to map 203);
@@ -44,11 +53,11 @@ struct ReadingPlan {
 // `workers`.
 PatternSet ReadResponses(FileSystem& fs, Workers& workers, const std::string& data_file_path,
                          std::uint32_t subject_count, std::uint32_t item_count,
-                         bool keep_subjects = false, const ReadingPlan& plan = {});
+                         const ReadingWants& wants = {}, const ReadingPlan& plan = {});
 
 // The same from a stream of tokens already open.
 PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subject_count,
-                       std::uint32_t item_count, bool keep_subjects = false);
+                       std::uint32_t item_count, const ReadingWants& wants = {});
 
 // The same as ReadRecords on a TokenReader over `bytes` (the whole data
 // file), with the same results and the same error at the same token
@@ -58,7 +67,7 @@ PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subj
 // chunk_size and alignment >= 1.
 PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
                                  std::uint32_t subject_count, std::uint32_t item_count,
-                                 bool keep_subjects, const ReadingPlan& plan);
+                                 const ReadingWants& wants, const ReadingPlan& plan);
 
 }  // namespace prox
 

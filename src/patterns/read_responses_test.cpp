@@ -105,7 +105,7 @@ TEST(ReadRecordsTest, CountsFarBeyondTheDataAreCountedNotKept) {
   const std::string data = "5 0 1 1\n6 1 1 1\n7 1 0 0\n";
   for (const std::uint32_t subjects : {70000u, 2000000000u, 2147483647u}) {
     TokenReader tokens(data);
-    const PatternSet set = ReadRecords(workers, tokens, subjects, 3, true);
+    const PatternSet set = ReadRecords(workers, tokens, subjects, 3, {.subjects = true});
     EXPECT_EQ(set.SubjectCount, subjects);
     EXPECT_EQ(set.Notes.MissingRecords, subjects - 3);
     EXPECT_EQ(set.AllWrongCount, subjects - 3);
@@ -192,6 +192,10 @@ TEST(ReadResponsesTest, ThroughTheFileSystem) {
   }
 }
 
+std::string LinesNote(const RecordLines& lines) {
+  return " lines " + std::to_string(lines.WrongLines) + " " + std::to_string(lines.FirstWrongLine);
+}
+
 // Everything a reading gives, as text: the counts, the codes set aside,
 // the notes, the pattern lines and the subjects; or the error raised.
 std::string Outcome(const std::function<PatternSet()>& read) {
@@ -203,7 +207,8 @@ std::string Outcome(const std::function<PatternSet()>& read) {
         << set.ValidCount << "\nall wrong" << set.AllWrongCodes << "\nall right"
         << set.AllRightCodes << "\nset aside " << set.AllWrongCount << " " << set.AllRightCount
         << "\nmissing " << set.Notes.MissingRecords << " remain " << set.Notes.ValuesRemain
-        << " other " << set.Notes.OtherAnswers << " first " << set.Notes.FirstOtherAnswer << "\n";
+        << " other " << set.Notes.OtherAnswers << " first " << set.Notes.FirstOtherAnswer
+        << LinesNote(set.Notes.Lines) << "\n";
     for (const std::string& line : Lines(set)) out << line << "\n";
     for (const SubjectRecord& s : set.Subjects) {
       out << s.Code << ':' << s.RawScore << ':' << s.Pattern << ' ';
@@ -219,15 +224,17 @@ std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint3
   Workers workers(8);
   return Outcome([&] {
     TokenReader tokens(bytes);
-    return ReadRecords(workers, tokens, subjects, items, keep);
+    return ReadRecords(workers, tokens, subjects, items, {.subjects = keep, .record_lines = true});
   });
 }
 
 std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint32_t items,
                        bool keep, const ReadingPlan& plan) {
   Workers workers(8);
-  return Outcome(
-      [&] { return ReadRecordsInParallel(workers, bytes, subjects, items, keep, plan); });
+  return Outcome([&] {
+    return ReadRecordsInParallel(workers, bytes, subjects, items,
+                                 {.subjects = keep, .record_lines = true}, plan);
+  });
 }
 
 std::string Shown(const ReadingPlan& plan) {
@@ -307,6 +314,14 @@ TEST(ReadRecordsInParallelTest, SameAsOneThread) {
     }
     const bool keep = trial % 2 == 0;
     const std::string want = OneThread(data, subjects, items, keep);
+    // The lines as the check finds them over the whole file at once.
+    LineCheck whole(subjects, items);
+    whole.Take(data);
+    if (want.find("error") != 0) {
+      EXPECT_NE(want.find(LinesNote(whole.Finish()) + "\n"), std::string::npos)
+          << what.str() << ", data:\n"
+          << data;
+    }
     for (const ReadingPlan& plan : Plans()) {
       EXPECT_EQ(InParallel(data, subjects, items, keep, plan), want)
           << what.str() << ": " << subjects << " x " << items << ", " << Shown(plan) << ", data:\n"
@@ -420,17 +435,18 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
     const std::string want = Outcome([&] {
       const int fd = fs.Open("dati.txt", O_RDONLY);
       TokenReader tokens(fs, fd);
-      PatternSet set = ReadRecords(workers, tokens, subjects, items, true);
+      PatternSet set = ReadRecords(workers, tokens, subjects, items, {.subjects = true});
       fs.Close(fd);
       return set;
     });
     EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
-    const std::string got =
-        Outcome([&] { return ReadResponses(fs, workers, "dati.txt", subjects, items, true); });
+    const std::string got = Outcome([&] {
+      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.subjects = true});
+    });
     EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file as one piece";
     // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
     const std::string in_pieces = Outcome([&] {
-      return ReadResponses(fs, workers, "dati.txt", subjects, items, true,
+      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.subjects = true},
                            ReadingPlan{.PieceSize = 1 << 20, .Alignment = 1 << 16});
     });
     EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
@@ -497,8 +513,7 @@ TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
         if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
         SetMappedWindow(at, data.size());
         if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
-        ReadRecordsInParallel(workers, {at, data.size()}, 8000, 100, false,
-                              ReadingPlan{.Parts = 8});
+        ReadRecordsInParallel(workers, {at, data.size()}, 8000, 100, {}, ReadingPlan{.Parts = 8});
         ::_exit(0);
       },
       ::testing::ExitedWithCode(kDiskReadError), "");

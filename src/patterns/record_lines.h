@@ -3,12 +3,17 @@
 // line holds a code and one answer per item is taken to hold one record per
 // line, and a line with more or fewer values then shows a record that the
 // reader runs into its neighbour.
+//
+// The check looks at the first subject_count lines that hold values, with
+// the reader's separators and its end of data (1Ah or the end of the file).
+// It is fed the file's bytes in order as the reader goes through them, so
+// that the file is read once: either the bytes themselves, or a stretch of
+// them with its LineTally, made beforehand on any thread.
 #ifndef PROX_PATTERNS_RECORD_LINES_H_
 #define PROX_PATTERNS_RECORD_LINES_H_
 
 #include <cstdint>
-
-#include "system/file_system.h"
+#include <string_view>
 
 namespace prox {
 
@@ -17,12 +22,49 @@ struct RecordLines {
   std::uint64_t FirstWrongLine = 0;  // its number, 1-based
 };
 
-// Reads the data file again from its start, with the reader's separators
-// and its end of data, over the first subject_count lines that hold values.
-// Nothing wrong (WrongLines 0) when the first such line does not hold
-// item_count + 1 values, or when the file cannot be read again.
-RecordLines CheckRecordLines(FileSystem& fs, const std::string& path, std::uint32_t subject_count,
-                             std::uint32_t item_count);
+// What a stretch of bytes holds of lines: the values (tokens) before its
+// first line end, after its last, and on the whole lines between.
+struct LineTally {
+  std::uint64_t line_ends = 0;
+  std::uint64_t head_values = 0;  // all of them when there is no line end
+  std::uint64_t tail_values = 0;  // after the last line end
+  std::uint64_t whole_lines = 0;  // whole lines between that hold values
+  std::uint64_t wrong_lines = 0;  // those of them without item_count + 1 values
+  std::uint64_t first_wrong = 0;  // line ends before the first of those
+  bool data_end = false;          // a byte 1Ah is among them
+};
+
+// REQUIRES: the bytes do not begin inside a token (they begin the file, or
+// the byte before them is a separator).
+LineTally TallyLines(std::string_view bytes, std::uint32_t item_count);
+
+class LineCheck {
+ public:
+  LineCheck(std::uint32_t subject_count, std::uint32_t item_count);
+
+  // Takes the next bytes of the file.
+  void Take(std::string_view bytes);
+  // Takes the next bytes, whose tally is given; they are looked at again
+  // only where the check begins or ends among them.
+  void Take(std::string_view bytes, const LineTally& tally);
+
+  // Whether more bytes can change the result: the data have ended, the
+  // lines have been looked at, or the file is not one record per line.
+  bool Done() const { return done_; }
+
+  // The result, with the data ending after the bytes taken. Nothing wrong
+  // when the first line with values does not hold item_count + 1.
+  RecordLines Finish();
+
+ private:
+  void EndLine();
+
+  std::uint64_t subject_count_;
+  std::uint64_t expected_;
+  RecordLines result_;
+  std::uint64_t line_ = 1, values_ = 0, lines_seen_ = 0;
+  bool in_token_ = false, one_per_line_ = false, done_ = false;
+};
 
 }  // namespace prox
 

@@ -40,9 +40,13 @@ void TokenReader::Unmap() {
 }
 
 TokenReader::TokenReader(std::string_view bytes)
-    : fd_(-1), pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    : fd_(-1), begin_(bytes.data()), pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
 bool TokenReader::Refill() {
+  if (lines_ != nullptr) {
+    lines_->Take(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)));
+  }
+  begin_ = end_;
   if (fs_ == nullptr) return false;
   if (mapped_) {
     Unmap();
@@ -55,15 +59,25 @@ bool TokenReader::Refill() {
     window_ = at;
     SetMappedWindow(at, window_size_);
     offset_ += window_size_;
-    pos_ = at;
+    begin_ = pos_ = at;
     end_ = pos_ + window_size_;
     return true;
   }
   const long n = fs_->Read(fd_, storage_.data(), storage_.size());
   if (n < 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileRead);
-  pos_ = storage_.data();
+  begin_ = pos_ = storage_.data();
   end_ = pos_ + n;
   return n > 0;
+}
+
+void TokenReader::TakeLinesToEnd() {
+  if (lines_ == nullptr) return;
+  try {
+    pos_ = end_;
+    while (!lines_->Done() && Refill()) pos_ = end_;
+  } catch (const RuntimeError&) {
+  }
+  ended_ = true;
 }
 
 std::int32_t TokenReader::Convert(std::string_view token) const {

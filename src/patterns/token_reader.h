@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/bit_set.h"
+#include "patterns/record_lines.h"
 #include "system/file_system.h"
 
 namespace prox {
@@ -64,6 +65,21 @@ class TokenReader {
     return mapped_ ? file_size_ - offset_ + buffered : 0;
   }
 
+  // From now on, every byte the reader goes through is also handed to
+  // `lines` (borrowed; nullptr: to none), in file order, a buffer at a time.
+  // REQUIRES: the reader stands at the file's start, or lines is nullptr.
+  void WatchLines(LineCheck* lines) { lines_ = lines; }
+
+  // Hands the lines check the bytes left, up to where it is done or the
+  // file ends. Ends the reading: no token is read after it. A file that
+  // cannot be read on leaves the check where it stands.
+  void TakeLinesToEnd();
+
+  // The bytes gone through, for a reader over bytes held in memory.
+  std::size_t consumed(std::string_view bytes) const {
+    return static_cast<std::size_t>(pos_ - bytes.data());
+  }
+
   std::uint64_t other_answers() const { return other_answers_; }
   std::int32_t first_other_answer() const { return first_other_answer_; }
 
@@ -79,6 +95,7 @@ class TokenReader {
   std::int32_t NextToken();
 
   // Makes at least one more byte available; false at the end of the file.
+  // The bytes of the buffer left behind go to the lines check, if any.
   bool Refill();
   std::int32_t Convert(std::string_view token) const;
 
@@ -97,8 +114,10 @@ class TokenReader {
   std::size_t window_size_ = 0;
   std::uint64_t offset_ = 0;
   std::uint64_t file_size_ = 0;
+  const char* begin_ = nullptr;  // of the buffer in hand
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  LineCheck* lines_ = nullptr;
   bool ended_ = false;  // 1Ah or the end of the file was reached
   std::uint64_t other_answers_ = 0;
   std::int32_t first_other_answer_ = 0;

@@ -12,6 +12,13 @@ std::string CsvNumber(std::optional<double> value) {
   return std::string(text, result.ptr);
 }
 
+void AppendCsvNumber(double value, std::string& out) {
+  if (!std::isfinite(value)) return;
+  char text[32];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string field = "\"";

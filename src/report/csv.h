@@ -14,6 +14,8 @@ namespace prox {
 // "-1.5e-07"); empty for no value (nullopt) and for a value that is not
 // finite.
 std::string CsvNumber(std::optional<double> value);
+// The same appended to `out`.
+void AppendCsvNumber(double value, std::string& out);
 
 // The text as a field: as it stands, or in double quotes (inner quotes
 // doubled) when it holds a comma, a quote, a CR or an LF.

@@ -1,10 +1,15 @@
 #include "report/results_tables.h"
 
+#include <charconv>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "base/parallel.h"
 #include "report/chi_square.h"
 #include "report/csv.h"
+#include "report/table_rows.h"
 #include "report/write_results.h"
 
 namespace prox {
@@ -59,32 +64,51 @@ std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df
   return row;
 }
 
-// The row of the `subject`-th subject read (or missing), of analysed score a.
-std::vector<std::string> PersonRow(const ResultsInput& in, std::uint64_t subject,
-                                   const SubjectRecord& record, std::uint32_t a, bool missing) {
+// Appends ",value" for each value.
+void AppendNumbers(std::initializer_list<double> values, std::string& line) {
+  for (const double value : values) {
+    line += ',';
+    AppendCsvNumber(value, line);
+  }
+}
+
+void AppendCount(std::uint64_t value, std::string& line) {
+  char text[24];
+  line.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The row of a subject after its number: code,raw_score,score,... , of
+// analysed score a, without the line end.
+void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::uint32_t a,
+                     bool missing, std::string& line) {
   const std::uint32_t k = in.Screening.ActiveItemCount;
-  std::vector<std::string> row = {Count(subject), std::to_string(record.Code),
-                                  Count(record.RawScore), Count(a)};
+  line += ',';
+  line += std::to_string(record.Code);
+  line += ',';
+  AppendCount(record.RawScore, line);
+  line += ',';
+  AppendCount(a, line);
   if (in.Estimates != nullptr) {
-    row.push_back(Number(in.Estimates->ScoreMeasure[a]));
-    row.push_back(Number(in.Estimates->ScoreSe[a]));
-    row.push_back(Number(in.Estimates->ScoreWle[a]));
-    row.push_back(Number(in.Estimates->ScoreWleSe[a]));
+    AppendNumbers({in.Estimates->ScoreMeasure[a], in.Estimates->ScoreSe[a],
+                   in.Estimates->ScoreWle[a], in.Estimates->ScoreWleSe[a]},
+                  line);
   } else {
-    AppendEmpty(4, row);
+    line += ",,,,";
   }
   const bool extreme = a == 0 || a == k;
   if (in.Measures != nullptr && !extreme) {
-    AppendFit(in.Measures->PatternFit[record.Pattern], row);
+    const MeanSquareFit& fit = in.Measures->PatternFit[record.Pattern];
+    AppendNumbers({fit.InfitMsq, fit.InfitZstd, fit.OutfitMsq, fit.OutfitZstd}, line);
   } else {
-    AppendEmpty(4, row);
+    line += ",,,,";
   }
-  row.push_back(missing  ? "missing"
-                : a == 0 ? "extreme-low"
-                : a == k ? "extreme-high"
-                         : "measured");
-  return row;
+  line += ',';
+  line += missing ? "missing" : a == 0 ? "extreme-low" : a == k ? "extreme-high" : "measured";
 }
+
+// A row of the person table: some 120 bytes, some dozen numbers formatted.
+constexpr std::size_t kPersonRowBytes = 128;
+constexpr std::size_t kPersonRowWork = 1024;
 
 }  // namespace
 
@@ -98,34 +122,44 @@ void WriteItemTableCsv(const ResultsInput& in, WholeFile& file) {
   for (std::uint32_t j = 1; j <= in.Set.ItemCount; ++j) file.Write(CsvRow(ItemRow(in, j, df)));
 }
 
-void WritePersonTableCsv(const ResultsInput& in, WholeFile& file) {
+void WritePersonTableCsv(Workers& workers, MemoryBudget& memory, const ResultsInput& in,
+                         WholeFile& file) {
   file.Write(
       "subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,outfit_msq,"
       "outfit_zstd,status\n");
   const std::uint32_t k = in.Screening.ActiveItemCount;
   // The analysed score of each pattern, by list position.
-  std::vector<std::uint32_t> scores(in.Set.PatternList.size() + 1, 0);
-  std::size_t position = 0;
-  for (const PatternNode& node : in.Set.PatternList) {
-    scores[++position] = in.Screening.AnalysedScore(node);
-  }
-  std::uint64_t subject = 0;
-  for (const SubjectRecord& record : in.Set.Subjects) {
+  const std::size_t patterns = in.Set.PatternList.size();
+  std::vector<std::uint32_t> scores(patterns + 1, 0);
+  workers.For(patterns, patterns * (std::size_t{in.Set.ItemCount} / 64 + 1),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin + 1; i <= end; ++i) {
+                  scores[i] = in.Screening.AnalysedScore(*in.Set.PatternList.Nth(i));
+                }
+              });
+  // The records missing from the data follow those read: code 0, every item
+  // wrong, all alike.
+  std::string missing;
+  AppendPersonRow(in, SubjectRecord{}, 0, true, missing);
+  const std::size_t read = in.Set.Subjects.size();
+  const auto format = [&](std::size_t row, std::string& line) {
+    line.clear();
+    AppendCount(row + 1, line);
+    if (row >= read) {
+      line += missing;
+      return;
+    }
+    const SubjectRecord& record = in.Set.Subjects[row];
     // A subject set aside has no right answer, or only right ones, on the
     // items left too.
     const std::uint32_t a = record.Pattern != 0    ? scores[record.Pattern]
                             : record.RawScore == 0 ? 0
                                                    : k;
-    file.Write(CsvRow(PersonRow(in, ++subject, record, a, false)));
-  }
-  // The records missing from the data: code 0, every item wrong, all alike.
-  if (in.Set.Notes.MissingRecords > 0) {
-    const std::string tail = CsvRow(PersonRow(in, 0, SubjectRecord{}, 0, true));
-    const std::string rest = tail.substr(tail.find(','));
-    for (std::uint32_t m = 0; m < in.Set.Notes.MissingRecords; ++m) {
-      file.Write(Count(++subject) + rest);
-    }
-  }
+    AppendPersonRow(in, record, a, false, line);
+  };
+  WriteRows(workers, memory,
+            {read + in.Set.Notes.MissingRecords, kPersonRowBytes, kPersonRowWork, format}, "\n",
+            [&](std::string& text) { file.Write(text); });
 }
 
 }  // namespace prox

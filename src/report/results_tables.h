@@ -32,8 +32,10 @@ void WriteItemTableCsv(const ResultsInput& in, WholeFile& file);
 
 // subject,code,raw_score,score,measure,se,wle,wle_se,infit_msq,infit_zstd,
 // outfit_msq,outfit_zstd,status
-// REQUIRES: in.Set.Subjects holds every subject read.
-void WritePersonTableCsv(const ResultsInput& in, WholeFile& file);
+// REQUIRES: in.Set.Subjects holds every subject read. The rows are
+// formatted on `workers` a batch at a time, each batch charged to `memory`.
+void WritePersonTableCsv(Workers& workers, MemoryBudget& memory, const ResultsInput& in,
+                         WholeFile& file);
 
 }  // namespace prox
 

@@ -21,8 +21,8 @@ std::size_t PieceRows(const TableRows& rows) {
 
 // Rows first .. first + n - 1 into pieces[0 ..), PieceRows() rows a piece;
 // returns the number of pieces filled.
-std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::size_t first, std::size_t n,
-                        std::vector<std::string>& pieces) {
+std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::string_view line_end,
+                        std::size_t first, std::size_t n, std::vector<std::string>& pieces) {
   const std::size_t per_piece = PieceRows(rows);
   const std::size_t count = (n + per_piece - 1) / per_piece;
   if (pieces.size() < count) pieces.resize(count);
@@ -34,7 +34,7 @@ std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::size_t fir
       for (std::size_t i = p * per_piece; i < std::min(n, (p + 1) * per_piece); ++i) {
         rows.format(first + i, line);
         piece += line;
-        piece += ListingFile::kLineEnd;
+        piece += line_end;
       }
     }
   });
@@ -45,6 +45,14 @@ std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::size_t fir
 
 void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
                     ListingFile& listing, std::size_t batch_rows) {
+  WriteRows(
+      workers, memory, rows, ListingFile::kLineEnd, [&](std::string& text) { listing.Pass(text); },
+      batch_rows);
+}
+
+void WriteRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
+               std::string_view line_end, const std::function<void(std::string& text)>& write,
+               std::size_t batch_rows) {
   if (rows.Count == 0) return;
   const std::size_t batch = std::min(
       rows.Count,
@@ -56,8 +64,8 @@ void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& row
   std::vector<std::string> pieces;
   for (std::size_t first = 0; first < rows.Count; first += batch) {
     const std::size_t n =
-        FormatBatch(workers, rows, first, std::min(batch, rows.Count - first), pieces);
-    for (std::size_t p = 0; p < n; ++p) listing.Pass(pieces[p]);
+        FormatBatch(workers, rows, line_end, first, std::min(batch, rows.Count - first), pieces);
+    for (std::size_t p = 0; p < n; ++p) write(pieces[p]);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace prox {
 
@@ -41,6 +42,14 @@ inline constexpr std::size_t kTableBatchBytes = std::size_t{8} << 20;
 // The rows are formatted on `workers`, the batches charged to `memory`.
 void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
                     ListingFile& listing, std::size_t batch_rows = 0);
+
+// The same for any other text: each row followed by `line_end`, the texts
+// handed to `write` in order (which may take what they hold). Raises 203
+// when the budget does not allow a batch, and whatever `format` or `write`
+// raises.
+void WriteRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
+               std::string_view line_end, const std::function<void(std::string& text)>& write,
+               std::size_t batch_rows = 0);
 
 }  // namespace prox
 
