@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   prox::FakeConsole console;
   prox::Messages messages;
-  prox::SetLanguage(messages, data[0] >> 7);
+  prox::SetLanguage(messages,
+                    (data[0] >> 7) != 0 ? prox::Language::kEnglish : prox::Language::kItalian);
   prox::RunParameters parameters;
   parameters.SubjectCount = data[0] % 32 + 1;
   parameters.ItemCount = (data[1] & 63) % 12 + 1;
@@ -111,9 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       paths.PersonTablePath = files.person_table_path();
       paths.SummaryPath = files.summary_path();
       paths.ReportPath = files.report_path();
-      options = {.Extended = true,
-                 .Language = static_cast<unsigned>(data[0] >> 7),
-                 .Cml = (data[1] & 64) != 0};
+      options = {
+          .Extended = true,
+          .Language = (data[0] >> 7) != 0 ? prox::Language::kEnglish : prox::Language::kItalian,
+          .Cml = (data[1] & 64) != 0};
     }
     status = prox::RunSteps(parameters, paths, messages, console, listing, env, options);
   } catch (const prox::RuntimeError& e) {

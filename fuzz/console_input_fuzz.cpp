@@ -24,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.back() += static_cast<char>(data[i]);
   }
   prox::FakeConsole console(lines);
+  prox::Messages english;
+  prox::SetLanguage(english, prox::Language::kEnglish);
   prox::RunParameters run;
   try {
-    run = prox::ReadParameters(console, prox::RunMessagesEnglish);
+    run = prox::ReadParameters(console, english.RunMessages);
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat && e.number() != prox::kRangeCheckError) {
       std::abort();

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   prox::fuzzing::MemoryFiles files(data + 2, size - 2);
 
   prox::Messages messages;
-  prox::SetLanguage(messages, data[0] & 1);
+  prox::SetLanguage(messages,
+                    (data[0] & 1) != 0 ? prox::Language::kEnglish : prox::Language::kItalian);
   const std::uint32_t subjects = data[0] % 16 + 1;
   const std::uint32_t items = data[1] % 16 + 1;
   prox::ListingFile listing;

@@ -118,10 +118,10 @@ LrResult AndersenTest(const std::vector<std::string>& rows) {
   const CmlEstimate whole = Fit(Keep(rows, kept)), l = Fit(Keep(low, kept)),
                     h = Fit(Keep(high, kept));
   const int parameters = static_cast<int>(kept.size()) - 1;
-  const std::vector<GroupLikelihood> groups = {{l.log_likelihood, parameters},
-                                               {h.log_likelihood, parameters}};
-  return {AndersenLikelihoodRatio(whole.log_likelihood, parameters, groups), l.log_likelihood,
-          h.log_likelihood, whole.log_likelihood};
+  const std::vector<GroupLikelihood> groups = {{l.LogLikelihood, parameters},
+                                               {h.LogLikelihood, parameters}};
+  return {AndersenLikelihoodRatio(whole.LogLikelihood, parameters, groups), l.LogLikelihood,
+          h.LogLikelihood, whole.LogLikelihood};
 }
 
 struct Worst {
@@ -151,32 +151,32 @@ TEST_P(ErmAgreementTest, DifficultiesErrorsAbilitiesAndLrTest) {
   ASSERT_EQ(left, estimated) << name << ": the items set aside";
 
   const CmlEstimate e = Fit(Keep(rows, left));
-  ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << name;
+  ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << name;
   Worst d_exact, se_exact, d_erm, se_erm;
   for (std::size_t j = 0; j < left.size(); ++j) {
-    d_exact.Add(e.difficulty[j], items.Number(left[j], "difficulty_exact"));
-    se_exact.Add(e.se[j], items.Number(left[j], "se_exact"));
-    d_erm.Add(e.difficulty[j], items.Number(left[j], "difficulty"));
-    se_erm.Add(e.se[j], items.Number(left[j], "se"));
+    d_exact.Add(e.Difficulty[j], items.Number(left[j], "difficulty_exact"));
+    se_exact.Add(e.Se[j], items.Number(left[j], "se_exact"));
+    d_erm.Add(e.Difficulty[j], items.Number(left[j], "difficulty"));
+    se_erm.Add(e.Se[j], items.Number(left[j], "se"));
   }
   EXPECT_LT(d_exact.value, 1e-9) << name;
   // The script's exact errors come from a Hessian by central differences.
   EXPECT_LT(se_exact.value, 1e-7) << name;
   EXPECT_LT(d_erm.value, 1e-4) << name;
   EXPECT_LT(se_erm.value, 5e-4) << name;
-  EXPECT_NEAR(e.log_likelihood, std::stod(summary["loglik_exact"]), 1e-7) << name;
+  EXPECT_NEAR(e.LogLikelihood, std::stod(summary["loglik_exact"]), 1e-7) << name;
 
-  const std::vector<ScoreMeasure> m = MeasureScores(workers, e.difficulty);
+  const std::vector<ScoreMeasure> m = MeasureScores(workers, e.Difficulty);
   ASSERT_EQ(m.size(), scores.rows.size()) << name;
   Worst ml_exact, ml_se_exact, wle, wle_se, ml_erm;
   for (std::size_t r = 0; r < m.size(); ++r) {
     if (r > 0 && r + 1 < m.size()) {
-      ml_exact.Add(m[r].ml, scores.Number(r, "theta_exact"));
-      ml_se_exact.Add(m[r].ml_se, scores.Number(r, "se_exact"));
-      ml_erm.Add(m[r].ml, scores.Number(r, "theta"));
+      ml_exact.Add(m[r].Ml, scores.Number(r, "theta_exact"));
+      ml_se_exact.Add(m[r].MlSe, scores.Number(r, "se_exact"));
+      ml_erm.Add(m[r].Ml, scores.Number(r, "theta"));
     }
-    wle.Add(m[r].wle, scores.Number(r, "wle"));
-    wle_se.Add(m[r].wle_se, scores.Number(r, "wle_se"));
+    wle.Add(m[r].Wle, scores.Number(r, "wle"));
+    wle_se.Add(m[r].WleSe, scores.Number(r, "wle_se"));
   }
   EXPECT_LT(ml_exact.value, 1e-9) << name;
   EXPECT_LT(ml_se_exact.value, 1e-9) << name;
@@ -184,16 +184,16 @@ TEST_P(ErmAgreementTest, DifficultiesErrorsAbilitiesAndLrTest) {
   EXPECT_LT(wle_se.value, 1e-9) << name;
 
   const LrResult lr = AndersenTest(rows);
-  EXPECT_NEAR(lr.lr.statistic, std::stod(summary["lr"]), 1e-3) << name;
-  EXPECT_EQ(std::to_string(lr.lr.df), summary["lr_df"]) << name;
-  EXPECT_NEAR(lr.lr.p, std::stod(summary["lr_p_upper"]), 1e-4) << name;
+  EXPECT_NEAR(lr.lr.Statistic, std::stod(summary["lr"]), 1e-3) << name;
+  EXPECT_EQ(std::to_string(lr.lr.Df), summary["lr_df"]) << name;
+  EXPECT_NEAR(lr.lr.P, std::stod(summary["lr_p_upper"]), 1e-4) << name;
 
   std::printf(
       "%-22s difficulty %.1e (eRm %.1e)  se %.1e (eRm %.1e)  ML %.1e (eRm %.1e)  ML se %.1e  "
       "WLE %.1e  WLE se %.1e  LR %.1e  iterations %d\n",
       name.c_str(), d_exact.value, d_erm.value, se_exact.value, se_erm.value, ml_exact.value,
       ml_erm.value, ml_se_exact.value, wle.value, wle_se.value,
-      std::abs(lr.lr.statistic - std::stod(summary["lr"])), e.iterations);
+      std::abs(lr.lr.Statistic - std::stod(summary["lr"])), e.Iterations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ErmAgreementTest,

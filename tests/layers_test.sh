@@ -12,12 +12,13 @@ set -u
 # folder      may include (besides itself; "*" is every folder of src/)
 LAYERS='
 base
-system        base
-console       system base
-popup         console system base
-patterns      system base
-estimate      patterns base
-report        estimate patterns system base
+texts         base
+system        texts base
+console       system texts base
+popup         console system texts base
+patterns      system texts base
+estimate      patterns texts base
+report        estimate patterns system texts base
 driver        *
 '
 

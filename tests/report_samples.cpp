@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
       std::cerr << "report_samples: cannot write " << dir << "/" << recipe.name << ".html\n";
       return 1;
     }
-    manifest += recipe.name + "\t" + std::to_string(input.items.size()) + "\t" +
+    manifest += recipe.name + "\t" + std::to_string(input.Items.size()) + "\t" +
                 std::to_string(prox::testing::SubjectsWithMeasure(input)) + "\n";
   }
   if (!WriteFile(dir + "/manifest.tsv", manifest)) {

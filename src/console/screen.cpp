@@ -145,10 +145,10 @@ std::string Screen::Render() {
 void Screen::RenderCell(std::string& out, int row, int column) {
   const Cell& cell = cells_[Index(row, column)];
   if (pen_row_ != row || pen_column_ != column) out += CursorPosition(row, column);
-  if (sent_attribute_ != cell.attr) out += AttributeSequence(cell.attr, colour_);
-  AppendUtf8(out, Cp437Symbol(cell.ch));
+  if (sent_attribute_ != cell.Attr) out += AttributeSequence(cell.Attr, colour_);
+  AppendUtf8(out, Cp437Symbol(cell.Ch));
   shown_[Index(row, column)] = cell;
-  sent_attribute_ = cell.attr;
+  sent_attribute_ = cell.Attr;
   // After the last column this matches no cell: whether the terminal wrapped
   // does not matter, the next cell is positioned.
   pen_row_ = row;

@@ -35,8 +35,8 @@ namespace prox {
 inline constexpr unsigned char kNormalAttribute = 0x07;
 
 struct Cell {
-  unsigned char ch = ' ';
-  unsigned char attr = kNormalAttribute;
+  unsigned char Ch = ' ';
+  unsigned char Attr = kNormalAttribute;
   bool operator==(const Cell&) const = default;
 };
 

@@ -15,7 +15,7 @@ namespace {
 // The model's row as text, trailing blanks dropped.
 std::string RowText(const Screen& screen, int row) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) text += screen.at(row, column).ch;
+  for (int column = 1; column <= screen.columns(); ++column) text += screen.at(row, column).Ch;
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -127,10 +127,10 @@ void ExpectShows(const FakeTerminal& terminal, const Screen& screen, const std::
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= screen.columns(); ++column) {
       const Cell& cell = screen.at(row, column);
-      const FakeTerminal::Glyph want{SymbolUtf8(cell.ch), AttributeSequence(cell.attr, true)};
+      const FakeTerminal::Glyph want{SymbolUtf8(cell.Ch), AttributeSequence(cell.Attr, true)};
       ASSERT_EQ(terminal.at(row, column), want)
-          << step << ": cell " << row << "," << column << " char " << int(cell.ch) << " attr "
-          << int(cell.attr);
+          << step << ": cell " << row << "," << column << " char " << int(cell.Ch) << " attr "
+          << int(cell.Attr);
     }
   }
   EXPECT_EQ(terminal.row(), screen.cursor_row()) << step;
@@ -176,7 +176,7 @@ TEST(ScreenTest, ScrollingAndClearingUseTheCurrentAttribute) {
   screen.SetAttribute(0x1E);
   screen.Write("\n");
   EXPECT_EQ(RowText(screen, 1), "b");
-  EXPECT_EQ(screen.at(1, 1).attr, kNormalAttribute);
+  EXPECT_EQ(screen.at(1, 1).Attr, kNormalAttribute);
   EXPECT_EQ(screen.at(2, 80), (Cell{' ', 0x1E}));
 
   screen.SetAttribute(0x4F);

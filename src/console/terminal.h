@@ -16,8 +16,8 @@
 namespace prox {
 
 struct TerminalSize {
-  int columns;
-  int rows;
+  int Columns;
+  int Rows;
 };
 
 // The size of the terminal on fd (TIOCGWINSZ); nullopt when fd is not a

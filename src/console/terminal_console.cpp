@@ -44,7 +44,7 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, TerminalSize size, bool 
     : in_fd_(in_fd),
       out_fd_(out_fd),
       keyboard_(keyboard),
-      screen_(std::min(size.columns, Screen::kMaxColumns), size.rows, colour) {}
+      screen_(std::min(size.Columns, Screen::kMaxColumns), size.Rows, colour) {}
 
 void TerminalConsole::Write(std::string_view cp437) {
   if (!drawn_) {

@@ -50,7 +50,7 @@ class ConsoleRig {
     std::string text;
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= 80; ++column)
-        text += static_cast<char>(screen().at(row, column).ch);
+        text += static_cast<char>(screen().at(row, column).Ch);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
@@ -182,7 +182,7 @@ TEST(TerminalConsoleTest, PlainLinesUntilTheScreenIsCleared) {
   EXPECT_EQ(cleared.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << cleared;
   rig.console().Write("\xC9\xCD");
   EXPECT_NE(rig.Sent().find("\u2554\u2550"), std::string::npos) << "box characters in UTF-8";
-  EXPECT_EQ(rig.screen().at(1, 1).ch, 0xC9);
+  EXPECT_EQ(rig.screen().at(1, 1).Ch, 0xC9);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(TerminalTest, SizeOfATerminal) {
     const std::optional<TerminalSize> got = TerminalSizeOf(pty.slave());
     ASSERT_EQ(got.has_value(), c.known) << c.columns << "x" << c.rows;
     if (got) {
-      EXPECT_EQ(got->columns, c.columns);
-      EXPECT_EQ(got->rows, c.rows);
+      EXPECT_EQ(got->Columns, c.columns);
+      EXPECT_EQ(got->Rows, c.rows);
     }
   }
   int pipe_fds[2];

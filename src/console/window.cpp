@@ -6,8 +6,8 @@ namespace prox {
 namespace {
 
 bool OnScreen(const Screen& screen, const Rect& r) {
-  return r.left >= 1 && r.top >= 1 && r.left <= r.right && r.top <= r.bottom &&
-         r.right <= screen.columns() && r.bottom <= screen.rows();
+  return r.Left >= 1 && r.Top >= 1 && r.Left <= r.Right && r.Top <= r.Bottom &&
+         r.Right <= screen.columns() && r.Bottom <= screen.rows();
 }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
@@ -30,8 +30,8 @@ std::vector<Rect> OpenStages(const Rect& box) {
   for (int k = 1; k <= count; ++k) {
     const int w = CeilDiv(width * k, count);
     const int h = CeilDiv(height * k, count);
-    const int left = box.left + (width - w) / 2;
-    const int top = box.top + (height - h) / 2;
+    const int left = box.Left + (width - w) / 2;
+    const int top = box.Top + (height - h) / 2;
     stages.push_back(Rect{left, top, left + w - 1, top + h - 1});
   }
   return stages;
@@ -39,14 +39,14 @@ std::vector<Rect> OpenStages(const Rect& box) {
 
 std::vector<Rect> ShadowStrips(const Rect& box, int columns, int rows) {
   const Rect wanted[] = {
-      {box.right + 1, box.top + 1, box.right + 2, box.bottom},
-      {box.left + 2, box.bottom + 1, box.right + 2, box.bottom + 1},
+      {box.Right + 1, box.Top + 1, box.Right + 2, box.Bottom},
+      {box.Left + 2, box.Bottom + 1, box.Right + 2, box.Bottom + 1},
   };
   std::vector<Rect> strips;
   for (Rect r : wanted) {
-    r.right = std::min(r.right, columns);
-    r.bottom = std::min(r.bottom, rows);
-    if (r.left <= r.right && r.top <= r.bottom) strips.push_back(r);
+    r.Right = std::min(r.Right, columns);
+    r.Bottom = std::min(r.Bottom, rows);
+    if (r.Left <= r.Right && r.Top <= r.Bottom) strips.push_back(r);
   }
   return strips;
 }
@@ -66,13 +66,13 @@ void Window::WindowResize(Rect rect) {
 }
 
 unsigned char Window::Attribute(const ColourPair& pair) const {
-  return screen_->colour() ? pair.colour : pair.mono;
+  return screen_->colour() ? pair.Colour : pair.Mono;
 }
 
 Window::SavedCells Window::Save(const Rect& rect) const {
   SavedCells saved{rect, {}};
-  for (int row = rect.top; row <= rect.bottom; ++row) {
-    for (int column = rect.left; column <= rect.right; ++column) {
+  for (int row = rect.Top; row <= rect.Bottom; ++row) {
+    for (int column = rect.Left; column <= rect.Right; ++column) {
       saved.cells.push_back(screen_->at(row, column));
     }
   }
@@ -81,8 +81,8 @@ Window::SavedCells Window::Save(const Rect& rect) const {
 
 void Window::Restore(const SavedCells& saved) {
   auto cell = saved.cells.begin();
-  for (int row = saved.rect.top; row <= saved.rect.bottom; ++row) {
-    for (int column = saved.rect.left; column <= saved.rect.right; ++column) {
+  for (int row = saved.rect.Top; row <= saved.rect.Bottom; ++row) {
+    for (int column = saved.rect.Left; column <= saved.rect.Right; ++column) {
       screen_->Put(row, column, *cell++);
     }
   }
@@ -91,13 +91,13 @@ void Window::Restore(const SavedCells& saved) {
 // A box blank in the text attribute and outlined with the frame characters;
 // one too thin for a frame is only blanked.
 void Window::DrawBox(const Rect& box) {
-  const unsigned char text = Attribute(colours_.text);
-  const unsigned char frame = Attribute(colours_.frame);
+  const unsigned char text = Attribute(colours_.Text);
+  const unsigned char frame = Attribute(colours_.Frame);
   const bool framed = box.width() >= 2 && box.height() >= 2;
-  for (int row = box.top; row <= box.bottom; ++row) {
-    for (int column = box.left; column <= box.right; ++column) {
-      const bool top = row == box.top, bottom = row == box.bottom;
-      const bool left = column == box.left, right = column == box.right;
+  for (int row = box.Top; row <= box.Bottom; ++row) {
+    for (int column = box.Left; column <= box.Right; ++column) {
+      const bool top = row == box.Top, bottom = row == box.Bottom;
+      const bool left = column == box.Left, right = column == box.Right;
       const bool edge = top || bottom || left || right;
       screen_->Put(row, column,
                    framed && edge ? Cell{FrameChar(frame_, top, bottom, left, right), frame}
@@ -107,12 +107,12 @@ void Window::DrawBox(const Rect& box) {
 }
 
 void Window::DrawShadow() {
-  const unsigned char shade = Attribute(colours_.shadow);
+  const unsigned char shade = Attribute(colours_.Shadow);
   for (const Rect& strip : ShadowStrips(rect_, screen_->columns(), screen_->rows())) {
     under_shadow_.push_back(Save(strip));
-    for (int row = strip.top; row <= strip.bottom; ++row) {
-      for (int column = strip.left; column <= strip.right; ++column) {
-        screen_->Put(row, column, Cell{screen_->at(row, column).ch, shade});
+    for (int row = strip.Top; row <= strip.Bottom; ++row) {
+      for (int column = strip.Left; column <= strip.Right; ++column) {
+        screen_->Put(row, column, Cell{screen_->at(row, column).Ch, shade});
       }
     }
   }
@@ -130,7 +130,7 @@ void Window::WindowDraw() {
   saved_shape_ = screen_->GetCursorShape();
   saved_attribute_ = screen_->attribute();
   screen_->HideCursor();
-  screen_->SetAttribute(Attribute(colours_.text));
+  screen_->SetAttribute(Attribute(colours_.Text));
   under_ = Save(rect_);
   if (effect_ms_ > 0) {
     for (const Rect& stage : OpenStages(rect_)) {
@@ -146,13 +146,13 @@ void Window::WindowDraw() {
 }
 
 void Window::WindowWriteAt(int row, int column, std::string_view cp437) {
-  const int screen_row = rect_.top + row - 1;
-  if (screen_row < rect_.top || screen_row > rect_.bottom) return;
-  int screen_column = rect_.left + column - 1;
+  const int screen_row = rect_.Top + row - 1;
+  if (screen_row < rect_.Top || screen_row > rect_.Bottom) return;
+  int screen_column = rect_.Left + column - 1;
   for (const char c : cp437) {
-    if (screen_column > rect_.right) break;
-    if (screen_column >= rect_.left) {
-      const unsigned char attr = screen_->at(screen_row, screen_column).attr;
+    if (screen_column > rect_.Right) break;
+    if (screen_column >= rect_.Left) {
+      const unsigned char attr = screen_->at(screen_row, screen_column).Attr;
       screen_->Put(screen_row, screen_column, Cell{static_cast<unsigned char>(c), attr});
     }
     ++screen_column;
@@ -161,9 +161,9 @@ void Window::WindowWriteAt(int row, int column, std::string_view cp437) {
 }
 
 void Window::WindowClear() {
-  const Cell blank{' ', Attribute(colours_.text)};
-  for (int row = rect_.top; row <= rect_.bottom; ++row) {
-    for (int column = rect_.left; column <= rect_.right; ++column) {
+  const Cell blank{' ', Attribute(colours_.Text)};
+  for (int row = rect_.Top; row <= rect_.Bottom; ++row) {
+    for (int column = rect_.Left; column <= rect_.Right; ++column) {
       screen_->Put(row, column, blank);
     }
   }

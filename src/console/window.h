@@ -27,23 +27,23 @@ enum ToolkitStatus : unsigned {
 
 // Columns and rows from 1, inclusive.
 struct Rect {
-  int left, top, right, bottom;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
+  int Left, Top, Right, Bottom;
+  int width() const { return Right - Left + 1; }
+  int height() const { return Bottom - Top + 1; }
   bool operator==(const Rect&) const = default;
 };
 
 // An attribute for colour screens and one for monochrome ones; the window
 // uses the one that fits its screen (Screen::colour()).
 struct ColourPair {
-  unsigned char colour;
-  unsigned char mono;
+  unsigned char Colour;
+  unsigned char Mono;
 };
 
 struct WindowColours {
-  ColourPair text;  // interior and text written into it
-  ColourPair frame;
-  ColourPair shadow;
+  ColourPair Text;  // interior and text written into it
+  ColourPair Frame;
+  ColourPair Shadow;
 };
 
 // Frame characters in this order: upper-left, lower-left, upper-right,

@@ -13,7 +13,7 @@
 namespace prox {
 
 void PrintTo(const Rect& r, std::ostream* os) {
-  *os << "{columns " << r.left << "-" << r.right << ", rows " << r.top << "-" << r.bottom << "}";
+  *os << "{columns " << r.Left << "-" << r.Right << ", rows " << r.Top << "-" << r.Bottom << "}";
 }
 
 namespace {
@@ -86,11 +86,11 @@ TEST_F(WindowTest, ARefusedResizeKeepsTheRectangle) {
     ASSERT_TRUE(window.has_value());
     window->WindowResize(c.resize);
     window->WindowDraw();
-    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0]) << "after resizing to " << Show(c.resize);
+    EXPECT_EQ(screen.at(c.top, c.left).Ch, kFrame[0]) << "after resizing to " << Show(c.resize);
     window->WindowResize({40, 1, 50, 5});  // refused while displayed
     window->WindowErase();
     window->WindowDraw();
-    EXPECT_EQ(screen.at(c.top, c.left).ch, kFrame[0])
+    EXPECT_EQ(screen.at(c.top, c.left).Ch, kFrame[0])
         << "resized while displayed, " << Show(c.resize);
   }
 }
@@ -111,12 +111,12 @@ TEST_F(WindowTest, StagesGrowFromTheCentreToTheBox) {
     for (std::size_t k = 0; k < stages.size(); ++k) {
       const Rect& s = stages[k];
       // Centred: the margins left and right (top and bottom) differ by at most one.
-      EXPECT_LE(std::abs((s.left - c.box.left) - (c.box.right - s.right)), 1) << Show(s);
-      EXPECT_LE(std::abs((s.top - c.box.top) - (c.box.bottom - s.bottom)), 1) << Show(s);
+      EXPECT_LE(std::abs((s.Left - c.box.Left) - (c.box.Right - s.Right)), 1) << Show(s);
+      EXPECT_LE(std::abs((s.Top - c.box.Top) - (c.box.Bottom - s.Bottom)), 1) << Show(s);
       if (k == 0) continue;
       const Rect& p = stages[k - 1];
-      EXPECT_TRUE(s.left <= p.left && s.right >= p.right && s.top <= p.top &&
-                  s.bottom >= p.bottom && !(s == p))
+      EXPECT_TRUE(s.Left <= p.Left && s.Right >= p.Right && s.Top <= p.Top &&
+                  s.Bottom >= p.Bottom && !(s == p))
           << Show(p) << " then " << Show(s);
     }
   }
@@ -158,11 +158,11 @@ TEST_F(WindowTest, EraseGivesTheScreenBack) {
       EXPECT_EQ(screen.GetCursorShape(), CursorShape::kHidden) << Show(box);
       EXPECT_EQ(screen.attribute(), colour ? 0x1E : 0x07) << Show(box);
       for (const Rect& strip : ShadowStrips(box, 80, 25)) {
-        for (int row = strip.top; row <= strip.bottom; ++row) {
-          for (int column = strip.left; column <= strip.right; ++column) {
+        for (int row = strip.Top; row <= strip.Bottom; ++row) {
+          for (int column = strip.Left; column <= strip.Right; ++column) {
             EXPECT_EQ(
                 screen.at(row, column),
-                (Cell{before.at(row, column).ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
+                (Cell{before.at(row, column).Ch, static_cast<unsigned char>(colour ? 0x08 : 0x0F)}))
                 << Show(box) << " shadow cell " << row << "," << column;
           }
         }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "texts/catalogue.h"
+#include "texts/fill_in.h"
 
 namespace prox {
 namespace {
@@ -17,38 +19,26 @@ struct OptionRow {
   std::string_view value_name;
   bool CommandLine::*flag = nullptr;
   std::optional<std::string> CommandLine::*value = nullptr;
-  std::string_view italian;  // one line of --help
-  std::string_view english;
+  std::string_view OptionHelp::*help;  // its line of --help
 };
 
 constexpr std::array kOptions = {
     OptionRow{"subjects", Kind::kAnswer, "N", nullptr, &CommandLine::Subjects,
-              "numero dei soggetti (la prima domanda)", "number of subjects (the first question)"},
-    OptionRow{"items", Kind::kAnswer, "L", nullptr, &CommandLine::Items,
-              "numero degli item (la seconda domanda)", "number of items (the second question)"},
-    OptionRow{"data", Kind::kAnswer, "FILE", nullptr, &CommandLine::Data,
-              "file dei dati (la terza domanda)", "data file (the third question)"},
-    OptionRow{"listing", Kind::kFile, "FILE", nullptr, &CommandLine::Listing,
-              "nome del listato, al posto di quello derivato dal file dei dati",
-              "name of the listing, instead of the one made from the data file's"},
+              &OptionHelp::Subjects},
+    OptionRow{"items", Kind::kAnswer, "L", nullptr, &CommandLine::Items, &OptionHelp::Items},
+    OptionRow{"data", Kind::kAnswer, "FILE", nullptr, &CommandLine::Data, &OptionHelp::Data},
+    OptionRow{"listing", Kind::kFile, "FILE", nullptr, &CommandLine::Listing, &OptionHelp::Listing},
     OptionRow{"item-table", Kind::kFile, "FILE", nullptr, &CommandLine::ItemTable,
-              "tabella degli item (CSV)", "item table (CSV)"},
+              &OptionHelp::ItemTable},
     OptionRow{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
-              "tabella dei soggetti (CSV)", "person table (CSV)"},
-    OptionRow{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, "riepilogo (JSON)",
-              "summary (JSON)"},
+              &OptionHelp::PersonTable},
+    OptionRow{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, &OptionHelp::Summary},
     OptionRow{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
-              "stime dei file dei risultati (prox, o cml: massima verosimiglianza condizionata)",
-              "estimates of the results files (prox, or cml: conditional maximum likelihood)"},
-    OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report,
-              "rapporto con la mappa item-persone (HTML)",
-              "report with the item-person map (HTML)"},
-    OptionRow{"threads", Kind::kThreads, "N", nullptr, &CommandLine::Threads,
-              "al massimo N thread (da 1 a 64; i risultati non cambiano)",
-              "at most N threads (1 to 64; the results do not change)"},
-    OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, "questo aiuto", "this help"},
-    OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, "la versione",
-              "the version"},
+              &OptionHelp::Method},
+    OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report, &OptionHelp::Report},
+    OptionRow{"threads", Kind::kThreads, "N", nullptr, &CommandLine::Threads, &OptionHelp::Threads},
+    OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, &OptionHelp::Help},
+    OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, &OptionHelp::Version},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -114,8 +104,9 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   return std::nullopt;
 }
 
-std::string UsageLine(unsigned language) {
-  std::string line = language == 1 ? "usage: prox [/E]" : "uso: prox [/E]";
+std::string UsageLine(Language language) {
+  std::string line(CatalogueOf(language).Usage.Usage);
+  line += ": prox [/E]";
   for (const OptionRow& row : kOptions) {
     line += " [--";
     line += row.name;
@@ -162,7 +153,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (error && !line.Error) line.Error = std::move(error);
     } else if (!language_decided) {
       language_decided = true;
-      line.Language = IsEnglishArgument(arg) ? 1 : 0;
+      line.Language = IsEnglishArgument(arg) ? Language::kEnglish : Language::kItalian;
     }
   }
   return line;
@@ -174,48 +165,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return ParseCommandLine(args);
 }
 
-std::string UsageErrorText(const UsageError& error, unsigned language) {
-  const bool english = language == 1;
+std::string UsageErrorText(const UsageError& error, Language language) {
+  const UsageTexts& texts = CatalogueOf(language).Usage;
   std::string quoted = "'";
   quoted += Shown(error.Option);
   quoted += '\'';
-  std::string text = "prox: ";
+  std::string_view message;
   switch (error.Problem) {
-    case UsageProblem::kUnknownOption:
-      text += english ? "unknown option " + quoted : "opzione sconosciuta " + quoted;
-      break;
-    case UsageProblem::kMissingValue:
-      text += english ? "option " + quoted + " needs a value"
-                      : "l'opzione " + quoted + " richiede un valore";
-      break;
-    case UsageProblem::kUnexpectedValue:
-      text += english ? "option " + quoted + " takes no value"
-                      : "l'opzione " + quoted + " non accetta un valore";
-      break;
-    case UsageProblem::kGivenTwice:
-      text +=
-          english ? "option " + quoted + " given twice" : "opzione " + quoted + " data due volte";
-      break;
-    case UsageProblem::kBadValue:
-      text += english
-                  ? "option " + quoted + " does not take the value '" + Shown(error.Value) + "'"
-                  : "l'opzione " + quoted + " non accetta il valore '" + Shown(error.Value) + "'";
-      break;
+    case UsageProblem::kUnknownOption: message = texts.UnknownOption; break;
+    case UsageProblem::kMissingValue: message = texts.MissingValue; break;
+    case UsageProblem::kUnexpectedValue: message = texts.UnexpectedValue; break;
+    case UsageProblem::kGivenTwice: message = texts.GivenTwice; break;
+    case UsageProblem::kBadValue: message = texts.BadValue; break;
   }
-  return text + "\n" + UsageLine(language);
+  return "prox: " + FillIn(message, {quoted, Shown(error.Value)}) + "\n" + UsageLine(language);
 }
 
-std::string HelpText(unsigned language) {
-  const bool english = language == 1;
+std::string HelpText(Language language) {
+  const UsageTexts& texts = CatalogueOf(language).Usage;
   std::string text = UsageLine(language);
-  text +=
-      english
-          ? "\nRasch analysis of dichotomous data by PROX. Without options the program asks\n"
-            "for the number of subjects, the number of items and the data file, and writes\n"
-            "the listing (the data file's name with the extension LIS). /E: English texts.\n\n"
-          : "\nAnalisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
-            "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
-            "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n\n";
+  text += '\n';
+  text += texts.HelpIntro;
   for (const OptionRow& row : kOptions) {
     std::string left = "  --";
     left += row.name;
@@ -224,10 +194,12 @@ std::string HelpText(unsigned language) {
       left += row.value_name;
     }
     left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
-    text += left + std::string(english ? row.english : row.italian) + "\n";
+    text += left;
+    text += texts.Options.*(row.help);
+    text += '\n';
   }
-  text += english ? "\nSee man prox for the data format, the files and the exit codes.\n"
-                  : "\nVedere man prox per il formato dei dati, i file e i codici di uscita.\n";
+  text += '\n';
+  text += texts.HelpEnd;
   return text;
 }
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/language.h"
+
 namespace prox {
 
 enum class UsageProblem {
@@ -38,7 +40,7 @@ struct UsageError {
 };
 
 struct CommandLine {
-  unsigned Language = 0;  // 0 Italian, 1 English
+  prox::Language Language = prox::Language::kItalian;
   bool Help = false;
   bool Version = false;
   // Answers to the dialogue's questions, as given.
@@ -66,10 +68,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The one-line message of a usage error and the usage line, each ending in
 // "\n", in the given language (UTF-8).
-std::string UsageErrorText(const UsageError& error, unsigned language);
+std::string UsageErrorText(const UsageError& error, Language language);
 
 // The text of --help (UTF-8), in the given language.
-std::string HelpText(unsigned language);
+std::string HelpText(Language language);
 
 }  // namespace prox
 

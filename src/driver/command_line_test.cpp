@@ -23,21 +23,22 @@ std::string Join(const std::vector<std::string_view>& args) {
 TEST(CommandLineTest, LanguageFromTheFirstPlainArgument) {
   struct Case {
     std::vector<std::string_view> args;
-    unsigned language;
+    Language language;
   } cases[] = {
-      {{}, 0},
-      {{"/E"}, 1},
-      {{"/e"}, 1},
-      {{"/EN"}, 0},
-      {{"-E"}, 0},
-      {{"E"}, 0},
-      {{"x", "/E"}, 0},
-      {{"--data", "/E"}, 0},  // an option's value is not the language argument
-      {{"--data", "d.txt", "/E"}, 1},
-      {{"--help", "/e"}, 1},
-      {{"--", "/E"}, 1},
-      {{"--", "--help"}, 0},                      // after "--" a plain argument, not an option
-      {{"--data", "a", "--data", "b", "/E"}, 1},  // a repeated option's value is no argument
+      {{}, Language::kItalian},
+      {{"/E"}, Language::kEnglish},
+      {{"/e"}, Language::kEnglish},
+      {{"/EN"}, Language::kItalian},
+      {{"-E"}, Language::kItalian},
+      {{"E"}, Language::kItalian},
+      {{"x", "/E"}, Language::kItalian},
+      {{"--data", "/E"}, Language::kItalian},  // an option's value is not the language argument
+      {{"--data", "d.txt", "/E"}, Language::kEnglish},
+      {{"--help", "/e"}, Language::kEnglish},
+      {{"--", "/E"}, Language::kEnglish},
+      {{"--", "--help"}, Language::kItalian},  // after "--" a plain argument, not an option
+      {{"--data", "a", "--data", "b", "/E"},
+       Language::kEnglish},  // a repeated option's value is no argument
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -50,7 +51,7 @@ TEST(CommandLineTest, ValuesAsGiven) {
                                   "/E", "--listing=out.lis", "--item-table", "i.csv",
                                   "--person-table=p.csv", "--summary", "s.json"});
   ASSERT_FALSE(line.Error);
-  EXPECT_EQ(line.Language, 1u);
+  EXPECT_EQ(line.Language, Language::kEnglish);
   EXPECT_EQ(line.Subjects, "+7");
   EXPECT_EQ(line.Items, "$A");
   EXPECT_EQ(line.Data, "c:\\dati x.txt");
@@ -68,7 +69,7 @@ TEST(CommandLineTest, ReportIsAFile) {
   const CommandLine empty = Parse({"--report="});
   ASSERT_TRUE(empty.Error);
   EXPECT_EQ(empty.Error->Problem, UsageProblem::kMissingValue);
-  EXPECT_NE(HelpText(1).find("--report FILE"), std::string::npos);
+  EXPECT_NE(HelpText(Language::kEnglish).find("--report FILE"), std::string::npos);
 }
 
 TEST(CommandLineTest, AnswersMayBeEmptyOrNotNumbers) {
@@ -121,9 +122,11 @@ TEST(CommandLineTest, UsageErrors) {
 
 TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
   const UsageError error{UsageProblem::kUnknownOption, "--frob"};
-  EXPECT_EQ(UsageErrorText(error, 1).substr(0, 31), "prox: unknown option '--frob'\nu");
-  EXPECT_EQ(UsageErrorText(error, 0).substr(0, 35), "prox: opzione sconosciuta '--frob'\n");
-  for (unsigned language : {0u, 1u}) {
+  EXPECT_EQ(UsageErrorText(error, Language::kEnglish).substr(0, 31),
+            "prox: unknown option '--frob'\nu");
+  EXPECT_EQ(UsageErrorText(error, Language::kItalian).substr(0, 35),
+            "prox: opzione sconosciuta '--frob'\n");
+  for (const Language language : {Language::kItalian, Language::kEnglish}) {
     const std::string text = UsageErrorText(error, language);
     ASSERT_EQ(text.back(), '\n');
     // Two lines: the message and the usage line, which names every option.
@@ -161,26 +164,26 @@ TEST(CommandLineTest, BadValueNamesTheValueAndTheOption) {
   const CommandLine line = Parse({"--method", "x"});
   ASSERT_TRUE(line.Error);
   EXPECT_EQ(line.Error->Value, "x");
-  EXPECT_EQ(UsageErrorText(*line.Error, 1)
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kEnglish)
                 .rfind("prox: option '--method' does not take the value 'x'\nusage: ", 0),
             0u);
-  EXPECT_EQ(UsageErrorText(*line.Error, 0)
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
                 .rfind("prox: l'opzione '--method' non accetta il valore 'x'\nuso: ", 0),
             0u);
 }
 
 TEST(CommandLineTest, ErrorTextShowsControlBytesOfTheOption) {
   const UsageError error{UsageProblem::kUnknownOption, "--a\nb\x1b[41m"};
-  const std::string text = UsageErrorText(error, 1);
+  const std::string text = UsageErrorText(error, Language::kEnglish);
   EXPECT_EQ(text.substr(0, text.find('\n')), "prox: unknown option '--a\\x0Ab\\x1B[41m'");
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 TEST(CommandLineTest, HelpInTheRunsLanguage) {
-  EXPECT_EQ(HelpText(1).rfind("usage: prox", 0), 0u);
-  EXPECT_EQ(HelpText(0).rfind("uso: prox", 0), 0u);
-  EXPECT_NE(HelpText(1).find("--person-table FILE"), std::string::npos);
-  EXPECT_NE(HelpText(0).find("tabella dei soggetti"), std::string::npos);
+  EXPECT_EQ(HelpText(Language::kEnglish).rfind("usage: prox", 0), 0u);
+  EXPECT_EQ(HelpText(Language::kItalian).rfind("uso: prox", 0), 0u);
+  EXPECT_NE(HelpText(Language::kEnglish).find("--person-table FILE"), std::string::npos);
+  EXPECT_NE(HelpText(Language::kItalian).find("tabella dei soggetti"), std::string::npos);
 }
 
 }  // namespace

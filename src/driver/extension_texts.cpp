@@ -1,84 +1,68 @@
 #include "driver/extension_texts.h"
 
-#include <array>
+#include <string_view>
+
+#include "base/cp437.h"
+#include "texts/catalogue.h"
+#include "texts/fill_in.h"
 
 namespace prox {
 
 std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,
-                                     unsigned language) {
-  const bool english = language == 1;
+                                     Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
   std::vector<Warning> warnings;
   if (notes.MissingRecords != 0) {
-    const std::string n = std::to_string(notes.MissingRecords);
     warnings.push_back(
-        {"missing-records",
-         english ? "Warning: the data file ended before the last record: " + n +
-                       " record(s) missing, read as all wrong."
-                 : "Attenzione: il file dei dati finisce prima dell'ultimo record: " + n +
-                       " record mancanti, letti come tutti errati."});
+        {"missing-records", FillIn(texts.MissingRecords, {std::to_string(notes.MissingRecords)})});
   }
   if (notes.ValuesRemain) {
-    warnings.push_back(
-        {"values-after-last-record",
-         english ? "Warning: values remain in the data file after the last record."
-                 : "Attenzione: nel file dei dati restano valori dopo l'ultimo record."});
+    warnings.push_back({"values-after-last-record", std::string(texts.ValuesRemain)});
   }
   if (notes.OtherAnswers != 0) {
-    const std::string n = std::to_string(notes.OtherAnswers);
-    const std::string first = std::to_string(notes.FirstOtherAnswer);
     warnings.push_back(
-        {"other-answers",
-         english ? "Warning: " + n +
-                       " answer(s) other than 0 and 1 read as right (the first: " + first + ")."
-                 : "Attenzione: " + n +
-                       " risposte diverse da 0 e 1 lette come esatte (la prima: " + first + ")."});
+        {"other-answers", FillIn(texts.OtherAnswers, {std::to_string(notes.OtherAnswers),
+                                                      std::to_string(notes.FirstOtherAnswer)})});
   }
   if (lines.WrongLines != 0) {
-    const std::string n = std::to_string(lines.WrongLines);
-    const std::string first = std::to_string(lines.FirstWrongLine);
     warnings.push_back(
-        {"record-lines", english ? "Warning: " + n +
-                                       " line(s) of the data file do not hold a code and one "
-                                       "answer per item (the first: line " +
-                                       first + ")."
-                                 : "Attenzione: " + n +
-                                       " righe del file dei dati non hanno un codice e una "
-                                       "risposta per item (la prima: riga " +
-                                       first + ")."});
+        {"record-lines", FillIn(texts.RecordLines, {std::to_string(lines.WrongLines),
+                                                    std::to_string(lines.FirstWrongLine)})});
   }
   return warnings;
 }
 
-std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language) {
-  static constexpr std::array<const char*, 6> kEnglish = {"the data file",  "the listing",
-                                                          "the item table", "the person table",
-                                                          "the summary",    "the report"};
-  static constexpr std::array<const char*, 6> kItalian = {
-      "il file dei dati",        "il listato",   "la tabella degli item",
-      "la tabella dei soggetti", "il riepilogo", "il rapporto"};
-  const auto& names = language == 1 ? kEnglish : kItalian;
-  std::string text = names[static_cast<std::size_t>(first)];
-  text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  text += language == 1 ? " and " : " e ";
-  text += names[static_cast<std::size_t>(second)];
-  text += language == 1 ? " would be the same file: " : " sarebbero lo stesso file: ";
-  return text + name;
+namespace {
+
+std::string_view FileName(const FileNames& names, RunFile file) {
+  switch (file) {
+    case RunFile::kDataFile: return names.DataFile;
+    case RunFile::kListing: return names.Listing;
+    case RunFile::kItemTable: return names.ItemTable;
+    case RunFile::kPersonTable: return names.PersonTable;
+    case RunFile::kSummary: return names.Summary;
+    case RunFile::kReport: return names.Report;
+  }
+  return names.DataFile;
 }
 
-std::string BadTokenNotice(const BadToken& token, unsigned language) {
-  const bool english = language == 1;
-  std::string text = english ? "Not a number: '" : "Non \x8A un numero: '";
-  text += token.Text;
-  text += english ? "' (record " : "' (record ";
-  text += std::to_string(token.Record);
-  if (token.Value == 0) {
-    text += english ? ", subject code" : ", codice del soggetto";
-  } else {
-    text += english ? ", answer " : ", risposta ";
-    text += std::to_string(token.Value);
-  }
-  text += english ? ", line " : ", riga ";
-  return text + std::to_string(token.Line) + ").";
+}  // namespace
+
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name, Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  std::string text =
+      FillIn(Utf8ToCp437(texts.SameFile), {Utf8ToCp437(FileName(texts.Files, first)),
+                                           Utf8ToCp437(FileName(texts.Files, second)), name});
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+std::string BadTokenNotice(const BadToken& token, Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  const std::string where = token.Value == 0 ? std::string(texts.SubjectCode)
+                                             : FillIn(texts.Answer, {std::to_string(token.Value)});
+  return FillIn(Utf8ToCp437(texts.NotANumber), {token.Text, std::to_string(token.Record),
+                                                Utf8ToCp437(where), std::to_string(token.Line)});
 }
 
 const char* NoEstimateKind(NoEstimate reason) {
@@ -104,44 +88,20 @@ const char* CmlNoEstimateKind(CmlNoEstimate reason) {
   return "not-converged";
 }
 
-std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language) {
-  const bool english = language == 1;
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
   const std::string n = std::to_string(item);
-  std::string text = english ? "CML: no estimate: " : "CML: nessuna stima: ";
+  std::string why;
   switch (reason) {
     case CmlNoEstimate::kNone:
-    case CmlNoEstimate::kTooFewItems:
-      text += english ? "fewer than two items left." : "restano meno di due item.";
-      break;
-    case CmlNoEstimate::kItemNoneRight:
-      text += english
-                  ? "no subject with a score between the extremes answered item " + n + " right."
-                  : "nessun soggetto con un punteggio fra gli estremi ha risposto esattamente "
-                    "all'item " +
-                        n + ".";
-      break;
-    case CmlNoEstimate::kItemAllRight:
-      text += english
-                  ? "every subject with a score between the extremes answered item " + n + " right."
-                  : "tutti i soggetti con un punteggio fra gli estremi hanno risposto "
-                    "esattamente all'item " +
-                        n + ".";
-      break;
-    case CmlNoEstimate::kNoFiniteMaximum:
-      text += english ? "the likelihood has no finite maximum (whoever is right on some harder "
-                        "items is right on all the easier ones)."
-                      : "la verosimiglianza non ha un massimo finito (chi risponde esattamente "
-                        "ad alcuni item difficili risponde esattamente a tutti i facili).";
-      break;
-    case CmlNoEstimate::kNotConverged:
-      text += english ? "no convergence." : "nessuna convergenza.";
-      break;
-    case CmlNoEstimate::kNotPositive:
-      text += english ? "the information matrix is not positive definite."
-                      : "la matrice d'informazione non è definita positiva.";
-      break;
+    case CmlNoEstimate::kTooFewItems: why = texts.CmlTooFewItems; break;
+    case CmlNoEstimate::kItemNoneRight: why = FillIn(texts.CmlItemNoneRight, {n}); break;
+    case CmlNoEstimate::kItemAllRight: why = FillIn(texts.CmlItemAllRight, {n}); break;
+    case CmlNoEstimate::kNoFiniteMaximum: why = texts.CmlNoFiniteMaximum; break;
+    case CmlNoEstimate::kNotConverged: why = texts.CmlNotConverged; break;
+    case CmlNoEstimate::kNotPositive: why = texts.CmlNotPositive; break;
   }
-  return text;
+  return FillIn(texts.CmlNoEstimate, {why});
 }
 
 }  // namespace prox

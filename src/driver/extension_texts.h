@@ -1,6 +1,6 @@
 // The texts of what the options add to a run (the results files, the
-// warnings on the data), in the run's language. They are not part of the
-// message catalogue, which holds the texts of a run without options.
+// warnings on the data), in the run's language: the catalogue's texts
+// (texts/catalogue.h) with the run's values put in.
 #ifndef PROX_DRIVER_EXTENSION_TEXTS_H_
 #define PROX_DRIVER_EXTENSION_TEXTS_H_
 
@@ -13,26 +13,27 @@
 #include "patterns/pattern_set.h"
 #include "patterns/record_lines.h"
 #include "report/summary_json.h"
+#include "texts/language.h"
 
 namespace prox {
 
 // One warning for each thing the reading noticed (ReadingNotes), in the
-// language (0 Italian, 1 English); ASCII text.
+// run's language; UTF-8 text.
 // With `lines`, also the lines of the wrong length of a file written one
 // record per line.
 std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLines& lines,
-                                     unsigned language);
+                                     Language language);
 
 // The files of a run, as named in a clash message.
 enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary, kReport };
 
 // "<first> and <second> would be the same file: <name>" in the language;
 // `name` is code page 437.
-std::string ClashNotice(RunFile first, RunFile second, const std::string& name, unsigned language);
+std::string ClashNotice(RunFile first, RunFile second, const std::string& name, Language language);
 
 // "Not a number: 'x1' (record 3, answer 2, line 3)." in the language, code
 // page 437.
-std::string BadTokenNotice(const BadToken& token, unsigned language);
+std::string BadTokenNotice(const BadToken& token, Language language);
 
 // A stable word for scripts: "too-few-items", "too-few-subjects",
 // "spread-too-wide", "not-finite".
@@ -44,7 +45,7 @@ const char* CmlNoEstimateKind(CmlNoEstimate reason);
 
 // Why CML gives no estimate, one line in the language; UTF-8 text. `item`
 // is the run's number of the item meant by kItemNoneRight / kItemAllRight.
-std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, unsigned language);
+std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language language);
 
 }  // namespace prox
 

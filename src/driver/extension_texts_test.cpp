@@ -27,8 +27,8 @@ TEST(ExtensionTextsTest, CmlNoEstimateKindsAndTexts) {
   std::set<std::string> english_texts;
   for (const Case& c : cases) {
     EXPECT_STREQ(CmlNoEstimateKind(c.reason), c.kind);
-    const std::string english = CmlNoEstimateText(c.reason, 7, 1);
-    const std::string italian = CmlNoEstimateText(c.reason, 7, 0);
+    const std::string english = CmlNoEstimateText(c.reason, 7, Language::kEnglish);
+    const std::string italian = CmlNoEstimateText(c.reason, 7, Language::kItalian);
     EXPECT_EQ(english.rfind("CML: no estimate: ", 0), 0u) << english;
     EXPECT_NE(english.find(c.english), std::string::npos) << c.kind << ": " << english;
     EXPECT_EQ(italian.rfind("CML: nessuna stima: ", 0), 0u) << italian;

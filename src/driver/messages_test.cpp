@@ -7,21 +7,19 @@
 namespace prox {
 namespace {
 
-TEST(MessagesTest, SetLanguageCopiesOneVariantOrNone) {
+TEST(MessagesTest, SetLanguageCopiesOneVariant) {
   Messages messages;
-  SetLanguage(messages, 1);
+  SetLanguage(messages, Language::kEnglish);
   EXPECT_EQ(messages.RunMessages[kPromptSubjects], "Subject number: ");
   EXPECT_EQ(messages.ScreeningMessages[kAllWrongLabel], "All 0 :");
-  SetLanguage(messages, 7);
-  EXPECT_EQ(messages.RunMessages[kPromptSubjects], "Subject number: ") << "7 changes nothing";
-  SetLanguage(messages, 0);
+  SetLanguage(messages, Language::kItalian);
   EXPECT_EQ(messages.RunMessages[kPromptSubjects], "Numero di soggetti: ");
   EXPECT_EQ(messages.ScreeningMessages[kValidCasesLabel], "   Numero soggetti validi: ");
 }
 
 TEST(MessagesTest, TextsOfTheSteps) {
   Messages messages;
-  SetLanguage(messages, 1);
+  SetLanguage(messages, Language::kEnglish);
   const ScreeningTexts screening = ScreeningTextsOf(messages);
   EXPECT_EQ(screening.DeletedSubjects, "Code of deleted subjects:");
   EXPECT_EQ(screening.AllRight, "All 1 :");
@@ -41,7 +39,7 @@ TEST(MessagesTest, EveryReasonHasItsOwnNotice) {
     entries.insert(entry);
   }
   EXPECT_EQ(entries.size(), 4u);
-  EXPECT_EQ(RunMessagesEnglish[MessageFor(NoEstimate::kTooFewItems)],
+  EXPECT_EQ(EnglishTexts.RunMessages[MessageFor(NoEstimate::kTooFewItems)],
             "No PROX estimate: fewer than two items left in the analysis.");
 }
 

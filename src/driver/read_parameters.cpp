@@ -66,7 +66,7 @@ std::string ListingNameFor(const std::string& data_file_name) {
   return name.substr(0, kMaxFileNameChars - kExtension.size()) + std::string(kExtension);
 }
 
-RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
+RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given) {
   RunParameters p;
   p.SubjectCount =

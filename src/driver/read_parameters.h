@@ -23,7 +23,7 @@ class Console;
 // An answer given beforehand is not read: its prompt is written and the
 // answer after it as if typed, with its line end, and it goes through the
 // same checks; a count answer with no number in it counts as 0.
-RunParameters ReadParameters(Console& console, const RunMessageTable& messages,
+RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given = {});
 
 // Reads one integer: characters up to 20h are skipped across lines, the run

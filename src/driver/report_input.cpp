@@ -14,24 +14,24 @@ std::optional<double> Value(double value) {
 
 ReportItem ItemOf(const ResultsInput& in, std::uint32_t j) {
   ReportItem item;
-  item.number = static_cast<int>(j);
-  item.valid = in.Set.ValidCount;
-  item.status = ItemStatusOf(in.Screening, in.Estimates != nullptr, j);
+  item.Number = static_cast<int>(j);
+  item.Valid = in.Set.ValidCount;
+  item.Status = ItemStatusOf(in.Screening, in.Estimates != nullptr, j);
   if (in.Screening.IsActive(j)) {
-    item.right = in.Screening.ItemScore[j];
-  } else if (item.status == ReportItemStatus::kAllRight) {
-    item.right = in.Set.ValidCount;
+    item.Right = in.Screening.ItemScore[j];
+  } else if (item.Status == ReportItemStatus::kAllRight) {
+    item.Right = in.Set.ValidCount;
   }
   if (in.Estimates != nullptr) {
-    item.measure = Value(in.Estimates->Difficulty[j]);
-    item.se = Value(in.Estimates->DifficultySe[j]);
+    item.Measure = Value(in.Estimates->Difficulty[j]);
+    item.Se = Value(in.Estimates->DifficultySe[j]);
   }
   if (in.Measures != nullptr && in.Screening.IsActive(j)) {
     const MeanSquareFit& fit = in.Measures->ItemFit[j];
-    item.infit_msq = Value(fit.infit_msq);
-    item.outfit_msq = Value(fit.outfit_msq);
-    item.infit_zstd = Value(fit.infit_zstd);
-    item.outfit_zstd = Value(fit.outfit_zstd);
+    item.InfitMsq = Value(fit.InfitMsq);
+    item.OutfitMsq = Value(fit.OutfitMsq);
+    item.InfitZstd = Value(fit.InfitZstd);
+    item.OutfitZstd = Value(fit.OutfitZstd);
   }
   return item;
 }
@@ -55,11 +55,11 @@ std::vector<ReportScoreGroup> ScoreGroupsOf(const ResultsInput& in) {
   std::vector<ReportScoreGroup> groups;
   for (std::uint32_t a = 0; a <= k; ++a) {
     if (count[a] == 0) continue;
-    groups.push_back({.score = static_cast<int>(a),
-                      .measure = Value(in.Estimates->ScoreMeasure[a]),
-                      .se = Value(in.Estimates->ScoreSe[a]),
-                      .count = count[a],
-                      .extreme = a == 0   ? ReportExtreme::kLow
+    groups.push_back({.Score = static_cast<int>(a),
+                      .Measure = Value(in.Estimates->ScoreMeasure[a]),
+                      .Se = Value(in.Estimates->ScoreSe[a]),
+                      .Count = count[a],
+                      .Extreme = a == 0   ? ReportExtreme::kLow
                                  : a == k ? ReportExtreme::kHigh
                                           : ReportExtreme::kNone});
   }
@@ -67,11 +67,11 @@ std::vector<ReportScoreGroup> ScoreGroupsOf(const ResultsInput& in) {
 }
 
 ReportMoments ReportMomentsOf(const Separation& s) {
-  return {.count = static_cast<std::int64_t>(s.n),
-          .mean = Value(s.mean),
-          .sd = Value(s.sd),
-          .min = Value(s.min),
-          .max = Value(s.max)};
+  return {.Count = static_cast<std::int64_t>(s.N),
+          .Mean = Value(s.Mean),
+          .Sd = Value(s.Sd),
+          .Min = Value(s.Min),
+          .Max = Value(s.Max)};
 }
 
 }  // namespace
@@ -79,30 +79,30 @@ ReportMoments ReportMomentsOf(const Separation& s) {
 ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
   const PatternSet& set = results.Set;
   ReportInput in;
-  in.language = header.Language;
-  in.data_file = std::move(header.DataFile);
-  in.date_time = std::move(header.DateTime);
-  in.method = std::move(header.Method);
-  in.no_estimate_reason = std::move(header.NoEstimateReason);
-  in.subjects_read = set.SubjectCount;
-  in.valid_subjects = set.ValidCount;
-  in.all_wrong_subjects = set.AllWrongCount;
-  in.all_right_subjects = set.AllRightCount;
-  in.missing_records = set.Notes.MissingRecords;
-  in.item_count = set.ItemCount;
-  in.items_left = results.Screening.ActiveItemCount;
-  in.items_set_aside = in.item_count - in.items_left;
-  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) in.items.push_back(ItemOf(results, j));
+  in.Language = header.Language;
+  in.DataFile = std::move(header.DataFile);
+  in.DateTime = std::move(header.DateTime);
+  in.Method = std::move(header.Method);
+  in.NoEstimateReason = std::move(header.NoEstimateReason);
+  in.SubjectsRead = set.SubjectCount;
+  in.ValidSubjects = set.ValidCount;
+  in.AllWrongSubjects = set.AllWrongCount;
+  in.AllRightSubjects = set.AllRightCount;
+  in.MissingRecords = set.Notes.MissingRecords;
+  in.ItemCount = set.ItemCount;
+  in.ItemsLeft = results.Screening.ActiveItemCount;
+  in.ItemsSetAside = in.ItemCount - in.ItemsLeft;
+  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) in.Items.push_back(ItemOf(results, j));
   if (results.Measures != nullptr) {
-    in.person_reliability = Value(results.Measures->Persons.reliability);
-    in.person_separation = Value(results.Measures->Persons.separation);
-    in.item_reliability = Value(results.Measures->Items.reliability);
-    in.item_separation = Value(results.Measures->Items.separation);
-    in.alpha = Value(results.Measures->Alpha);
-    in.person_moments = ReportMomentsOf(results.Measures->Persons);
-    in.item_moments = ReportMomentsOf(results.Measures->Items);
+    in.PersonReliability = Value(results.Measures->Persons.Reliability);
+    in.PersonSeparation = Value(results.Measures->Persons.SeparationIndex);
+    in.ItemReliability = Value(results.Measures->Items.Reliability);
+    in.ItemSeparation = Value(results.Measures->Items.SeparationIndex);
+    in.Alpha = Value(results.Measures->Alpha);
+    in.PersonMoments = ReportMomentsOf(results.Measures->Persons);
+    in.ItemMoments = ReportMomentsOf(results.Measures->Items);
   }
-  if (results.Estimates != nullptr) in.score_groups = ScoreGroupsOf(results);
+  if (results.Estimates != nullptr) in.ScoreGroups = ScoreGroupsOf(results);
   return in;
 }
 

@@ -23,7 +23,7 @@ namespace prox {
 
 // What the report's header says besides the counts, all UTF-8.
 struct ReportHeader {
-  unsigned Language = 0;                        // 0 Italian, 1 English
+  prox::Language Language = prox::Language::kItalian;
   std::string DataFile;                         // as given
   std::string DateTime;                         // when the run was made
   std::string Method;                           // "PROX", "CML"

@@ -37,27 +37,27 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
   const MethodEstimates estimates = ProxMethodEstimates(workers, prox);
   const RunMeasures measures = ComputeRunMeasures(workers, memory, set, prox.Screening, estimates);
   const ReportInput in = MakeReportInput({set, prox.Screening, &estimates, &measures},
-                                         {.Language = 1,
+                                         {.Language = Language::kEnglish,
                                           .DataFile = "d.dat",
                                           .DateTime = "now",
                                           .Method = "PROX",
                                           .NoEstimateReason = std::nullopt});
-  EXPECT_EQ(in.language, 1u);
-  EXPECT_EQ(in.data_file, "d.dat");
-  EXPECT_EQ(in.date_time, "now");
-  EXPECT_EQ(in.method, "PROX");
-  EXPECT_FALSE(in.no_estimate_reason);
-  EXPECT_EQ(in.subjects_read, 10);
-  EXPECT_EQ(in.valid_subjects, 7);
-  EXPECT_EQ(in.all_wrong_subjects, 2);
-  EXPECT_EQ(in.all_right_subjects, 1);
-  EXPECT_EQ(in.missing_records, 1);
-  EXPECT_EQ(in.item_count, 5);
-  EXPECT_EQ(in.items_left, 3);
-  EXPECT_EQ(in.items_set_aside, 2);
-  EXPECT_DOUBLE_EQ(*in.person_reliability, measures.Persons.reliability);
-  EXPECT_DOUBLE_EQ(*in.item_separation, measures.Items.separation);
-  EXPECT_DOUBLE_EQ(*in.alpha, measures.Alpha);
+  EXPECT_EQ(in.Language, Language::kEnglish);
+  EXPECT_EQ(in.DataFile, "d.dat");
+  EXPECT_EQ(in.DateTime, "now");
+  EXPECT_EQ(in.Method, "PROX");
+  EXPECT_FALSE(in.NoEstimateReason);
+  EXPECT_EQ(in.SubjectsRead, 10);
+  EXPECT_EQ(in.ValidSubjects, 7);
+  EXPECT_EQ(in.AllWrongSubjects, 2);
+  EXPECT_EQ(in.AllRightSubjects, 1);
+  EXPECT_EQ(in.MissingRecords, 1);
+  EXPECT_EQ(in.ItemCount, 5);
+  EXPECT_EQ(in.ItemsLeft, 3);
+  EXPECT_EQ(in.ItemsSetAside, 2);
+  EXPECT_DOUBLE_EQ(*in.PersonReliability, measures.Persons.Reliability);
+  EXPECT_DOUBLE_EQ(*in.ItemSeparation, measures.Items.SeparationIndex);
+  EXPECT_DOUBLE_EQ(*in.Alpha, measures.Alpha);
 
   struct ItemCase {
     int right;
@@ -67,17 +67,17 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
                {3, ReportItemStatus::kEstimated},
                {7, ReportItemStatus::kAllRight},
                {0, ReportItemStatus::kAllWrong}};
-  ASSERT_EQ(in.items.size(), 5u);
+  ASSERT_EQ(in.Items.size(), 5u);
   for (int j = 1; j <= 5; ++j) {
-    const ReportItem& item = in.items[j - 1];
-    EXPECT_EQ(item.number, j);
-    EXPECT_EQ(item.right, items[j - 1].right) << "item " << j;
-    EXPECT_EQ(item.valid, 7) << "item " << j;
-    EXPECT_EQ(item.status, items[j - 1].status) << "item " << j;
-    EXPECT_DOUBLE_EQ(*item.measure, estimates.Difficulty[j]) << "item " << j;
-    EXPECT_EQ(item.infit_msq.has_value(), j <= 3) << "item " << j;
+    const ReportItem& item = in.Items[j - 1];
+    EXPECT_EQ(item.Number, j);
+    EXPECT_EQ(item.Right, items[j - 1].right) << "item " << j;
+    EXPECT_EQ(item.Valid, 7) << "item " << j;
+    EXPECT_EQ(item.Status, items[j - 1].status) << "item " << j;
+    EXPECT_DOUBLE_EQ(*item.Measure, estimates.Difficulty[j]) << "item " << j;
+    EXPECT_EQ(item.InfitMsq.has_value(), j <= 3) << "item " << j;
   }
-  EXPECT_DOUBLE_EQ(*in.items[0].outfit_zstd, measures.ItemFit[1].outfit_zstd);
+  EXPECT_DOUBLE_EQ(*in.Items[0].OutfitZstd, measures.ItemFit[1].OutfitZstd);
 
   // Every subject read: the set-aside ones at the scores 0 and k; the
   // missing record, counted among the all wrong, is no subject of the map.
@@ -89,27 +89,27 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
                 {1, 3, ReportExtreme::kNone},
                 {2, 2, ReportExtreme::kNone},
                 {3, 2, ReportExtreme::kHigh}};
-  ASSERT_EQ(in.score_groups.size(), 4u);
+  ASSERT_EQ(in.ScoreGroups.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
-    const ReportScoreGroup& g = in.score_groups[i];
-    EXPECT_EQ(g.score, groups[i].score) << "group " << i;
-    EXPECT_EQ(g.count, groups[i].count) << "score " << g.score;
-    EXPECT_EQ(g.extreme, groups[i].extreme) << "score " << g.score;
-    EXPECT_DOUBLE_EQ(*g.measure, estimates.ScoreMeasure[g.score]) << "score " << g.score;
-    EXPECT_DOUBLE_EQ(*g.se, estimates.ScoreSe[g.score]) << "score " << g.score;
+    const ReportScoreGroup& g = in.ScoreGroups[i];
+    EXPECT_EQ(g.Score, groups[i].score) << "group " << i;
+    EXPECT_EQ(g.Count, groups[i].count) << "score " << g.Score;
+    EXPECT_EQ(g.Extreme, groups[i].extreme) << "score " << g.Score;
+    EXPECT_DOUBLE_EQ(*g.Measure, estimates.ScoreMeasure[g.Score]) << "score " << g.Score;
+    EXPECT_DOUBLE_EQ(*g.Se, estimates.ScoreSe[g.Score]) << "score " << g.Score;
   }
 
   // The moments are the summary's: the five subjects of scores 1 and 2 (3
   // at score 1, 2 at score 2), and the three items left.
-  EXPECT_EQ(in.person_moments.count, 5);
-  EXPECT_EQ(*in.person_moments.mean, measures.Persons.mean);
-  EXPECT_EQ(*in.person_moments.sd, measures.Persons.sd);
-  EXPECT_EQ(*in.person_moments.min, estimates.ScoreMeasure[1]);
-  EXPECT_EQ(*in.person_moments.max, estimates.ScoreMeasure[2]);
-  EXPECT_NEAR(*in.person_moments.mean,
+  EXPECT_EQ(in.PersonMoments.Count, 5);
+  EXPECT_EQ(*in.PersonMoments.Mean, measures.Persons.Mean);
+  EXPECT_EQ(*in.PersonMoments.Sd, measures.Persons.Sd);
+  EXPECT_EQ(*in.PersonMoments.Min, estimates.ScoreMeasure[1]);
+  EXPECT_EQ(*in.PersonMoments.Max, estimates.ScoreMeasure[2]);
+  EXPECT_NEAR(*in.PersonMoments.Mean,
               (3 * estimates.ScoreMeasure[1] + 2 * estimates.ScoreMeasure[2]) / 5, 1e-14);
-  EXPECT_EQ(in.item_moments.count, 3);
-  EXPECT_NEAR(*in.item_moments.mean,
+  EXPECT_EQ(in.ItemMoments.Count, 3);
+  EXPECT_NEAR(*in.ItemMoments.Mean,
               (estimates.Difficulty[1] + estimates.Difficulty[2] + estimates.Difficulty[3]) / 3,
               1e-14);
 }
@@ -118,28 +118,28 @@ TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
   Workers workers(8);
   const PatternSet set = ScreenedSet();
   const ItemScreening screening = ScreenItems(workers, set);
-  const ReportInput in = MakeReportInput({set, screening}, {.Language = 0,
+  const ReportInput in = MakeReportInput({set, screening}, {.Language = Language::kItalian,
                                                             .DataFile = "d.dat",
                                                             .DateTime = "",
                                                             .Method = "",
                                                             .NoEstimateReason = "nessuna"});
-  EXPECT_EQ(in.no_estimate_reason, "nessuna");
-  EXPECT_TRUE(in.score_groups.empty());
-  EXPECT_FALSE(in.person_reliability);
-  EXPECT_FALSE(in.alpha);
-  ASSERT_EQ(in.items.size(), 5u);
-  for (const ReportItem& item : in.items) {
-    EXPECT_FALSE(item.measure) << "item " << item.number;
-    EXPECT_FALSE(item.infit_msq) << "item " << item.number;
+  EXPECT_EQ(in.NoEstimateReason, "nessuna");
+  EXPECT_TRUE(in.ScoreGroups.empty());
+  EXPECT_FALSE(in.PersonReliability);
+  EXPECT_FALSE(in.Alpha);
+  ASSERT_EQ(in.Items.size(), 5u);
+  for (const ReportItem& item : in.Items) {
+    EXPECT_FALSE(item.Measure) << "item " << item.Number;
+    EXPECT_FALSE(item.InfitMsq) << "item " << item.Number;
   }
-  EXPECT_EQ(in.items[0].right, 4);
+  EXPECT_EQ(in.Items[0].Right, 4);
   // As the item table says: the items left have no estimate.
-  EXPECT_EQ(in.items[0].status, ReportItemStatus::kNotEstimated);
-  EXPECT_EQ(in.items[2].status, ReportItemStatus::kNotEstimated);
-  EXPECT_EQ(in.items[3].status, ReportItemStatus::kAllRight);
-  EXPECT_EQ(in.items[4].status, ReportItemStatus::kAllWrong);
-  EXPECT_EQ(in.person_moments.count, 0);
-  EXPECT_FALSE(in.person_moments.mean);
+  EXPECT_EQ(in.Items[0].Status, ReportItemStatus::kNotEstimated);
+  EXPECT_EQ(in.Items[2].Status, ReportItemStatus::kNotEstimated);
+  EXPECT_EQ(in.Items[3].Status, ReportItemStatus::kAllRight);
+  EXPECT_EQ(in.Items[4].Status, ReportItemStatus::kAllWrong);
+  EXPECT_EQ(in.PersonMoments.Count, 0);
+  EXPECT_FALSE(in.PersonMoments.Mean);
 }
 
 TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {

@@ -88,7 +88,7 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
           a.status->Inode == b.status->Inode);
 }
 
-void CheckResultsFilesApart(const RunFiles& files, unsigned language, FileSystem& fs) {
+void CheckResultsFilesApart(const RunFiles& files, Language language, FileSystem& fs) {
   const auto named = NamedFiles(files);
   std::vector<FileIdentity> identities;
   for (const auto& [kind, path] : named) identities.push_back(IdentityOf(path, fs));
@@ -127,10 +127,10 @@ struct NoEstimateNote {
 
 std::optional<NoEstimateNote> ResultsNoEstimate(const Analysis& analysis,
                                                 const std::optional<CmlMethod>& cml,
-                                                unsigned language, const Messages& messages) {
+                                                Language language, const Messages& messages) {
   if (CmlFailed(cml)) {
-    return NoEstimateNote{CmlNoEstimateKind(cml->Whole.no_estimate),
-                          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language)};
+    return NoEstimateNote{CmlNoEstimateKind(cml->Whole.NoEstimate),
+                          CmlNoEstimateText(cml->Whole.NoEstimate, cml->NoEstimateItem, language)};
   }
   if (!cml && analysis.Reason) {
     return NoEstimateNote{NoEstimateKind(*analysis.Reason),
@@ -148,7 +148,7 @@ struct ResultsRun {
   const std::optional<CmlMethod>& Cml;
   const std::optional<NoEstimateNote>& NoEstimate;
   const std::vector<Warning>& Warnings;
-  unsigned Language;
+  prox::Language Language;
 };
 
 void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const ResultsInput& input,
@@ -160,7 +160,7 @@ void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const R
 
 void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   const std::optional<CmlMethod>& cml = run.Cml;
-  SummaryInput summary{.Language = run.Language == 1 ? "en" : "it",
+  SummaryInput summary{.Language = LanguageCode(run.Language),
                        .Method = cml ? "cml" : "prox",
                        .DataFile = run.Parameters.TypedFileName,
                        .Listing = run.Files.ListingPath,
@@ -246,7 +246,7 @@ PatternSet ReadData(const RunParameters& parameters, const RunFiles& files,
     // The lines are looked at only when the run can say something of them.
     return ReadResponses(
         fs, env.Threads, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
-        {.subjects = files.PersonTablePath.has_value(), .record_lines = options.Extended});
+        {.Subjects = files.PersonTablePath.has_value(), .RecordLines = options.Extended});
   } catch (const RuntimeError& error) {
     if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
     const std::optional<BadToken> token =
@@ -277,7 +277,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
       [&] { WriteScreeningReport(env.Threads, patterns, ScreeningTextsOf(messages), listing); },
       [&] { analysis = Analyse(env, patterns); });
   const std::string_view notice =
-      analysis.Reason ? messages.RunMessages[MessageFor(*analysis.Reason)] : "";
+      analysis.Reason ? std::string_view(messages.RunMessages[MessageFor(*analysis.Reason)]) : "";
   if (analysis.Reason) {
     listing.WriteLine(notice);
   } else {

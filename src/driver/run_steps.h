@@ -35,8 +35,8 @@ struct RunFiles {
 // options (Extended false) writes the listing alone and shows no warnings.
 struct RunOptions {
   bool Extended = false;  // some option was given: the warnings go to the console too
-  unsigned Language = 0;  // 0 Italian, 1 English
-  bool Cml = false;       // the results files hold the CML estimates, not PROX's
+  prox::Language Language = prox::Language::kItalian;
+  bool Cml = false;  // the results files hold the CML estimates, not PROX's
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate

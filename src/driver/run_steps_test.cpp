@@ -76,7 +76,7 @@ std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
                            .ListingFileName = "DATI.LIS",
                            .TypedFileName = "DATI.TXT"};
   Messages messages;
-  SetLanguage(messages, 1);
+  SetLanguage(messages, Language::kEnglish);
   FakeConsole console;
   ListingFile listing;
   Workers workers(2);
@@ -84,7 +84,8 @@ std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
   testing::FixedClock clock(0);
   const RunEnvironment env{fs, workers, memory, clock};
   try {
-    RunSteps(parameters, files, messages, console, listing, env, {.Extended = true, .Language = 1});
+    RunSteps(parameters, files, messages, console, listing, env,
+             {.Extended = true, .Language = Language::kEnglish});
   } catch (const RuntimeError& error) {
     listing.Abandon();
     return error;

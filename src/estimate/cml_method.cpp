@@ -124,18 +124,18 @@ MethodEstimates EstimatesOf(Workers& workers, const PatternSet& set, const ItemS
   std::size_t i = 0;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (!screening.IsActive(j)) continue;
-    m.Difficulty[j] = whole.difficulty[i];
-    m.DifficultySe[j] = whole.se[i];
+    m.Difficulty[j] = whole.Difficulty[i];
+    m.DifficultySe[j] = whole.Se[i];
     ++i;
   }
-  const std::vector<ScoreMeasure> scores = MeasureScores(workers, whole.difficulty);
+  const std::vector<ScoreMeasure> scores = MeasureScores(workers, whole.Difficulty);
   const std::size_t k = scores.size() - 1;
   for (std::size_t r = 0; r <= k; ++r) {
     const bool extreme = r == 0 || r == k;
-    m.ScoreMeasure.push_back(extreme ? scores[r].wle : scores[r].ml);
-    m.ScoreSe.push_back(extreme ? scores[r].wle_se : scores[r].ml_se);
-    m.ScoreWle.push_back(scores[r].wle);
-    m.ScoreWleSe.push_back(scores[r].wle_se);
+    m.ScoreMeasure.push_back(extreme ? scores[r].Wle : scores[r].Ml);
+    m.ScoreSe.push_back(extreme ? scores[r].WleSe : scores[r].MlSe);
+    m.ScoreWle.push_back(scores[r].Wle);
+    m.ScoreWleSe.push_back(scores[r].WleSe);
   }
   return m;
 }
@@ -257,7 +257,7 @@ AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreenin
   const auto fit = [&](const Statistics& s, const InGroup& in_group,
                        std::vector<double>* start_information) {
     const CmlOptions options{
-        .standard_errors = false, .start = kept_start, .start_information = start_information};
+        .StandardErrors = false, .Start = kept_start, .StartInformation = start_information};
     if (t.ItemsLeftOut.empty()) return EstimateCml(workers, s.totals, s.counts, options);
     const Statistics subset = StatisticsOf(set, screening, items, in_group);
     return EstimateCml(workers, subset.totals, subset.counts, options);
@@ -267,18 +267,18 @@ AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreenin
   const CmlEstimate l = fit(split.groups.low, low, information ? &information->low : nullptr);
   const CmlEstimate h = fit(split.groups.high, high, information ? &information->high : nullptr);
   for (const CmlEstimate* e : {&whole_kept, &l, &h}) {
-    if (e->no_estimate != CmlNoEstimate::kNone) {
-      t.NoEstimate = e->no_estimate;
+    if (e->NoEstimate != CmlNoEstimate::kNone) {
+      t.NoEstimate = e->NoEstimate;
       return t;
     }
   }
-  t.LogLikelihoodWhole = whole_kept.log_likelihood;
-  t.LogLikelihoodLow = l.log_likelihood;
-  t.LogLikelihoodHigh = h.log_likelihood;
+  t.LogLikelihoodWhole = whole_kept.LogLikelihood;
+  t.LogLikelihoodLow = l.LogLikelihood;
+  t.LogLikelihoodHigh = h.LogLikelihood;
   const int parameters = static_cast<int>(items.k) - 1;
-  const GroupLikelihood groups_fit[] = {{l.log_likelihood, parameters},
-                                        {h.log_likelihood, parameters}};
-  t.Test = AndersenLikelihoodRatio(whole_kept.log_likelihood, parameters, groups_fit);
+  const GroupLikelihood groups_fit[] = {{l.LogLikelihood, parameters},
+                                        {h.LogLikelihood, parameters}};
+  t.Test = AndersenLikelihoodRatio(whole_kept.LogLikelihood, parameters, groups_fit);
   return t;
 }
 
@@ -299,13 +299,13 @@ CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const Patter
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
   const CmlEstimate fit =
-      EstimateCml(workers, whole.totals, whole.counts, {.standard_errors = false});
-  if (fit.no_estimate != CmlNoEstimate::kNone) {
+      EstimateCml(workers, whole.totals, whole.counts, {.StandardErrors = false});
+  if (fit.NoEstimate != CmlNoEstimate::kNone) {
     m.Whole = fit;
-    const bool names_item = fit.no_estimate == CmlNoEstimate::kItemNoneRight ||
-                            fit.no_estimate == CmlNoEstimate::kItemAllRight;
+    const bool names_item = fit.NoEstimate == CmlNoEstimate::kItemNoneRight ||
+                            fit.NoEstimate == CmlNoEstimate::kItemAllRight;
     for (std::uint32_t j = 1; names_item && j <= set.ItemCount; ++j) {
-      if (screening.IsActive(j) && items.position[j] == fit.item) m.NoEstimateItem = j;
+      if (screening.IsActive(j) && items.position[j] == fit.Item) m.NoEstimateItem = j;
     }
     return m;
   }
@@ -314,20 +314,20 @@ CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const Patter
   std::vector<double> information;
   if (split.test.ItemsLeftOut.empty() && split.test.ItemsKept >= 2) {
     const auto at = [&](const Statistics& s) {
-      return ComputeCmlDerivatives(workers, fit.difficulty, {s.totals, s.counts}, true).information;
+      return ComputeCmlDerivatives(workers, fit.Difficulty, {s.totals, s.counts}, true).Information;
     };
     groups = GroupInformation{at(split.groups.low), at(split.groups.high)};
     information = groups->low;
     for (std::size_t x = 0; x < information.size(); ++x) information[x] += groups->high[x];
   } else {
-    information = ComputeCmlDerivatives(workers, fit.difficulty, {whole.totals, whole.counts}, true)
-                      .information;
+    information = ComputeCmlDerivatives(workers, fit.Difficulty, {whole.totals, whole.counts}, true)
+                      .Information;
   }
   m.Whole = WithStandardErrors(workers, fit, whole.totals, whole.counts, std::move(information));
-  if (m.Whole.no_estimate != CmlNoEstimate::kNone) return m;
+  if (m.Whole.NoEstimate != CmlNoEstimate::kNone) return m;
   m.Estimates = EstimatesOf(workers, set, screening, m.Whole);
   m.LikelihoodRatio =
-      FitTest(workers, set, screening, split, m.Whole, fit.difficulty, std::move(groups));
+      FitTest(workers, set, screening, split, m.Whole, fit.Difficulty, std::move(groups));
   return m;
 }
 

@@ -28,21 +28,21 @@ TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
   ASSERT_TRUE(m.Estimates);
   const std::vector<std::uint32_t> totals = {3, 2, 2}, counts = {1, 3, 2, 1};
   const CmlEstimate want = EstimateCml(workers, totals, counts);
-  ASSERT_EQ(want.no_estimate, CmlNoEstimate::kNone);
-  EXPECT_EQ(m.Whole.log_likelihood, want.log_likelihood);
+  ASSERT_EQ(want.NoEstimate, CmlNoEstimate::kNone);
+  EXPECT_EQ(m.Whole.LogLikelihood, want.LogLikelihood);
   const MethodEstimates& e = *m.Estimates;
   for (std::uint32_t j = 1; j <= 3; ++j) {
-    EXPECT_EQ(e.Difficulty[j], want.difficulty[j - 1]) << "item " << j;
-    EXPECT_EQ(e.DifficultySe[j], want.se[j - 1]) << "item " << j;
+    EXPECT_EQ(e.Difficulty[j], want.Difficulty[j - 1]) << "item " << j;
+    EXPECT_EQ(e.DifficultySe[j], want.Se[j - 1]) << "item " << j;
   }
   EXPECT_TRUE(std::isnan(e.Difficulty[4]) && std::isnan(e.DifficultySe[5]));
-  const std::vector<ScoreMeasure> scores = MeasureScores(workers, want.difficulty);
+  const std::vector<ScoreMeasure> scores = MeasureScores(workers, want.Difficulty);
   ASSERT_EQ(e.ScoreMeasure.size(), 4u);
   for (std::size_t r = 0; r <= 3; ++r) {
     const bool extreme = r == 0 || r == 3;
-    EXPECT_EQ(e.ScoreMeasure[r], extreme ? scores[r].wle : scores[r].ml) << "score " << r;
-    EXPECT_EQ(e.ScoreSe[r], extreme ? scores[r].wle_se : scores[r].ml_se) << "score " << r;
-    EXPECT_EQ(e.ScoreWle[r], scores[r].wle) << "score " << r;
+    EXPECT_EQ(e.ScoreMeasure[r], extreme ? scores[r].Wle : scores[r].Ml) << "score " << r;
+    EXPECT_EQ(e.ScoreSe[r], extreme ? scores[r].WleSe : scores[r].MlSe) << "score " << r;
+    EXPECT_EQ(e.ScoreWle[r], scores[r].Wle) << "score " << r;
   }
 }
 
@@ -72,8 +72,8 @@ TEST(CmlMethodTest, AndersenTestLeavesOutAnItemAGroupHasAllWrong) {
   EXPECT_NEAR(t.LogLikelihoodWhole, binomial(3, 2), 1e-12);
   EXPECT_NEAR(t.LogLikelihoodLow, binomial(2, 1), 1e-12);
   EXPECT_NEAR(t.LogLikelihoodHigh, binomial(1, 1), 1e-12);
-  EXPECT_NEAR(t.Test.statistic, 2 * (binomial(2, 1) + binomial(1, 1) - binomial(3, 2)), 1e-12);
-  EXPECT_EQ(t.Test.df, 1);
+  EXPECT_NEAR(t.Test.Statistic, 2 * (binomial(2, 1) + binomial(1, 1) - binomial(3, 2)), 1e-12);
+  EXPECT_EQ(t.Test.Df, 1);
 }
 
 // Three subjects set aside all right join the median: the scores 0, 1, 1,
@@ -111,7 +111,7 @@ TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
   for (const Case& c : cases) {
     const PatternSet set = PatternSetOf(4, c.rows);
     const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
-    EXPECT_EQ(m.Whole.no_estimate, c.reason) << c.rows[0];
+    EXPECT_EQ(m.Whole.NoEstimate, c.reason) << c.rows[0];
     EXPECT_FALSE(m.Estimates || m.LikelihoodRatio) << c.rows[0];
     EXPECT_EQ(m.NoEstimateItem, c.item) << c.rows[0];
   }

@@ -25,17 +25,17 @@ double LogLikelihood(const SymmetricFunctions& f, std::span<const double> diffic
                      const CmlStatistics& data) {
   const std::size_t k = difficulty.size();
   double log_l = 0;
-  for (std::size_t i = 0; i < k; ++i) log_l -= data.item_totals[i] * difficulty[i];
-  for (std::size_t r = 1; r < k; ++r) log_l -= data.score_counts[r] * f.log_gamma[r];
+  for (std::size_t i = 0; i < k; ++i) log_l -= data.ItemTotals[i] * difficulty[i];
+  for (std::size_t r = 1; r < k; ++r) log_l -= data.ScoreCounts[r] * f.LogGamma[r];
   return log_l;
 }
 
 // The scores 1 .. k-1 that some subject has.
 std::vector<std::size_t> ScoresPresent(const CmlStatistics& data) {
   std::vector<std::size_t> scores;
-  const std::size_t k = data.item_totals.size();
+  const std::size_t k = data.ItemTotals.size();
   for (std::size_t r = 1; r < k; ++r) {
-    if (data.score_counts[r] > 0) scores.push_back(r);
+    if (data.ScoreCounts[r] > 0) scores.push_back(r);
   }
   return scores;
 }
@@ -62,7 +62,7 @@ ItemTerms ComputeItemTerms(Workers& workers, const SymmetricFunctions& f,
   terms.expected.assign(k, 0.0);
   std::vector<double> count(n_scores), root(n_scores);
   for (std::size_t t = 0; t < n_scores; ++t) {
-    count[t] = data.score_counts[scores[t]];
+    count[t] = data.ScoreCounts[scores[t]];
     root[t] = std::sqrt(count[t]);
   }
   if (with_information) {
@@ -73,17 +73,17 @@ ItemTerms ComputeItemTerms(Workers& workers, const SymmetricFunctions& f,
   workers.For(k, 4 * k * (k + n_scores), [&](std::size_t begin, std::size_t end) {
     ItemCurve curve;
     for (std::size_t i = begin; i < end; ++i) {
-      ComputeItemCurve(f.ratio, epsilon[i], curve);
+      ComputeItemCurve(f.Ratio, epsilon[i], curve);
       double expected = 0;
-      for (std::size_t t = 0; t < n_scores; ++t) expected += count[t] * curve.right[scores[t]];
+      for (std::size_t t = 0; t < n_scores; ++t) expected += count[t] * curve.Right[scores[t]];
       terms.expected[i] = expected;
       if (!with_information) continue;
       double variance = 0;
       double* row = &terms.scaled_right[i * n_scores];
       for (std::size_t t = 0; t < n_scores; ++t) {
         const std::size_t r = scores[t];
-        variance += count[t] * curve.right[r] * curve.wrong[r];
-        row[t] = root[t] * curve.right[r];
+        variance += count[t] * curve.Right[r] * curve.Wrong[r];
+        row[t] = root[t] * curve.Right[r];
       }
       terms.variance[i] = variance;
     }
@@ -100,8 +100,7 @@ double PairSumDirect(std::span<const double> ratio_without_i, double epsilon_j,
                      std::span<const std::size_t> scores, ItemCurve& curve_j) {
   ComputeItemCurve(ratio_without_i, epsilon_j, curve_j);
   double sum = 0;
-  for (std::size_t r : scores)
-    sum += data.score_counts[r] * curve_i.right[r] * curve_j.right[r - 1];
+  for (std::size_t r : scores) sum += data.ScoreCounts[r] * curve_i.Right[r] * curve_j.Right[r - 1];
   return sum;
 }
 
@@ -127,7 +126,7 @@ void AddPairSums(std::size_t i, const SymmetricFunctions& f, std::span<const dou
       continue;
     }
     if (b.direct.empty()) {
-      ComputeItemCurve(f.ratio, ei, b.curve_i);
+      ComputeItemCurve(f.Ratio, ei, b.curve_i);
       RemoveItem(b.curve_i, ei, b.ratio_without_i);
     }
     const auto [at, added] = b.direct.try_emplace(ej, 0.0);
@@ -193,12 +192,12 @@ CmlDerivatives ComputeCmlDerivatives(Workers& workers, std::span<const double> d
   const std::vector<std::size_t> scores = ScoresPresent(data);
   const ItemTerms terms = ComputeItemTerms(workers, f, epsilon, data, scores, with_information);
   CmlDerivatives d;
-  d.log_likelihood = LogLikelihood(f, difficulty, data);
-  d.gradient.resize(difficulty.size());
+  d.LogLikelihood = LogLikelihood(f, difficulty, data);
+  d.Gradient.resize(difficulty.size());
   for (std::size_t i = 0; i < difficulty.size(); ++i) {
-    d.gradient[i] = terms.expected[i] - data.item_totals[i];
+    d.Gradient[i] = terms.expected[i] - data.ItemTotals[i];
   }
-  if (with_information) d.information = Information(workers, f, epsilon, data, scores, terms);
+  if (with_information) d.Information = Information(workers, f, epsilon, data, scores, terms);
   return d;
 }
 

@@ -32,16 +32,16 @@ class Workers;
 
 // The sufficient statistics of a set of k items.
 struct CmlStatistics {
-  std::span<const std::uint32_t> item_totals;   // s_i, k entries
-  std::span<const std::uint32_t> score_counts;  // n_r, r = 0 .. k
+  std::span<const std::uint32_t> ItemTotals;   // s_i, k entries
+  std::span<const std::uint32_t> ScoreCounts;  // n_r, r = 0 .. k
 };
 
 double ConditionalLogLikelihood(std::span<const double> difficulty, const CmlStatistics& data);
 
 struct CmlDerivatives {
-  double log_likelihood = 0;
-  std::vector<double> gradient;     // dlogL/dd_i, k entries
-  std::vector<double> information;  // I_ij at [i * k + j], full and symmetric
+  double LogLikelihood = 0;
+  std::vector<double> Gradient;     // dlogL/dd_i, k entries
+  std::vector<double> Information;  // I_ij at [i * k + j], full and symmetric
 };
 
 // log L, its gradient and, when with_information, the information matrix.

@@ -51,7 +51,7 @@ TEST(ConditionalLikelihoodTest, LogLikelihoodIsTheSumOverSubjects) {
     const BruteStatistics s = StatisticsOf(rows, c.generating.size());
     const double want = static_cast<double>(BruteLogLikelihood(rows, c.at));
     EXPECT_NEAR(ConditionalLogLikelihood(c.at, View(s)), want, 1e-12 * std::abs(want)) << c.name;
-    EXPECT_NEAR(ComputeCmlDerivatives(workers, c.at, View(s), false).log_likelihood, want,
+    EXPECT_NEAR(ComputeCmlDerivatives(workers, c.at, View(s), false).LogLikelihood, want,
                 1e-12 * std::abs(want))
         << c.name;
   }
@@ -69,7 +69,7 @@ TEST(ConditionalLikelihoodTest, GradientIsTheNumericalDerivative) {
       const double numerical =
           (ConditionalLogLikelihood(up, View(s)) - ConditionalLogLikelihood(down, View(s))) /
           (2 * h);
-      EXPECT_NEAR(d.gradient[i], numerical, 1e-6 * c.subjects) << c.name << " item " << i;
+      EXPECT_NEAR(d.Gradient[i], numerical, 1e-6 * c.subjects) << c.name << " item " << i;
     }
   }
 }
@@ -83,7 +83,7 @@ TEST(ConditionalLikelihoodTest, InformationIsTheSumOverPatterns) {
     const std::size_t k = c.at.size();
     for (std::size_t i = 0; i < k; ++i) {
       for (std::size_t j = 0; j < k; ++j) {
-        EXPECT_NEAR(d.information[i * k + j], static_cast<double>(want[i][j]), 1e-12 * c.subjects)
+        EXPECT_NEAR(d.Information[i * k + j], static_cast<double>(want[i][j]), 1e-12 * c.subjects)
             << c.name << " (" << i << ", " << j << ")";
       }
     }
@@ -107,13 +107,13 @@ TEST(ConditionalLikelihoodTest, InformationIsTheNumericalDerivativeForManyItems)
       const CmlDerivatives u = ComputeCmlDerivatives(workers, up, View(s), false);
       const CmlDerivatives w = ComputeCmlDerivatives(workers, down, View(s), false);
       for (std::size_t i = 0; i < k; ++i) {
-        const double numerical = -(u.gradient[i] - w.gradient[i]) / (2 * h);
-        worst = std::max(worst, std::abs(at.information[i * k + j] - numerical));
+        const double numerical = -(u.Gradient[i] - w.Gradient[i]) / (2 * h);
+        worst = std::max(worst, std::abs(at.Information[i * k + j] - numerical));
       }
       double row = 0;
-      for (std::size_t i = 0; i < k; ++i) row += at.information[j * k + i];
+      for (std::size_t i = 0; i < k; ++i) row += at.Information[j * k + i];
       worst_row = std::max(worst_row, std::abs(row));
-      scale = std::max(scale, at.information[j * k + j]);
+      scale = std::max(scale, at.Information[j * k + j]);
     }
     EXPECT_LT(worst, 1e-6 * scale) << "k " << k;
     EXPECT_LT(worst_row, 1e-12 * scale) << "k " << k;

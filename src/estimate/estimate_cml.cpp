@@ -126,8 +126,8 @@ std::vector<double> SumZeroErrors(const ShiftedFactor& f, std::size_t k) {
 
 CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
   CmlEstimate e;
-  e.no_estimate = reason;
-  e.item = item;
+  e.NoEstimate = reason;
+  e.Item = item;
   return e;
 }
 
@@ -135,13 +135,13 @@ CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
 // and at (without the information) at the new point, step at the step taken.
 void TakeStep(Workers& workers, const CmlStatistics& data, std::vector<double>& d,
               CmlDerivatives& at, std::vector<double>& step) {
-  const double floor = at.log_likelihood - 1e-12 * std::max(1.0, std::abs(at.log_likelihood));
+  const double floor = at.LogLikelihood - 1e-12 * std::max(1.0, std::abs(at.LogLikelihood));
   std::vector<double> trial(d.size());
   for (int halving = 0; halving <= kMaxHalvings; ++halving) {
     for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
     Centre(trial);
     at = ComputeCmlDerivatives(workers, trial, data, false);
-    if (halving == kMaxHalvings || at.log_likelihood >= floor) break;
+    if (halving == kMaxHalvings || at.LogLikelihood >= floor) break;
     for (double& x : step) x *= 0.5;
   }
   d = trial;
@@ -151,11 +151,11 @@ void TakeStep(Workers& workers, const CmlStatistics& data, std::vector<double>& 
 CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
                       const ShiftedFactor* factor, int iterations) {
   CmlEstimate e;
-  e.difficulty = d;
-  if (factor != nullptr) e.se = SumZeroErrors(*factor, d.size());
-  e.log_likelihood = at.log_likelihood;
-  e.iterations = iterations;
-  e.max_gradient = MaxAbs(at.gradient);
+  e.Difficulty = d;
+  if (factor != nullptr) e.Se = SumZeroErrors(*factor, d.size());
+  e.LogLikelihood = at.LogLikelihood;
+  e.Iterations = iterations;
+  e.MaxGradient = MaxAbs(at.Gradient);
   return e;
 }
 
@@ -166,7 +166,7 @@ CmlEstimate WithErrorsAt(Workers& workers, std::vector<double> d, const CmlStati
   CmlDerivatives at = ComputeCmlDerivatives(workers, d, data, false);
   const ShiftedFactor factor = FactorShifted(workers, std::move(information), d.size());
   if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-  std::vector<double> step = NewtonStep(factor, at.gradient);
+  std::vector<double> step = NewtonStep(factor, at.Gradient);
   TakeStep(workers, data, d, at, step);
   return Estimated(d, at, &factor, iterations + 1);
 }
@@ -184,7 +184,7 @@ CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_to
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
   const std::size_t k = item_totals.size();
   const CmlStatistics data{item_totals, score_counts};
-  std::vector<double> d(options.start.begin(), options.start.end());
+  std::vector<double> d(options.Start.begin(), options.Start.end());
   const bool started = d.size() == k;
   if (started) {
     Centre(d);
@@ -196,24 +196,24 @@ CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_to
   double last_gradient = 0;
   int iterations = 0;
   bool small_step = false;
-  while (!small_step && MaxAbs(at.gradient) >= kGradientTolerance) {
+  while (!small_step && MaxAbs(at.Gradient) >= kGradientTolerance) {
     if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
-    const double gradient = MaxAbs(at.gradient);
-    if (!factor && started && options.start_information != nullptr) {
-      factor = FactorShifted(workers, std::move(*options.start_information), k);
+    const double gradient = MaxAbs(at.Gradient);
+    if (!factor && started && options.StartInformation != nullptr) {
+      factor = FactorShifted(workers, std::move(*options.StartInformation), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (!factor || gradient * kKeepFactor > last_gradient) {
-      factor = FactorShifted(workers, ComputeCmlDerivatives(workers, d, data, true).information, k);
+      factor = FactorShifted(workers, ComputeCmlDerivatives(workers, d, data, true).Information, k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
-    std::vector<double> step = NewtonStep(*factor, at.gradient);
+    std::vector<double> step = NewtonStep(*factor, at.Gradient);
     TakeStep(workers, data, d, at, step);
     ++iterations;
     last_gradient = gradient;
     small_step = MaxAbs(step) < kStepTolerance;
   }
-  if (!options.standard_errors) return Estimated(d, at, nullptr, iterations);
-  std::vector<double> information = ComputeCmlDerivatives(workers, d, data, true).information;
+  if (!options.StandardErrors) return Estimated(d, at, nullptr, iterations);
+  std::vector<double> information = ComputeCmlDerivatives(workers, d, data, true).Information;
   return WithErrorsAt(workers, std::move(d), data, std::move(information), iterations);
 }
 
@@ -221,9 +221,9 @@ CmlEstimate WithStandardErrors(Workers& workers, const CmlEstimate& estimate,
                                std::span<const std::uint32_t> item_totals,
                                std::span<const std::uint32_t> score_counts,
                                std::vector<double> information) {
-  if (estimate.no_estimate != CmlNoEstimate::kNone) return estimate;
-  return WithErrorsAt(workers, estimate.difficulty, {item_totals, score_counts},
-                      std::move(information), estimate.iterations);
+  if (estimate.NoEstimate != CmlNoEstimate::kNone) return estimate;
+  return WithErrorsAt(workers, estimate.Difficulty, {item_totals, score_counts},
+                      std::move(information), estimate.Iterations);
 }
 
 }  // namespace prox

@@ -47,32 +47,32 @@ enum class CmlNoEstimate {
 inline constexpr int kCmlMaxIterations = 200;
 
 struct CmlEstimate {
-  CmlNoEstimate no_estimate = CmlNoEstimate::kNone;
-  std::size_t item = 0;            // the item meant by kItemNoneRight / kItemAllRight
-  std::vector<double> difficulty;  // summing to 0; empty when there is no estimate
-  std::vector<double> se;          // standard errors; empty when there is no estimate or
-                                   // options.standard_errors is false
-  double log_likelihood = 0;       // the conditional log-likelihood at the estimates
-  int iterations = 0;              // steps taken, the last one included
-  double max_gradient = 0;         // the largest |dlogL/dd_i| at the end
+  CmlNoEstimate NoEstimate = CmlNoEstimate::kNone;
+  std::size_t Item = 0;            // the item meant by kItemNoneRight / kItemAllRight
+  std::vector<double> Difficulty;  // summing to 0; empty when there is no estimate
+  std::vector<double> Se;          // standard errors; empty when there is no estimate or
+                                   // options.StandardErrors is false
+  double LogLikelihood = 0;        // the conditional log-likelihood at the estimates
+  int Iterations = 0;              // steps taken, the last one included
+  double MaxGradient = 0;          // the largest |dlogL/dd_i| at the end
 };
 
 struct CmlOptions {
-  // false: no standard errors (se stays empty) and none of the work for
+  // false: no standard errors (Se stays empty) and none of the work for
   // them, the information at the estimates and the last step with it; for
   // fits that only need log L, as the groups of the LR test. The estimates
   // then stop at a gradient below 1e-8, so log L is within about 1e-16 / I
   // of its maximum.
-  bool standard_errors = true;
+  bool StandardErrors = true;
   // Where the iterations start (k difficulties, any sum); empty: the PROX
   // estimates from the same statistics. A start near the estimates, as the
   // whole's for a part of the subjects, saves steps.
-  std::span<const double> start = {};
-  // The information matrix at `start`, as ComputeCmlDerivatives gives it,
+  std::span<const double> Start = {};
+  // The information matrix at `Start`, as ComputeCmlDerivatives gives it,
   // when the caller has it: the first Newton step takes it over (moves from
   // it, its storage becoming the factor's) instead of computing it. Not used
   // without a start.
-  std::vector<double>* start_information = nullptr;
+  std::vector<double>* StartInformation = nullptr;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is

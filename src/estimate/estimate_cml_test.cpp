@@ -32,16 +32,16 @@ TEST(EstimateCmlTest, TwoItemsHaveTheClosedForm) {
   for (const Case& c : cases) {
     const std::vector<std::uint32_t> totals = {c.a, c.b}, counts = {4, c.a + c.b, c.both};
     const CmlEstimate e = EstimateCml(workers, totals, counts);
-    ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << "a " << c.a << " b " << c.b;
+    ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "a " << c.a << " b " << c.b;
     const double n = c.a + c.b, p = c.a / n;
     // The information behind the standard errors is that of the point before
     // the last Newton step, whose gradient is below 1e-8: within about
     // 1e-8 / I of the estimate.
-    EXPECT_NEAR(e.difficulty[0], std::log(double(c.b) / c.a) / 2, 1e-9)
+    EXPECT_NEAR(e.Difficulty[0], std::log(double(c.b) / c.a) / 2, 1e-9)
         << "a " << c.a << " b " << c.b;
-    EXPECT_NEAR(e.difficulty[1], -e.difficulty[0], 1e-15) << "a " << c.a << " b " << c.b;
-    for (double se : e.se) EXPECT_NEAR(se, 0.5 / std::sqrt(n * p * (1 - p)), 1e-8) << "a " << c.a;
-    EXPECT_NEAR(e.log_likelihood, c.a * std::log(p) + c.b * std::log(1 - p), 1e-9) << "a " << c.a;
+    EXPECT_NEAR(e.Difficulty[1], -e.Difficulty[0], 1e-15) << "a " << c.a << " b " << c.b;
+    for (double se : e.Se) EXPECT_NEAR(se, 0.5 / std::sqrt(n * p * (1 - p)), 1e-8) << "a " << c.a;
+    EXPECT_NEAR(e.LogLikelihood, c.a * std::log(p) + c.b * std::log(1 - p), 1e-9) << "a " << c.a;
   }
 }
 
@@ -70,20 +70,20 @@ TEST(EstimateCmlTest, AgreesWithTheBruteForceMaximum) {
         SimulateRasch(c.generating, c.subjects, c.ability_sd, c.seed);
     const BruteStatistics s = StatisticsOf(rows, c.generating.size());
     const CmlEstimate e = Estimate(s);
-    ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << c.name;
+    ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << c.name;
     const std::vector<double> want = BruteCml(s);
     const std::vector<double> want_se = BruteSumZeroErrors(BruteInformation(s, want));
     double sum = 0;
     for (std::size_t i = 0; i < want.size(); ++i) {
-      EXPECT_NEAR(e.difficulty[i], want[i], 1e-9) << c.name << " item " << i;
-      EXPECT_NEAR(e.se[i], want_se[i], 1e-9) << c.name << " item " << i;
-      sum += e.difficulty[i];
+      EXPECT_NEAR(e.Difficulty[i], want[i], 1e-9) << c.name << " item " << i;
+      EXPECT_NEAR(e.Se[i], want_se[i], 1e-9) << c.name << " item " << i;
+      sum += e.Difficulty[i];
     }
     EXPECT_NEAR(sum, 0, 1e-12) << c.name;
-    EXPECT_NEAR(e.log_likelihood, static_cast<double>(BruteLogLikelihood(rows, want)), 1e-9)
+    EXPECT_NEAR(e.LogLikelihood, static_cast<double>(BruteLogLikelihood(rows, want)), 1e-9)
         << c.name;
-    EXPECT_LT(e.max_gradient, 1e-8) << c.name;
-    EXPECT_GT(e.iterations, 0) << c.name;
+    EXPECT_LT(e.MaxGradient, 1e-8) << c.name;
+    EXPECT_GT(e.Iterations, 0) << c.name;
   }
 }
 
@@ -94,14 +94,14 @@ TEST(EstimateCmlTest, ConvergesForManyItems) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 10 * k, 1.0, 7), k);
     const CmlEstimate e = Estimate(s);
-    ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << "k " << k;
+    ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
     const CmlDerivatives at =
-        ComputeCmlDerivatives(workers, e.difficulty, {s.totals, s.counts}, false);
+        ComputeCmlDerivatives(workers, e.Difficulty, {s.totals, s.counts}, false);
     double worst = 0;
-    for (double g : at.gradient) worst = std::max(worst, std::abs(g));
+    for (double g : at.Gradient) worst = std::max(worst, std::abs(g));
     EXPECT_LT(worst, 1e-8) << "k " << k;
-    EXPECT_LE(e.iterations, 10) << "k " << k;
-    EXPECT_EQ(e.difficulty, Estimate(s).difficulty) << "k " << k << ": the same bits again";
+    EXPECT_LE(e.Iterations, 10) << "k " << k;
+    EXPECT_EQ(e.Difficulty, Estimate(s).Difficulty) << "k " << k << ": the same bits again";
   }
 }
 
@@ -112,13 +112,13 @@ TEST(EstimateCmlTest, WithoutStandardErrors) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 20 * k, 1.0, 8), k);
     const CmlEstimate full = Estimate(s);
-    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.standard_errors = false});
-    ASSERT_EQ(bare.no_estimate, CmlNoEstimate::kNone) << "k " << k;
-    EXPECT_TRUE(bare.se.empty()) << "k " << k;
-    EXPECT_LT(bare.max_gradient, 1e-8) << "k " << k;
-    EXPECT_NEAR(bare.log_likelihood, full.log_likelihood, 1e-9) << "k " << k;
+    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.StandardErrors = false});
+    ASSERT_EQ(bare.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
+    EXPECT_TRUE(bare.Se.empty()) << "k " << k;
+    EXPECT_LT(bare.MaxGradient, 1e-8) << "k " << k;
+    EXPECT_NEAR(bare.LogLikelihood, full.LogLikelihood, 1e-9) << "k " << k;
     for (std::size_t i = 0; i < k; ++i) {
-      EXPECT_NEAR(bare.difficulty[i], full.difficulty[i], 1e-8) << "k " << k << " item " << i;
+      EXPECT_NEAR(bare.Difficulty[i], full.Difficulty[i], 1e-8) << "k " << k << " item " << i;
     }
   }
 }
@@ -132,29 +132,29 @@ TEST(EstimateCmlTest, StandardErrorsFromTheInformationOfAPartition) {
     const std::vector<double> d = EvenDifficulties(k, -2, 2);
     const BruteStatistics s = StatisticsOf(SimulateRasch(d, 30 * k, 1.0, 9), k);
     const CmlEstimate full = Estimate(s);
-    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.standard_errors = false});
+    const CmlEstimate bare = EstimateCml(workers, s.totals, s.counts, {.StandardErrors = false});
     std::vector<std::uint32_t> low(k + 1, 0), high(k + 1, 0);
     for (std::size_t r = 0; r <= k; ++r) (r <= k / 2 ? low : high)[r] = s.counts[r];
     const auto at = [&](const std::vector<std::uint32_t>& counts) {
-      return ComputeCmlDerivatives(workers, bare.difficulty, {s.totals, counts}, true).information;
+      return ComputeCmlDerivatives(workers, bare.Difficulty, {s.totals, counts}, true).Information;
     };
     std::vector<double> sum = at(low);
     const std::vector<double> high_part = at(high);
     for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += high_part[x];
     const CmlEstimate e = WithStandardErrors(workers, bare, s.totals, s.counts, sum);
-    ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone) << "k " << k;
-    EXPECT_EQ(e.iterations, bare.iterations + 1) << "k " << k;
-    EXPECT_NEAR(e.log_likelihood, full.log_likelihood, 1e-9) << "k " << k;
+    ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
+    EXPECT_EQ(e.Iterations, bare.Iterations + 1) << "k " << k;
+    EXPECT_NEAR(e.LogLikelihood, full.LogLikelihood, 1e-9) << "k " << k;
     for (std::size_t i = 0; i < k; ++i) {
-      EXPECT_NEAR(e.difficulty[i], full.difficulty[i], 1e-9) << "k " << k << " item " << i;
-      EXPECT_NEAR(e.se[i], full.se[i], 1e-12) << "k " << k << " item " << i;
+      EXPECT_NEAR(e.Difficulty[i], full.Difficulty[i], 1e-9) << "k " << k << " item " << i;
+      EXPECT_NEAR(e.Se[i], full.Se[i], 1e-12) << "k " << k << " item " << i;
     }
     std::vector<double> whole = at(s.counts);
-    const CmlEstimate started = EstimateCml(
-        workers, s.totals, s.counts, {.start = bare.difficulty, .start_information = &whole});
-    ASSERT_EQ(started.no_estimate, CmlNoEstimate::kNone) << "k " << k;
+    const CmlEstimate started = EstimateCml(workers, s.totals, s.counts,
+                                            {.Start = bare.Difficulty, .StartInformation = &whole});
+    ASSERT_EQ(started.NoEstimate, CmlNoEstimate::kNone) << "k " << k;
     for (std::size_t i = 0; i < k; ++i) {
-      EXPECT_NEAR(started.difficulty[i], full.difficulty[i], 1e-9) << "k " << k << " item " << i;
+      EXPECT_NEAR(started.Difficulty[i], full.Difficulty[i], 1e-9) << "k " << k << " item " << i;
     }
   }
 }
@@ -184,9 +184,9 @@ TEST(EstimateCmlTest, NoEstimateReasons) {
   };
   for (const Case& c : cases) {
     const CmlEstimate e = EstimateCml(workers, c.totals, c.counts);
-    EXPECT_EQ(e.no_estimate, c.reason) << c.name;
-    EXPECT_EQ(e.item, c.item) << c.name;
-    EXPECT_TRUE(e.difficulty.empty() && e.se.empty()) << c.name;
+    EXPECT_EQ(e.NoEstimate, c.reason) << c.name;
+    EXPECT_EQ(e.Item, c.item) << c.name;
+    EXPECT_TRUE(e.Difficulty.empty() && e.Se.empty()) << c.name;
   }
 }
 
@@ -196,9 +196,9 @@ TEST(EstimateCmlTest, OneSubjectAgainstTheSplitGivesAnEstimate) {
   // 1100 1110 1101 1000 0100 and 0011.
   const std::vector<std::uint32_t> totals = {4, 4, 2, 2}, counts = {0, 2, 2, 2, 0};
   const CmlEstimate e = EstimateCml(workers, totals, counts);
-  ASSERT_EQ(e.no_estimate, CmlNoEstimate::kNone);
-  EXPECT_LT(e.max_gradient, 1e-8);
-  EXPECT_GT(e.difficulty[2], e.difficulty[0] + 1);
+  ASSERT_EQ(e.NoEstimate, CmlNoEstimate::kNone);
+  EXPECT_LT(e.MaxGradient, 1e-8);
+  EXPECT_GT(e.Difficulty[2], e.Difficulty[0] + 1);
 }
 
 // Random small matrices: an estimate exactly when Fischer's condition on the
@@ -216,12 +216,12 @@ TEST(EstimateCmlTest, EstimatesExactlyWhenTheItemGraphIsConnected) {
     for (const std::string& row : rows) shown += row + " ";
     const BruteStatistics s = StatisticsOf(rows, k);
     const CmlEstimate e = Estimate(s);
-    ASSERT_EQ(e.no_estimate == CmlNoEstimate::kNone, BruteHasFiniteMaximum(rows, k)) << shown;
-    if (e.no_estimate != CmlNoEstimate::kNone) continue;
+    ASSERT_EQ(e.NoEstimate == CmlNoEstimate::kNone, BruteHasFiniteMaximum(rows, k)) << shown;
+    if (e.NoEstimate != CmlNoEstimate::kNone) continue;
     ++estimated;
-    EXPECT_LT(e.max_gradient, 1e-8) << shown;
+    EXPECT_LT(e.MaxGradient, 1e-8) << shown;
     for (std::size_t i = 0; i < k; ++i) {
-      EXPECT_TRUE(std::isfinite(e.difficulty[i]) && e.se[i] > 0) << shown << " item " << i;
+      EXPECT_TRUE(std::isfinite(e.Difficulty[i]) && e.Se[i] > 0) << shown << " item " << i;
     }
   }
   // Both kinds well represented.

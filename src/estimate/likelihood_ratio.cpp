@@ -12,13 +12,13 @@ LikelihoodRatio AndersenLikelihoodRatio(double whole_log_likelihood, int whole_p
   double groups_log_likelihood = 0;
   int groups_parameters = 0;
   for (const GroupLikelihood& g : groups) {
-    groups_log_likelihood += g.log_likelihood;
-    groups_parameters += g.parameters;
+    groups_log_likelihood += g.LogLikelihood;
+    groups_parameters += g.Parameters;
   }
   LikelihoodRatio lr;
-  lr.statistic = 2 * std::abs(groups_log_likelihood - whole_log_likelihood);
-  lr.df = groups_parameters - whole_parameters;
-  lr.p = lr.df >= 1 ? ChiSquareUpperTail(lr.df, lr.statistic)
+  lr.Statistic = 2 * std::abs(groups_log_likelihood - whole_log_likelihood);
+  lr.Df = groups_parameters - whole_parameters;
+  lr.P = lr.Df >= 1 ? ChiSquareUpperTail(lr.Df, lr.Statistic)
                     : std::numeric_limits<double>::quiet_NaN();
   return lr;
 }

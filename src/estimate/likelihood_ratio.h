@@ -14,14 +14,14 @@
 namespace prox {
 
 struct GroupLikelihood {
-  double log_likelihood = 0;  // the conditional log-likelihood at the group's estimates
-  int parameters = 0;         // parameters estimated: the group's items less 1
+  double LogLikelihood = 0;  // the conditional log-likelihood at the group's estimates
+  int Parameters = 0;        // parameters estimated: the group's items less 1
 };
 
 struct LikelihoodRatio {
-  double statistic = 0;
-  int df = 0;
-  double p = 0;  // upper tail of chi-square(df); NaN when df < 1
+  double Statistic = 0;
+  int Df = 0;
+  double P = 0;  // upper tail of chi-square(df); NaN when df < 1
 };
 
 LikelihoodRatio AndersenLikelihoodRatio(double whole_log_likelihood, int whole_parameters,

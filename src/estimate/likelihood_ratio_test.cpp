@@ -35,11 +35,11 @@ TEST(AndersenLikelihoodRatioTest, StatisticDegreesOfFreedomAndTail) {
   };
   for (const Case& c : cases) {
     const LikelihoodRatio lr = AndersenLikelihoodRatio(c.whole, c.whole_parameters, c.groups);
-    EXPECT_NEAR(lr.statistic, c.statistic, 1e-6) << "whole " << c.whole;
-    EXPECT_EQ(lr.df, c.df) << "whole " << c.whole;
-    EXPECT_NEAR(lr.p, c.p, 1e-6 * c.p) << "whole " << c.whole;
+    EXPECT_NEAR(lr.Statistic, c.statistic, 1e-6) << "whole " << c.whole;
+    EXPECT_EQ(lr.Df, c.df) << "whole " << c.whole;
+    EXPECT_NEAR(lr.P, c.p, 1e-6 * c.p) << "whole " << c.whole;
   }
-  EXPECT_TRUE(std::isnan(AndersenLikelihoodRatio(-5, 2, std::vector<GroupLikelihood>{{-5, 2}}).p));
+  EXPECT_TRUE(std::isnan(AndersenLikelihoodRatio(-5, 2, std::vector<GroupLikelihood>{{-5, 2}}).P));
 }
 
 // Data from the model, split at the median score: the groups' likelihoods
@@ -57,14 +57,14 @@ TEST(AndersenLikelihoodRatioTest, SplitOfModelData) {
     return EstimateCml(workers, s.totals, s.counts);
   };
   const CmlEstimate whole = fit(rows), l = fit(low), h = fit(high);
-  ASSERT_EQ(whole.no_estimate, CmlNoEstimate::kNone);
-  ASSERT_EQ(l.no_estimate, CmlNoEstimate::kNone);
-  ASSERT_EQ(h.no_estimate, CmlNoEstimate::kNone);
-  const std::vector<GroupLikelihood> groups = {{l.log_likelihood, 7}, {h.log_likelihood, 7}};
-  const LikelihoodRatio lr = AndersenLikelihoodRatio(whole.log_likelihood, 7, groups);
-  EXPECT_GT(l.log_likelihood + h.log_likelihood, whole.log_likelihood);
-  EXPECT_EQ(lr.df, 7);
-  EXPECT_GT(lr.p, 0.01) << "LR " << lr.statistic;
+  ASSERT_EQ(whole.NoEstimate, CmlNoEstimate::kNone);
+  ASSERT_EQ(l.NoEstimate, CmlNoEstimate::kNone);
+  ASSERT_EQ(h.NoEstimate, CmlNoEstimate::kNone);
+  const std::vector<GroupLikelihood> groups = {{l.LogLikelihood, 7}, {h.LogLikelihood, 7}};
+  const LikelihoodRatio lr = AndersenLikelihoodRatio(whole.LogLikelihood, 7, groups);
+  EXPECT_GT(l.LogLikelihood + h.LogLikelihood, whole.LogLikelihood);
+  EXPECT_EQ(lr.Df, 7);
+  EXPECT_GT(lr.P, 0.01) << "LR " << lr.Statistic;
 }
 
 }  // namespace

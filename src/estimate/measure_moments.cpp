@@ -12,26 +12,26 @@ MeasureMoments MomentsOf(std::span<const WeightedMeasure> measures) {
   double total = 0;
   bool any = false;
   for (const WeightedMeasure& w : measures) {
-    const double f = static_cast<double>(w.weight);
-    m.n += f;
-    total += f * w.measure;
-    if (w.weight == 0) continue;
-    m.min = any ? std::min(m.min, w.measure) : w.measure;
-    m.max = any ? std::max(m.max, w.measure) : w.measure;
+    const double f = static_cast<double>(w.Weight);
+    m.N += f;
+    total += f * w.Measure;
+    if (w.Weight == 0) continue;
+    m.Min = any ? std::min(m.Min, w.Measure) : w.Measure;
+    m.Max = any ? std::max(m.Max, w.Measure) : w.Measure;
     any = true;
   }
-  if (!(m.n > 0)) {
-    m.mean = m.variance = m.sd = m.min = m.max = kNoValue;
+  if (!(m.N > 0)) {
+    m.Mean = m.Variance = m.Sd = m.Min = m.Max = kNoValue;
     return m;
   }
-  m.mean = total / m.n;
+  m.Mean = total / m.N;
   double squares = 0;
   for (const WeightedMeasure& w : measures) {
-    const double d = w.measure - m.mean;
-    squares += static_cast<double>(w.weight) * d * d;
+    const double d = w.Measure - m.Mean;
+    squares += static_cast<double>(w.Weight) * d * d;
   }
-  m.variance = m.n > 1 ? squares / (m.n - 1) : kNoValue;
-  m.sd = std::sqrt(m.variance);
+  m.Variance = m.N > 1 ? squares / (m.N - 1) : kNoValue;
+  m.Sd = std::sqrt(m.Variance);
   return m;
 }
 

@@ -14,11 +14,11 @@
 namespace prox {
 
 struct MeasureMoments {
-  double n = 0;  // total weight
-  double mean = 0;
-  double variance = 0;  // sum f (m - mean)^2 / (n - 1); NaN below a total weight of two
-  double sd = 0;        // sqrt(variance)
-  double min = 0, max = 0;
+  double N = 0;  // total weight
+  double Mean = 0;
+  double Variance = 0;  // sum f (m - mean)^2 / (n - 1); NaN below a total weight of two
+  double Sd = 0;        // sqrt(variance)
+  double Min = 0, Max = 0;
 };
 
 // Measures of weight 0 are left out of min and max. With no weight at all,

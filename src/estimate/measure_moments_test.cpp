@@ -14,18 +14,18 @@ namespace {
 // textbook formulas on the plain list.
 MeasureMoments Expanded(const std::vector<WeightedMeasure>& measures) {
   std::vector<double> values;
-  for (const WeightedMeasure& w : measures) values.insert(values.end(), w.weight, w.measure);
+  for (const WeightedMeasure& w : measures) values.insert(values.end(), w.Weight, w.Measure);
   MeasureMoments m;
-  m.n = static_cast<double>(values.size());
+  m.N = static_cast<double>(values.size());
   if (values.empty()) return m;
   long double sum = 0;
   for (const double v : values) sum += v;
-  m.mean = static_cast<double>(sum / values.size());
+  m.Mean = static_cast<double>(sum / values.size());
   long double squares = 0;
   for (const double v : values) squares += (v - sum / values.size()) * (v - sum / values.size());
-  m.sd = values.size() > 1 ? static_cast<double>(std::sqrt(squares / (values.size() - 1))) : NAN;
-  m.min = m.max = values[0];
-  for (const double v : values) m.min = std::fmin(m.min, v), m.max = std::fmax(m.max, v);
+  m.Sd = values.size() > 1 ? static_cast<double>(std::sqrt(squares / (values.size() - 1))) : NAN;
+  m.Min = m.Max = values[0];
+  for (const double v : values) m.Min = std::fmin(m.Min, v), m.Max = std::fmax(m.Max, v);
   return m;
 }
 
@@ -62,11 +62,11 @@ TEST(MeasureMomentsTest, WorkedCases) {
   };
   for (const MomentsCase& c : cases) {
     const MeasureMoments m = MomentsOf(c.measures);
-    ExpectValue(m.n, c.n, std::string(c.what) + " n");
-    ExpectValue(m.mean, c.mean, std::string(c.what) + " mean");
-    ExpectValue(m.sd, c.sd, std::string(c.what) + " sd");
-    ExpectValue(m.min, c.min, std::string(c.what) + " min");
-    ExpectValue(m.max, c.max, std::string(c.what) + " max");
+    ExpectValue(m.N, c.n, std::string(c.what) + " n");
+    ExpectValue(m.Mean, c.mean, std::string(c.what) + " mean");
+    ExpectValue(m.Sd, c.sd, std::string(c.what) + " sd");
+    ExpectValue(m.Min, c.min, std::string(c.what) + " min");
+    ExpectValue(m.Max, c.max, std::string(c.what) + " max");
   }
 }
 
@@ -82,13 +82,13 @@ TEST(MeasureMomentsTest, AgreesWithTheMeasuresWrittenOut) {
     measures.push_back({measure(random), 0, 1});
     const MeasureMoments got = MomentsOf(measures), want = Expanded(measures);
     const std::string what = "trial " + std::to_string(trial);
-    EXPECT_EQ(got.n, want.n) << what;
-    EXPECT_NEAR(got.mean, want.mean, 1e-12) << what;
-    if (want.n > 1) {
-      EXPECT_NEAR(got.sd, want.sd, 1e-12) << what;
+    EXPECT_EQ(got.N, want.N) << what;
+    EXPECT_NEAR(got.Mean, want.Mean, 1e-12) << what;
+    if (want.N > 1) {
+      EXPECT_NEAR(got.Sd, want.Sd, 1e-12) << what;
     }
-    EXPECT_EQ(got.min, want.min) << what;
-    EXPECT_EQ(got.max, want.max) << what;
+    EXPECT_EQ(got.Min, want.Min) << what;
+    EXPECT_EQ(got.Max, want.Max) << what;
   }
 }
 
@@ -96,11 +96,11 @@ TEST(MeasureMomentsTest, ReliabilityTakesTheSameMeanAndSd) {
   const std::vector<WeightedMeasure> measures = {{-0.4, 0.5, 3}, {0.7, 0.4, 5}, {2.1, 0.6, 2}};
   const MeasureMoments m = MomentsOf(measures);
   const Separation s = SeparationReliability(measures);
-  EXPECT_EQ(s.n, m.n);
-  EXPECT_EQ(s.mean, m.mean);
-  EXPECT_EQ(s.sd, m.sd);
-  EXPECT_EQ(s.min, m.min);
-  EXPECT_EQ(s.max, m.max);
+  EXPECT_EQ(s.N, m.N);
+  EXPECT_EQ(s.Mean, m.Mean);
+  EXPECT_EQ(s.Sd, m.Sd);
+  EXPECT_EQ(s.Min, m.Min);
+  EXPECT_EQ(s.Max, m.Max);
 }
 
 }  // namespace

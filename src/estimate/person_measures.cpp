@@ -118,11 +118,11 @@ std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double
       // WLE of a score within 1 .. k-1 lies near its ML estimate.
       const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
       if (r > 0 && r < k) {
-        m.ml = MaximumLikelihood(r, difficulty, epsilon, logit);
-        m.ml_se = StandardError(m.ml, epsilon);
+        m.Ml = MaximumLikelihood(r, difficulty, epsilon, logit);
+        m.MlSe = StandardError(m.Ml, epsilon);
       }
-      m.wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.ml : logit);
-      m.wle_se = StandardError(m.wle, epsilon);
+      m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : logit);
+      m.WleSe = StandardError(m.Wle, epsilon);
     }
   });
   return measures;

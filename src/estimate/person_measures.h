@@ -22,8 +22,8 @@ namespace prox {
 class Workers;
 
 struct ScoreMeasure {
-  double ml = 0, ml_se = 0;    // scores 1 .. k-1; quiet NaN for 0 and k
-  double wle = 0, wle_se = 0;  // every score
+  double Ml = 0, MlSe = 0;    // scores 1 .. k-1; quiet NaN for 0 and k
+  double Wle = 0, WleSe = 0;  // every score
 };
 
 // The measures of the scores 0 .. k (k = difficulty.size()), indexed by score.

@@ -25,16 +25,16 @@ TEST(MeasureScoresTest, EqualDifficultiesHaveClosedForms) {
         const double kr = static_cast<double>(k - r);
         if (r > 0 && r < k) {
           const double p = double(r) / k;
-          EXPECT_NEAR(m[r].ml, d + std::log(r / kr), 1e-10)
+          EXPECT_NEAR(m[r].Ml, d + std::log(r / kr), 1e-10)
               << "k " << k << " d " << d << " r " << r;
-          EXPECT_NEAR(m[r].ml_se, 1 / std::sqrt(k * p * (1 - p)), 1e-10) << "k " << k << " r " << r;
+          EXPECT_NEAR(m[r].MlSe, 1 / std::sqrt(k * p * (1 - p)), 1e-10) << "k " << k << " r " << r;
         } else {
-          EXPECT_TRUE(std::isnan(m[r].ml) && std::isnan(m[r].ml_se)) << "k " << k << " r " << r;
+          EXPECT_TRUE(std::isnan(m[r].Ml) && std::isnan(m[r].MlSe)) << "k " << k << " r " << r;
         }
         const double p = (r + 0.5) / (k + 1.0);
-        EXPECT_NEAR(m[r].wle, d + std::log((r + 0.5) / (kr + 0.5)), 1e-10)
+        EXPECT_NEAR(m[r].Wle, d + std::log((r + 0.5) / (kr + 0.5)), 1e-10)
             << "k " << k << " d " << d << " r " << r;
-        EXPECT_NEAR(m[r].wle_se, 1 / std::sqrt(k * p * (1 - p)), 1e-9) << "k " << k << " r " << r;
+        EXPECT_NEAR(m[r].WleSe, 1 / std::sqrt(k * p * (1 - p)), 1e-9) << "k " << k << " r " << r;
       }
     }
   }
@@ -45,9 +45,9 @@ TEST(MeasureScoresTest, EqualDifficultiesHaveClosedForms) {
 TEST(MeasureScoresTest, OneItem) {
   Workers workers(8);
   const std::vector<ScoreMeasure> m = MeasureScores(workers, std::vector<double>{0.7});
-  EXPECT_NEAR(m[0].wle, 0.7 - std::log(3.0), 1e-12);
-  EXPECT_NEAR(m[1].wle, 0.7 + std::log(3.0), 1e-12);
-  EXPECT_NEAR(m[0].wle_se, 1 / std::sqrt(0.25 * 0.75), 1e-12);
+  EXPECT_NEAR(m[0].Wle, 0.7 - std::log(3.0), 1e-12);
+  EXPECT_NEAR(m[1].Wle, 0.7 + std::log(3.0), 1e-12);
+  EXPECT_NEAR(m[0].WleSe, 1 / std::sqrt(0.25 * 0.75), 1e-12);
 }
 
 struct Residuals {
@@ -81,14 +81,14 @@ TEST(MeasureScoresTest, SolveTheirEquationsForSpreadItems) {
     for (double& x : d) x = spread(random);
     const std::vector<ScoreMeasure> m = MeasureScores(workers, d);
     for (std::size_t r = 0; r <= k; ++r) {
-      const Residuals res = ResidualsAt(d, r, m[r].ml, m[r].wle);
+      const Residuals res = ResidualsAt(d, r, m[r].Ml, m[r].Wle);
       EXPECT_LT(std::abs(static_cast<double>(res.ml)), 1e-10) << "k " << k << " r " << r;
       EXPECT_LT(std::abs(static_cast<double>(res.wle)), 1e-10) << "k " << k << " r " << r;
       if (r > 0) {
-        EXPECT_GT(m[r].wle, m[r - 1].wle) << "k " << k << " r " << r;
+        EXPECT_GT(m[r].Wle, m[r - 1].Wle) << "k " << k << " r " << r;
       }
       if (r > 1 && r < k) {
-        EXPECT_GT(m[r].ml, m[r - 1].ml) << "k " << k << " r " << r;
+        EXPECT_GT(m[r].Ml, m[r - 1].Ml) << "k " << k << " r " << r;
       }
     }
   }
@@ -102,10 +102,10 @@ TEST(MeasureScoresTest, ReflectedItemsGiveReflectedMeasures) {
   for (std::size_t r = 0; r <= d.size(); ++r) {
     const std::size_t s = d.size() - r;
     if (r > 0 && r < d.size()) {
-      EXPECT_NEAR(m[r].ml, -n[s].ml, 1e-11) << "r " << r;
+      EXPECT_NEAR(m[r].Ml, -n[s].Ml, 1e-11) << "r " << r;
     }
-    EXPECT_NEAR(m[r].wle, -n[s].wle, 1e-11) << "r " << r;
-    EXPECT_NEAR(m[r].wle_se, n[s].wle_se, 1e-11) << "r " << r;
+    EXPECT_NEAR(m[r].Wle, -n[s].Wle, 1e-11) << "r " << r;
+    EXPECT_NEAR(m[r].WleSe, n[s].WleSe, 1e-11) << "r " << r;
   }
 }
 

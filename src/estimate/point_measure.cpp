@@ -20,13 +20,13 @@ MeasureSpread Spread(std::span<const FitPattern> patterns) {
   MeasureSpread spread;
   double total = 0;
   for (const FitPattern& p : patterns) {
-    spread.n += static_cast<double>(p.frequency);
-    total += static_cast<double>(p.frequency) * p.measure;
+    spread.n += static_cast<double>(p.Frequency);
+    total += static_cast<double>(p.Frequency) * p.Measure;
   }
   spread.mean = total / spread.n;
   for (const FitPattern& p : patterns) {
-    const double d = p.measure - spread.mean;
-    spread.squares += static_cast<double>(p.frequency) * d * d;
+    const double d = p.Measure - spread.mean;
+    spread.squares += static_cast<double>(p.Frequency) * d * d;
   }
   return spread;
 }
@@ -43,11 +43,11 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
                std::size_t last, std::vector<double>& out) {
   std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
   for (const FitPattern& p : patterns) {
-    const double f = static_cast<double>(p.frequency);
-    const double fd = f * (p.measure - spread.mean);
+    const double f = static_cast<double>(p.Frequency);
+    const double fd = f * (p.Measure - spread.mean);
     // Only the right answers add: they are found a word of 64 at a time.
     for (std::size_t at = first; at < last; at += 64) {
-      std::uint64_t bits = p.answers.bits.Bits64(p.answers.first_bit + at);
+      std::uint64_t bits = p.Answers.Bits.Bits64(p.Answers.FirstBit + at);
       if (last - at < 64) bits &= ~(~std::uint64_t{0} >> (last - at));
       while (bits != 0) {
         const auto b = static_cast<std::size_t>(std::countl_zero(bits));

@@ -22,21 +22,21 @@ double SeparationIndex(double reliability) {
 Separation SeparationReliability(std::span<const WeightedMeasure> measures) {
   const MeasureMoments moments = MomentsOf(measures);
   Separation s;
-  s.n = moments.n;
-  if (!(s.n > 0)) {
-    s.mean = s.sd = s.min = s.max = s.error_variance = s.reliability = s.separation = kNoValue;
+  s.N = moments.N;
+  if (!(s.N > 0)) {
+    s.Mean = s.Sd = s.Min = s.Max = s.ErrorVariance = s.Reliability = s.SeparationIndex = kNoValue;
     return s;
   }
-  s.mean = moments.mean;
-  s.sd = moments.sd;
-  s.min = moments.min;
-  s.max = moments.max;
+  s.Mean = moments.Mean;
+  s.Sd = moments.Sd;
+  s.Min = moments.Min;
+  s.Max = moments.Max;
   double errors = 0;
-  for (const WeightedMeasure& m : measures) errors += static_cast<double>(m.weight) * m.se * m.se;
-  s.error_variance = errors / s.n;
-  const double variance = moments.variance;
-  s.reliability = variance > 0 ? (variance - s.error_variance) / variance : kNoValue;
-  s.separation = SeparationIndex(s.reliability);
+  for (const WeightedMeasure& m : measures) errors += static_cast<double>(m.Weight) * m.Se * m.Se;
+  s.ErrorVariance = errors / s.N;
+  const double variance = moments.Variance;
+  s.Reliability = variance > 0 ? (variance - s.ErrorVariance) / variance : kNoValue;
+  s.SeparationIndex = SeparationIndex(s.Reliability);
   return s;
 }
 

@@ -21,19 +21,19 @@
 namespace prox {
 
 struct WeightedMeasure {
-  double measure = 0;
-  double se = 0;
-  std::uint64_t weight = 1;  // subjects (or items) that share the measure
+  double Measure = 0;
+  double Se = 0;
+  std::uint64_t Weight = 1;  // subjects (or items) that share the measure
 };
 
 struct Separation {
-  double n = 0;  // total weight
-  double mean = 0;
-  double sd = 0;              // sqrt(V), with n - 1; NaN below two measures
-  double min = 0, max = 0;    // the least and the greatest measure of weight above 0
-  double error_variance = 0;  // E
-  double reliability = 0;     // R
-  double separation = 0;      // G
+  double N = 0;  // total weight
+  double Mean = 0;
+  double Sd = 0;               // sqrt(V), with n - 1; NaN below two measures
+  double Min = 0, Max = 0;     // the least and the greatest measure of weight above 0
+  double ErrorVariance = 0;    // E
+  double Reliability = 0;      // R
+  double SeparationIndex = 0;  // G
 };
 
 // Summed in the order given. With no measures every field but n is NaN.

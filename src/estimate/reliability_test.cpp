@@ -56,11 +56,11 @@ TEST(SeparationReliabilityTest, HandCheckedCases) {
   };
   for (const SeparationCase& c : cases) {
     const Separation s = SeparationReliability(c.measures);
-    ExpectValue(s.mean, c.mean, std::string(c.what) + " mean");
-    ExpectValue(s.sd, c.sd, std::string(c.what) + " sd");
-    ExpectValue(s.error_variance, c.error_variance, std::string(c.what) + " error");
-    ExpectValue(s.reliability, c.reliability, std::string(c.what) + " reliability");
-    ExpectValue(s.separation, c.separation, std::string(c.what) + " separation");
+    ExpectValue(s.Mean, c.mean, std::string(c.what) + " mean");
+    ExpectValue(s.Sd, c.sd, std::string(c.what) + " sd");
+    ExpectValue(s.ErrorVariance, c.error_variance, std::string(c.what) + " error");
+    ExpectValue(s.Reliability, c.reliability, std::string(c.what) + " reliability");
+    ExpectValue(s.SeparationIndex, c.separation, std::string(c.what) + " separation");
   }
 }
 
@@ -78,14 +78,14 @@ void ExpectAsErmSepRel(const ErmFitReference& r, const std::string& name) {
   for (const auto& [how, list] : {std::pair{"each", each}, {"grouped", weighted}}) {
     const Separation s = SeparationReliability(list);
     const std::string what = name + " " + how;
-    EXPECT_NEAR(s.reliability, r.sep_rel, 1e-12) << what;
+    EXPECT_NEAR(s.Reliability, r.sep_rel, 1e-12) << what;
     if (!std::isnan(r.sep_ssd)) {
-      EXPECT_NEAR(s.sd * s.sd, r.sep_ssd, 1e-12) << what;
-      EXPECT_NEAR(s.error_variance, r.sep_mse, 1e-12) << what;
+      EXPECT_NEAR(s.Sd * s.Sd, r.sep_ssd, 1e-12) << what;
+      EXPECT_NEAR(s.ErrorVariance, r.sep_mse, 1e-12) << what;
     }
-    EXPECT_NEAR(s.reliability, ReferenceReliability(r.matrix.measures, r.se), 1e-12) << what;
+    EXPECT_NEAR(s.Reliability, ReferenceReliability(r.matrix.measures, r.se), 1e-12) << what;
     std::printf("%s: reliability %.9f (fixture %.9f), separation %.6f\n", what.c_str(),
-                s.reliability, r.sep_rel, s.separation);
+                s.Reliability, r.sep_rel, s.SeparationIndex);
   }
 }
 

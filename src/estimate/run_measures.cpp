@@ -88,8 +88,8 @@ MethodEstimates ProxMethodEstimates(Workers& workers, const ProxEstimates& prox)
     if (prox.Screening.IsActive(static_cast<std::uint32_t>(j))) left.push_back(prox.Delta[j]);
   }
   for (const ScoreMeasure& score : MeasureScores(workers, left)) {
-    m.ScoreWle.push_back(score.wle);
-    m.ScoreWleSe.push_back(score.wle_se);
+    m.ScoreWle.push_back(score.Wle);
+    m.ScoreWleSe.push_back(score.WleSe);
   }
   return m;
 }
@@ -113,9 +113,9 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
         FitPatternsOf(set, screening, estimates, true, &positions);
     informative_count = informative.size();
     const StandardFit fit = ComputeStandardFit(workers, memory, informative, items);
-    for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.patterns[p];
+    for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
     for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-      if (screening.IsActive(j)) r.ItemFit[j] = fit.items[j - 1];
+      if (screening.IsActive(j)) r.ItemFit[j] = fit.Items[j - 1];
     }
   }
   const std::vector<double> point = PointMeasureCorrelations(

@@ -26,8 +26,8 @@ struct AnalysedItems {
 
 AnalysedItems Analysed(const FitItems& fit_items) {
   AnalysedItems a;
-  for (std::size_t j = 0; j < fit_items.difficulty.size(); ++j) {
-    if (fit_items.in_analysis[j] != 0) a.items.push_back(j);
+  for (std::size_t j = 0; j < fit_items.Difficulty.size(); ++j) {
+    if (fit_items.InAnalysis[j] != 0) a.items.push_back(j);
   }
   for (std::size_t m = 1; m < a.items.size(); ++m) {
     a.consecutive = a.consecutive && a.items[m] == a.items[m - 1] + 1;
@@ -43,13 +43,13 @@ void AnswerWords(const AnalysedItems& a, const AnswerBits& answers, std::size_t 
   const std::size_t words = (last - first + 63) / 64;
   if (a.consecutive) {
     for (std::size_t w = 0; w < words; ++w) {
-      out[w] = answers.bits.Bits64(answers.first_bit + a.items[first] + 64 * w);
+      out[w] = answers.Bits.Bits64(answers.FirstBit + a.items[first] + 64 * w);
     }
     return;
   }
   for (std::size_t w = 0; w < words; ++w) out[w] = 0;
   for (std::size_t m = first; m < last; ++m) {
-    out[(m - first) / 64] |= answers.bits.Bit(answers.first_bit + a.items[m])
+    out[(m - first) / 64] |= answers.Bits.Bit(answers.FirstBit + a.items[m])
                              << (63 - (m - first) % 64);
   }
 }
@@ -73,17 +73,17 @@ void FillRow(double measure, const FitItems& items, const AnalysedItems& a, std:
   }
   row.w_total = row.outfit_var_total = row.infit_var_total = 0;
   for (std::size_t m = 0; m < n; ++m) {
-    const ModelTerm term = MakeModelTerm(measure, items.difficulty[a.items[first + m]]);
-    row.z2[0][m] = term.z2[0];
-    row.z2[1][m] = term.z2[1];
-    row.r2[0][m] = term.r2[0];
-    row.r2[1][m] = term.r2[1];
-    row.w[m] = term.w;
-    row.outfit_var[m] = term.outfit_var;
-    row.infit_var[m] = term.infit_var;
-    row.w_total += term.w;
-    row.outfit_var_total += term.outfit_var;
-    row.infit_var_total += term.infit_var;
+    const ModelTerm term = MakeModelTerm(measure, items.Difficulty[a.items[first + m]]);
+    row.z2[0][m] = term.Z2[0];
+    row.z2[1][m] = term.Z2[1];
+    row.r2[0][m] = term.R2[0];
+    row.r2[1][m] = term.R2[1];
+    row.w[m] = term.W;
+    row.outfit_var[m] = term.OutfitVar;
+    row.infit_var[m] = term.InfitVar;
+    row.w_total += term.W;
+    row.outfit_var_total += term.OutfitVar;
+    row.infit_var_total += term.InfitVar;
   }
 }
 
@@ -137,8 +137,8 @@ void PatternRange(MemoryBudget& memory, std::span<const FitPattern> patterns, co
   double n = 0;
   for (std::size_t m = 0; m < k; ++m) n += 1.0;
   for (std::size_t i = begin; i < end; ++i) {
-    const TermRow& row = rows.For(patterns[i].measure);
-    AnswerWords(a, patterns[i].answers, 0, k, words);
+    const TermRow& row = rows.For(patterns[i].Measure);
+    AnswerWords(a, patterns[i].Answers, 0, k, words);
     double z2 = 0, r2 = 0;
     for (std::size_t m = 0; m < k; ++m) {
       const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
@@ -160,9 +160,9 @@ void ItemRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const
       w(count, 0.0), infit_var(count, 0.0);
   std::vector<std::uint64_t> words((count + 63) / 64);
   for (const FitPattern& pattern : patterns) {
-    const TermRow& row = rows.For(pattern.measure);
-    const double weight = static_cast<double>(pattern.frequency);
-    AnswerWords(a, pattern.answers, first, last, words);
+    const TermRow& row = rows.For(pattern.Measure);
+    const double weight = static_cast<double>(pattern.Frequency);
+    AnswerWords(a, pattern.Answers, first, last, words);
     for (std::size_t m = 0; m < count; ++m) {
       const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
       n[m] += weight;
@@ -192,41 +192,41 @@ ModelTerm MakeModelTerm(double measure, double difficulty) {
   const double s = 2 * std::sinh(x / 2);
   const double t = std::tanh(x / 2);
   ModelTerm term;
-  term.w = p * q;
-  term.z2[0] = e;
-  term.z2[1] = inverse_e;
-  term.r2[0] = p * p;
-  term.r2[1] = q * q;
-  term.outfit_var = s * s;
-  term.infit_var = term.w * t * t;
+  term.W = p * q;
+  term.Z2[0] = e;
+  term.Z2[1] = inverse_e;
+  term.R2[0] = p * p;
+  term.R2[1] = q * q;
+  term.OutfitVar = s * s;
+  term.InfitVar = term.W * t * t;
   return term;
 }
 
 // q^2(outfit) = sum (C / W^2) / n^2 - 1 / n = sum (C / W^2 - 1) / n^2.
 MeanSquareFit FinishFit(const FitSums& sums) {
-  if (!(sums.n > 0)) return {kNoValue, kNoValue, kNoValue, kNoValue};
-  const double outfit = sums.z2 / sums.n;
-  const double infit = sums.r2 / sums.w;
-  const double q_outfit = std::sqrt(sums.outfit_var) / sums.n;
-  const double q_infit = std::sqrt(sums.infit_var) / sums.w;
+  if (!(sums.N > 0)) return {kNoValue, kNoValue, kNoValue, kNoValue};
+  const double outfit = sums.Z2 / sums.N;
+  const double infit = sums.R2 / sums.W;
+  const double q_outfit = std::sqrt(sums.OutfitVar) / sums.N;
+  const double q_infit = std::sqrt(sums.InfitVar) / sums.W;
   return {infit, Zstd(infit, q_infit), outfit, Zstd(outfit, q_outfit)};
 }
 
 StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
                                std::span<const FitPattern> patterns, const FitItems& items) {
   StandardFit fit;
-  fit.patterns.resize(patterns.size());
-  fit.items.assign(items.difficulty.size(), FinishFit({}));
+  fit.Patterns.resize(patterns.size());
+  fit.Items.assign(items.Difficulty.size(), FinishFit({}));
   const AnalysedItems a = Analysed(items);
   const std::size_t k = a.items.size();
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
   const std::size_t cells = patterns.size() * k;
   workers.For(patterns.size(), 4 * cells, [&](std::size_t begin, std::size_t end) {
-    PatternRange(memory, patterns, items, a, begin, end, fit.patterns);
+    PatternRange(memory, patterns, items, a, begin, end, fit.Patterns);
   });
   workers.For(k, 8 * cells, [&](std::size_t first, std::size_t last) {
-    ItemRange(memory, patterns, items, a, first, last, fit.items);
+    ItemRange(memory, patterns, items, a, first, last, fit.Items);
   });
   return fit;
 }

@@ -43,36 +43,36 @@ class Workers;
 // The answers of one pattern: item j (0-based) is right when bit
 // first_bit + j of the set is set. The set belongs to the caller.
 struct AnswerBits {
-  BitView bits;
-  std::size_t first_bit = 0;
+  BitView Bits;
+  std::size_t FirstBit = 0;
 
-  bool Right(std::size_t j) const { return bits.Bit(first_bit + j) != 0; }
+  bool Right(std::size_t j) const { return Bits.Bit(FirstBit + j) != 0; }
 };
 
 // One distinct pattern: its answers, the number of subjects who gave it and
 // their common measure (logits).
 struct FitPattern {
-  AnswerBits answers;
-  std::uint64_t frequency = 1;
-  double measure = 0;
+  AnswerBits Answers;
+  std::uint64_t Frequency = 1;
+  double Measure = 0;
 };
 
 // The items: difficulty (logits) and whether the item is in the analysis
 // (nonzero), both by item j = 0..count-1. Items out of the analysis add to
 // no sum. REQUIRES: equal lengths. The spans belong to the caller.
 struct FitItems {
-  std::span<const double> difficulty;
-  std::span<const std::uint8_t> in_analysis;
+  std::span<const double> Difficulty;
+  std::span<const std::uint8_t> InAnalysis;
 };
 
 // The model's terms for one (measure, item) pair. `z2` and `r2` are indexed
 // by the answer x (0 wrong, 1 right).
 struct ModelTerm {
-  double w = 0;           // W = P(1 - P)
-  double z2[2] = {};      // z^2: P / (1 - P) = e for x = 0, (1 - P) / P = 1 / e for x = 1
-  double r2[2] = {};      // (x - P)^2: P^2 and (1 - P)^2
-  double outfit_var = 0;  // C / W^2 - 1 = e + 1/e - 2
-  double infit_var = 0;   // C - W^2 = W (1 - 2P)^2
+  double W = 0;          // W = P(1 - P)
+  double Z2[2] = {};     // z^2: P / (1 - P) = e for x = 0, (1 - P) / P = 1 / e for x = 1
+  double R2[2] = {};     // (x - P)^2: P^2 and (1 - P)^2
+  double OutfitVar = 0;  // C / W^2 - 1 = e + 1/e - 2
+  double InfitVar = 0;   // C - W^2 = W (1 - 2P)^2
 };
 
 // The terms of a subject of `measure` on an item of `difficulty`, each taken
@@ -82,21 +82,21 @@ ModelTerm MakeModelTerm(double measure, double difficulty);
 // The running sums of one item's or one subject's fit; `weight` is the
 // number of subjects the answer stands for.
 struct FitSums {
-  double n = 0;           // answers
-  double z2 = 0;          // sum z^2
-  double outfit_var = 0;  // sum (C / W^2 - 1)
-  double r2 = 0;          // sum (x - P)^2
-  double w = 0;           // sum W
-  double infit_var = 0;   // sum (C - W^2)
+  double N = 0;          // answers
+  double Z2 = 0;         // sum z^2
+  double OutfitVar = 0;  // sum (C / W^2 - 1)
+  double R2 = 0;         // sum (x - P)^2
+  double W = 0;          // sum W
+  double InfitVar = 0;   // sum (C - W^2)
 
   void Add(const ModelTerm& term, bool right, double weight = 1.0) {
     const int x = right ? 1 : 0;
-    n += weight;
-    z2 += weight * term.z2[x];
-    outfit_var += weight * term.outfit_var;
-    r2 += weight * term.r2[x];
-    w += weight * term.w;
-    infit_var += weight * term.infit_var;
+    N += weight;
+    Z2 += weight * term.Z2[x];
+    OutfitVar += weight * term.OutfitVar;
+    R2 += weight * term.R2[x];
+    W += weight * term.W;
+    InfitVar += weight * term.InfitVar;
   }
 };
 
@@ -104,7 +104,7 @@ struct FitSums {
 // is NaN (an empty field in a table): all four with no answers; a zstd whose
 // q is 0, which happens only when every P is exactly 1/2.
 struct MeanSquareFit {
-  double infit_msq, infit_zstd, outfit_msq, outfit_zstd;
+  double InfitMsq, InfitZstd, OutfitMsq, OutfitZstd;
 };
 
 MeanSquareFit FinishFit(const FitSums& sums);
@@ -115,8 +115,8 @@ MeanSquareFit FinishFit(const FitSums& sums);
 // Extreme patterns are the caller's to leave out or keep.
 // REQUIRES: every pattern's answers hold a bit for every item.
 struct StandardFit {
-  std::vector<MeanSquareFit> items;
-  std::vector<MeanSquareFit> patterns;
+  std::vector<MeanSquareFit> Items;
+  std::vector<MeanSquareFit> Patterns;
 };
 
 StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,

@@ -40,13 +40,13 @@ TEST(ModelTermTest, HandCheckedTerms) {
     for (double difficulty : {0.0, -1.5, 2.25}) {
       const ModelTerm t = MakeModelTerm(difficulty + c.x, difficulty);
       const std::string input = "x " + std::to_string(c.x) + " d " + std::to_string(difficulty);
-      EXPECT_NEAR(t.w, c.w, 1e-15) << input;
-      EXPECT_NEAR(t.z2[0], c.z2_wrong, 1e-14) << input;
-      EXPECT_NEAR(t.z2[1], c.z2_right, 1e-14) << input;
-      EXPECT_NEAR(t.r2[0], c.r2_wrong, 1e-15) << input;
-      EXPECT_NEAR(t.r2[1], c.r2_right, 1e-15) << input;
-      EXPECT_NEAR(t.outfit_var, c.outfit_var, 1e-14) << input;
-      EXPECT_NEAR(t.infit_var, c.infit_var, 1e-15) << input;
+      EXPECT_NEAR(t.W, c.w, 1e-15) << input;
+      EXPECT_NEAR(t.Z2[0], c.z2_wrong, 1e-14) << input;
+      EXPECT_NEAR(t.Z2[1], c.z2_right, 1e-14) << input;
+      EXPECT_NEAR(t.R2[0], c.r2_wrong, 1e-15) << input;
+      EXPECT_NEAR(t.R2[1], c.r2_right, 1e-15) << input;
+      EXPECT_NEAR(t.OutfitVar, c.outfit_var, 1e-14) << input;
+      EXPECT_NEAR(t.InfitVar, c.infit_var, 1e-15) << input;
     }
   }
 }
@@ -67,24 +67,24 @@ TEST(ModelTermTest, FarFromTheItemAndNearIt) {
   };
   for (const auto& c : cases) {
     const ModelTerm t = MakeModelTerm(c.x, 0);
-    EXPECT_NEAR(t.w / c.w, 1, 1e-12) << "x " << c.x;
-    EXPECT_NEAR(t.outfit_var / c.outfit_var, 1, 1e-12) << "x " << c.x;
-    EXPECT_NEAR(t.infit_var / c.infit_var, 1, 1e-12) << "x " << c.x;
+    EXPECT_NEAR(t.W / c.w, 1, 1e-12) << "x " << c.x;
+    EXPECT_NEAR(t.OutfitVar / c.outfit_var, 1, 1e-12) << "x " << c.x;
+    EXPECT_NEAR(t.InfitVar / c.infit_var, 1, 1e-12) << "x " << c.x;
   }
 }
 
 TEST(FinishFitTest, UndefinedValues) {
   const MeanSquareFit none = FinishFit(FitSums{});
-  EXPECT_TRUE(std::isnan(none.infit_msq) && std::isnan(none.infit_zstd) &&
-              std::isnan(none.outfit_msq) && std::isnan(none.outfit_zstd));
+  EXPECT_TRUE(std::isnan(none.InfitMsq) && std::isnan(none.InfitZstd) &&
+              std::isnan(none.OutfitMsq) && std::isnan(none.OutfitZstd));
   // Every P = 1/2: both mean squares are exactly 1 and q = 0.
   FitSums half;
   half.Add(MakeModelTerm(0.5, 0.5), true);
   half.Add(MakeModelTerm(-1, -1), false);
   const MeanSquareFit s = FinishFit(half);
-  EXPECT_EQ(s.infit_msq, 1);
-  EXPECT_EQ(s.outfit_msq, 1);
-  EXPECT_TRUE(std::isnan(s.infit_zstd) && std::isnan(s.outfit_zstd));
+  EXPECT_EQ(s.InfitMsq, 1);
+  EXPECT_EQ(s.OutfitMsq, 1);
+  EXPECT_TRUE(std::isnan(s.InfitZstd) && std::isnan(s.OutfitZstd));
 }
 
 struct Expected {
@@ -92,10 +92,10 @@ struct Expected {
 };
 
 void ExpectFit(const MeanSquareFit& got, const Expected& want, const std::string& what) {
-  EXPECT_NEAR(got.infit_msq, want.infit_msq, 1e-12) << what;
-  EXPECT_NEAR(got.infit_zstd, want.infit_zstd, 1e-11) << what;
-  EXPECT_NEAR(got.outfit_msq, want.outfit_msq, 1e-12) << what;
-  EXPECT_NEAR(got.outfit_zstd, want.outfit_zstd, 1e-11) << what;
+  EXPECT_NEAR(got.InfitMsq, want.infit_msq, 1e-12) << what;
+  EXPECT_NEAR(got.InfitZstd, want.infit_zstd, 1e-11) << what;
+  EXPECT_NEAR(got.OutfitMsq, want.outfit_msq, 1e-12) << what;
+  EXPECT_NEAR(got.OutfitZstd, want.outfit_zstd, 1e-11) << what;
 }
 
 // Items 1 and 2 of difficulty 0 and ln 3; item 3 is out of the analysis.
@@ -122,13 +122,13 @@ TEST(StandardFitTest, HandCheckedTwoPatternsTwoItems) {
   const std::vector<double> difficulty = {0, kLn3, 5};
   const std::vector<std::uint8_t> in_analysis = {1, 1, 0};
   const StandardFit fit = ComputeStandardFit(workers, memory, patterns, {difficulty, in_analysis});
-  ASSERT_EQ(fit.patterns.size(), 2u);
-  ASSERT_EQ(fit.items.size(), 3u);
-  ExpectFit(fit.patterns[0], {5.0 / 7, -0.478218417238, 2.0 / 3, -0.464445084708}, "A");
-  ExpectFit(fit.patterns[1], {13.0 / 7, 1.554280594644, 2.0, 1.543039482854}, "B");
-  ExpectFit(fit.items[0], {9.0 / 11, -0.511397874218, 7.0 / 9, -0.498033302657}, "item 1");
-  ExpectFit(fit.items[1], {11.0 / 5, 2.004038480763, 7.0 / 3, 1.980086625906}, "item 2");
-  EXPECT_TRUE(std::isnan(fit.items[2].infit_msq) && std::isnan(fit.items[2].outfit_zstd));
+  ASSERT_EQ(fit.Patterns.size(), 2u);
+  ASSERT_EQ(fit.Items.size(), 3u);
+  ExpectFit(fit.Patterns[0], {5.0 / 7, -0.478218417238, 2.0 / 3, -0.464445084708}, "A");
+  ExpectFit(fit.Patterns[1], {13.0 / 7, 1.554280594644, 2.0, 1.543039482854}, "B");
+  ExpectFit(fit.Items[0], {9.0 / 11, -0.511397874218, 7.0 / 9, -0.498033302657}, "item 1");
+  ExpectFit(fit.Items[1], {11.0 / 5, 2.004038480763, 7.0 / 3, 1.980086625906}, "item 2");
+  EXPECT_TRUE(std::isnan(fit.Items[2].InfitMsq) && std::isnan(fit.Items[2].OutfitZstd));
 }
 
 // Random subjects: `by_score` gives every score one measure and sorts the
@@ -161,10 +161,10 @@ void ExpectClose(const MeanSquareFit& got, const ReferenceFit& want, const std::
   auto near = [&](double g, double w, const char* field) {
     EXPECT_NEAR(g, w, 1e-9 * std::max(1.0, std::abs(w))) << what << " " << field;
   };
-  near(got.infit_msq, want.infit_msq, "infit_msq");
-  near(got.infit_zstd, want.infit_zstd, "infit_zstd");
-  near(got.outfit_msq, want.outfit_msq, "outfit_msq");
-  near(got.outfit_zstd, want.outfit_zstd, "outfit_zstd");
+  near(got.InfitMsq, want.infit_msq, "infit_msq");
+  near(got.InfitZstd, want.infit_zstd, "infit_zstd");
+  near(got.OutfitMsq, want.outfit_msq, "outfit_msq");
+  near(got.OutfitZstd, want.outfit_zstd, "outfit_zstd");
 }
 
 std::vector<std::uint8_t> InAnalysis(const FitMatrix& m) {
@@ -187,10 +187,10 @@ TEST(StandardFitTest, GroupedPatternsAgreeWithTheFormulasSubjectBySubject) {
                               std::to_string(m.difficulty.size()) + " items";
     for (std::size_t j = 0; j < m.difficulty.size(); ++j) {
       if (m.active[j])
-        ExpectClose(fit.items[j], ReferenceItemFit(m, j), input + ", item " + std::to_string(j));
+        ExpectClose(fit.Items[j], ReferenceItemFit(m, j), input + ", item " + std::to_string(j));
     }
     for (std::size_t i = 0; i < m.rows.size(); ++i) {
-      ExpectClose(fit.patterns[grouped.PatternOf(m, i)], ReferencePersonFit(m, i),
+      ExpectClose(fit.Patterns[grouped.PatternOf(m, i)], ReferencePersonFit(m, i),
                   input + ", subject " + std::to_string(i));
     }
   }
@@ -225,21 +225,21 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
     FitSums sums;
     for (const FitPattern& p : patterns) {
       if (in_analysis[j]) {
-        sums.Add(MakeModelTerm(p.measure, difficulty[j]), p.answers.Right(j),
-                 static_cast<double>(p.frequency));
+        sums.Add(MakeModelTerm(p.Measure, difficulty[j]), p.Answers.Right(j),
+                 static_cast<double>(p.Frequency));
       }
     }
     const MeanSquareFit want = FinishFit(sums);
-    EXPECT_EQ(std::memcmp(&fit.items[j], &want, sizeof want), 0) << "item " << j;
+    EXPECT_EQ(std::memcmp(&fit.Items[j], &want, sizeof want), 0) << "item " << j;
   }
   for (std::size_t i = 0; i < count; i += 7) {
     FitSums sums;
     for (std::size_t j = 0; j < items; ++j) {
       if (in_analysis[j])
-        sums.Add(MakeModelTerm(patterns[i].measure, difficulty[j]), patterns[i].answers.Right(j));
+        sums.Add(MakeModelTerm(patterns[i].Measure, difficulty[j]), patterns[i].Answers.Right(j));
     }
     const MeanSquareFit want = FinishFit(sums);
-    EXPECT_EQ(std::memcmp(&fit.patterns[i], &want, sizeof want), 0) << "pattern " << i;
+    EXPECT_EQ(std::memcmp(&fit.Patterns[i], &want, sizeof want), 0) << "pattern " << i;
   }
 }
 
@@ -260,7 +260,7 @@ ErmComparison FitErmSubjects(const ErmFitReference& r) {
   c.fit =
       ComputeStandardFit(workers, memory, grouped.patterns(), {r.matrix.difficulty, in_analysis});
   for (std::size_t i = 0; i < r.matrix.rows.size(); ++i) {
-    c.person_fit.push_back(r.person_fit_known[i] ? c.fit.patterns[grouped.PatternOf(r.matrix, i)]
+    c.person_fit.push_back(r.person_fit_known[i] ? c.fit.Patterns[grouped.PatternOf(r.matrix, i)]
                                                  : MeanSquareFit{});
   }
   return c;
@@ -286,12 +286,12 @@ void ExpectAsErm(const ErmFitReference& r, const std::string& name) {
     double MeanSquareFit::*field;
     const char* column;
     double tolerance;
-  } fields[] = {{&MeanSquareFit::infit_msq, "infit_msq", 1e-4},
-                {&MeanSquareFit::infit_zstd, "infit_zstd", 1e-3},
-                {&MeanSquareFit::outfit_msq, "outfit_msq", 1e-4},
-                {&MeanSquareFit::outfit_zstd, "outfit_zstd", 1e-3}};
+  } fields[] = {{&MeanSquareFit::InfitMsq, "infit_msq", 1e-4},
+                {&MeanSquareFit::InfitZstd, "infit_zstd", 1e-3},
+                {&MeanSquareFit::OutfitMsq, "outfit_msq", 1e-4},
+                {&MeanSquareFit::OutfitZstd, "outfit_zstd", 1e-3}};
   for (const auto& f : fields) {
-    const double items = MaxDifference(c.fit.items, r.item_fit, f.field);
+    const double items = MaxDifference(c.fit.Items, r.item_fit, f.field);
     const double persons = MaxDifference(c.person_fit, r.person_fit, f.field);
     EXPECT_LE(items, f.tolerance) << name << " items " << f.column;
     EXPECT_LE(persons, f.tolerance) << name << " persons " << f.column;
@@ -332,12 +332,12 @@ TEST(StandardFitTest, ItemUnrelatedToAbilityMisfits) {
                {"erm/a_misfit_1000x5", ReadErmReference("a_misfit_1000x5"), 1.233}};
   for (const auto& c : cases) {
     const StandardFit fit = FitErmSubjects(c.reference).fit;
-    EXPECT_NEAR(fit.items[4].outfit_msq, c.outfit_msq, 5e-4) << c.name;
-    EXPECT_GT(fit.items[4].outfit_zstd, 2) << c.name;
-    EXPECT_GT(fit.items[4].infit_zstd, 2) << c.name;
+    EXPECT_NEAR(fit.Items[4].OutfitMsq, c.outfit_msq, 5e-4) << c.name;
+    EXPECT_GT(fit.Items[4].OutfitZstd, 2) << c.name;
+    EXPECT_GT(fit.Items[4].InfitZstd, 2) << c.name;
     for (std::size_t j = 0; j < 4; ++j) {
-      EXPECT_LT(fit.items[j].outfit_zstd, 2) << c.name << " item " << j + 1;
-      EXPECT_LT(fit.items[j].infit_zstd, 2) << c.name << " item " << j + 1;
+      EXPECT_LT(fit.Items[j].OutfitZstd, 2) << c.name << " item " << j + 1;
+      EXPECT_LT(fit.Items[j].InfitZstd, 2) << c.name << " item " << j + 1;
     }
   }
 }

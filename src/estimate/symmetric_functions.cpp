@@ -8,8 +8,8 @@ namespace prox {
 SymmetricFunctions ComputeSymmetricFunctions(std::span<const double> epsilon) {
   const std::size_t k = epsilon.size();
   SymmetricFunctions f;
-  f.ratio.assign(k + 1, 0.0);
-  std::vector<double>& q = f.ratio;
+  f.Ratio.assign(k + 1, 0.0);
+  std::vector<double>& q = f.Ratio;
   // After m items, q[1..m] are the ratios of those m items. Going down in r,
   // q[r - 1] still holds the old ratio when q[r] is updated.
   for (std::size_t m = 1; m <= k; ++m) {
@@ -18,8 +18,8 @@ SymmetricFunctions ComputeSymmetricFunctions(std::span<const double> epsilon) {
     for (std::size_t r = m - 1; r >= 2; --r) q[r] = q[r - 1] * (q[r] + e) / (q[r - 1] + e);
     if (m >= 2) q[1] += e;
   }
-  f.log_gamma.assign(k + 1, 0.0);
-  for (std::size_t r = 1; r <= k; ++r) f.log_gamma[r] = f.log_gamma[r - 1] + std::log(q[r]);
+  f.LogGamma.assign(k + 1, 0.0);
+  for (std::size_t r = 1; r <= k; ++r) f.LogGamma[r] = f.LogGamma[r - 1] + std::log(q[r]);
   return f;
 }
 
@@ -32,10 +32,10 @@ SymmetricFunctions ComputeSymmetricFunctions(std::span<const double> epsilon) {
 // difference long.
 void ComputeItemCurve(std::span<const double> ratio, double epsilon, ItemCurve& curve) {
   const std::size_t k = ratio.size() - 1;
-  curve.right.assign(k + 1, 0.0);
-  curve.wrong.assign(k + 1, 0.0);
-  std::vector<double>& right = curve.right;
-  std::vector<double>& wrong = curve.wrong;
+  curve.Right.assign(k + 1, 0.0);
+  curve.Wrong.assign(k + 1, 0.0);
+  std::vector<double>& right = curve.Right;
+  std::vector<double>& wrong = curve.Wrong;
   wrong[0] = 1.0;
   std::size_t r = 1;
   for (double w = 1.0; r < k; ++r) {
@@ -57,10 +57,10 @@ void ComputeItemCurve(std::span<const double> ratio, double epsilon, ItemCurve& 
 }
 
 void RemoveItem(const ItemCurve& curve, double epsilon, std::vector<double>& ratio_without) {
-  const std::size_t k = curve.right.size() - 1;
+  const std::size_t k = curve.Right.size() - 1;
   ratio_without.assign(k, 0.0);
   for (std::size_t r = 1; r < k; ++r) {
-    ratio_without[r] = epsilon * curve.wrong[r] / curve.right[r];
+    ratio_without[r] = epsilon * curve.Wrong[r] / curve.Right[r];
   }
 }
 

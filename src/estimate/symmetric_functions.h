@@ -34,9 +34,9 @@ namespace prox {
 
 struct SymmetricFunctions {
   // ratio[r] = gamma_r / gamma_{r-1} for r = 1 .. k; ratio[0] is 0.
-  std::vector<double> ratio;
+  std::vector<double> Ratio;
   // log gamma_r for r = 0 .. k.
-  std::vector<double> log_gamma;
+  std::vector<double> LogGamma;
 };
 
 // The functions of the items with parameters epsilon (k = epsilon.size()).
@@ -45,8 +45,8 @@ SymmetricFunctions ComputeSymmetricFunctions(std::span<const double> epsilon);
 
 // P(item right | score r) and P(item wrong | score r), r = 0 .. k.
 struct ItemCurve {
-  std::vector<double> right;
-  std::vector<double> wrong;
+  std::vector<double> Right;
+  std::vector<double> Wrong;
 };
 
 // The curve of one item of the set whose ratios are given (ratio.size() =

@@ -59,13 +59,12 @@ TEST(SymmetricFunctionsTest, AgreeWithTheSumOverAllPatterns) {
     const std::vector<double> e = EpsilonOf(d);
     const SymmetricFunctions f = ComputeSymmetricFunctions(e);
     const std::vector<long double> gamma = BruteGamma(e);
-    ASSERT_EQ(f.log_gamma.size(), d.size() + 1) << Show(d);
+    ASSERT_EQ(f.LogGamma.size(), d.size() + 1) << Show(d);
     for (std::size_t r = 0; r <= d.size(); ++r) {
-      EXPECT_LT(std::abs(f.log_gamma[r] - std::log(gamma[r])),
-                1e-13 * (1 + std::abs(f.log_gamma[r])))
+      EXPECT_LT(std::abs(f.LogGamma[r] - std::log(gamma[r])), 1e-13 * (1 + std::abs(f.LogGamma[r])))
           << Show(d) << " r " << r;
       if (r == 0) continue;
-      EXPECT_LT(Relative(f.ratio[r], gamma[r] / gamma[r - 1]), 1e-14) << Show(d) << " r " << r;
+      EXPECT_LT(Relative(f.Ratio[r], gamma[r] / gamma[r - 1]), 1e-14) << Show(d) << " r " << r;
     }
   }
 }
@@ -76,13 +75,13 @@ TEST(SymmetricFunctionsTest, ItemCurvesAgreeWithTheSumOverAllPatterns) {
     const SymmetricFunctions f = ComputeSymmetricFunctions(e);
     ItemCurve curve;
     for (std::size_t i = 0; i < d.size(); ++i) {
-      ComputeItemCurve(f.ratio, e[i], curve);
+      ComputeItemCurve(f.Ratio, e[i], curve);
       const std::vector<long double> right = BruteRight(e, i), wrong = BruteWrong(e, i);
       for (std::size_t r = 0; r <= d.size(); ++r) {
         // Both sides to full relative precision, however close to 0 or 1.
-        EXPECT_LT(Relative(curve.right[r], right[r]), 1e-13)
+        EXPECT_LT(Relative(curve.Right[r], right[r]), 1e-13)
             << Show(d) << " item " << i << " r " << r;
-        EXPECT_LT(Relative(curve.wrong[r], wrong[r]), 1e-13)
+        EXPECT_LT(Relative(curve.Wrong[r], wrong[r]), 1e-13)
             << Show(d) << " item " << i << " r " << r;
       }
     }
@@ -97,14 +96,14 @@ TEST(SymmetricFunctionsTest, PairProbabilitiesFromTheSetWithoutAnItem) {
     ItemCurve curve_i, curve_j;
     std::vector<double> without_i;
     for (std::size_t i = 0; i < d.size(); ++i) {
-      ComputeItemCurve(f.ratio, e[i], curve_i);
+      ComputeItemCurve(f.Ratio, e[i], curve_i);
       RemoveItem(curve_i, e[i], without_i);
       for (std::size_t j = 0; j < d.size(); ++j) {
         if (j == i) continue;
         ComputeItemCurve(without_i, e[j], curve_j);
         const std::vector<long double> both = BruteBothRight(e, i, j);
         for (std::size_t r = 1; r <= d.size(); ++r) {
-          EXPECT_LT(Relative(curve_i.right[r] * curve_j.right[r - 1], both[r]), 1e-13)
+          EXPECT_LT(Relative(curve_i.Right[r] * curve_j.Right[r - 1], both[r]), 1e-13)
               << Show(d) << " items " << i << ", " << j << " r " << r;
         }
       }
@@ -139,16 +138,16 @@ TEST(SymmetricFunctionsTest, LargeSetsStayInRangeAndAddUp) {
     const std::vector<double> e = EpsilonOf(d);
     const SymmetricFunctions f = ComputeSymmetricFunctions(e);
     for (std::size_t r = 0; r <= c.k; ++r) {
-      ASSERT_TRUE(std::isfinite(f.log_gamma[r])) << "k " << c.k << " r " << r;
+      ASSERT_TRUE(std::isfinite(f.LogGamma[r])) << "k " << c.k << " r " << r;
     }
     std::vector<double> sum(c.k + 1, 0.0);
     ItemCurve curve;
     for (std::size_t i = 0; i < c.k; ++i) {
-      ComputeItemCurve(f.ratio, e[i], curve);
+      ComputeItemCurve(f.Ratio, e[i], curve);
       for (std::size_t r = 0; r <= c.k; ++r) {
-        ASSERT_TRUE(curve.right[r] >= 0 && curve.right[r] <= 1) << "k " << c.k << " item " << i;
-        ASSERT_TRUE(curve.wrong[r] >= 0 && curve.wrong[r] <= 1) << "k " << c.k << " item " << i;
-        sum[r] += curve.right[r];
+        ASSERT_TRUE(curve.Right[r] >= 0 && curve.Right[r] <= 1) << "k " << c.k << " item " << i;
+        ASSERT_TRUE(curve.Wrong[r] >= 0 && curve.Wrong[r] <= 1) << "k " << c.k << " item " << i;
+        sum[r] += curve.Right[r];
       }
     }
     double worst = 0;
@@ -168,8 +167,8 @@ TEST(SymmetricFunctionsTest, LargeSetsReflect) {
     // largest of its values.
     double worst = 0, largest = 1;
     for (std::size_t r = 0; r <= c.k; ++r) {
-      const double want = f.log_gamma[c.k - r] + total;
-      worst = std::max(worst, std::abs(g.log_gamma[r] - want));
+      const double want = f.LogGamma[c.k - r] + total;
+      worst = std::max(worst, std::abs(g.LogGamma[r] - want));
       largest = std::max(largest, std::abs(want));
     }
     EXPECT_LT(worst / largest, 1e-13) << "k " << c.k << " from " << c.low << " to " << c.high;
@@ -185,15 +184,15 @@ TEST(SymmetricFunctionsTest, EqualParametersGiveBinomialCoefficients) {
       for (std::size_t r = 0; r <= k; ++r) {
         const double want =
             std::lgamma(k + 1.0) - std::lgamma(r + 1.0) - std::lgamma(k - r + 1.0) - difficulty * r;
-        worst = std::max(worst, std::abs(f.log_gamma[r] - want));
+        worst = std::max(worst, std::abs(f.LogGamma[r] - want));
         largest = std::max(largest, std::abs(want));
       }
       EXPECT_LT(worst / largest, 1e-13) << "k " << k << " difficulty " << difficulty;
       ItemCurve curve;
-      ComputeItemCurve(f.ratio, e[0], curve);
+      ComputeItemCurve(f.Ratio, e[0], curve);
       double worst_p = 0;
       for (std::size_t r = 0; r <= k; ++r) {
-        worst_p = std::max(worst_p, std::abs(curve.right[r] - double(r) / k));
+        worst_p = std::max(worst_p, std::abs(curve.Right[r] - double(r) / k));
       }
       EXPECT_LT(worst_p, 1e-12) << "k " << k << " difficulty " << difficulty;
     }

@@ -16,8 +16,8 @@ namespace prox {
 double TestInformation(std::span<const double> difficulties, double theta);
 
 struct InformationPoint {
-  double theta = 0;
-  double information = 0;
+  double Theta = 0;
+  double Information = 0;
 };
 
 // I at intervals + 1 abilities evenly spaced from lo to hi, both included.

@@ -56,8 +56,8 @@ TEST(TestInformationTest, TheCurveRunsFromEndToEnd) {
   ASSERT_EQ(curve.size(), 5u);
   const double thetas[] = {-3, -1, 1, 3, 5};
   for (std::size_t k = 0; k < curve.size(); ++k) {
-    EXPECT_DOUBLE_EQ(curve[k].theta, thetas[k]) << k;
-    EXPECT_DOUBLE_EQ(curve[k].information, TestInformation(d, thetas[k])) << k;
+    EXPECT_DOUBLE_EQ(curve[k].Theta, thetas[k]) << k;
+    EXPECT_DOUBLE_EQ(curve[k].Information, TestInformation(d, thetas[k])) << k;
   }
 }
 

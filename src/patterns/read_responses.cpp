@@ -170,7 +170,7 @@ struct Piece {
 bool ReadPiece(Workers& workers, const Piece& piece, std::uint32_t subject_count,
                std::uint32_t item_count, const ReadingPlan& plan, Progress& progress,
                std::size_t* next) {
-  const TokenIndex index(workers, piece.Bytes, plan.chunk_size);
+  const TokenIndex index(workers, piece.Bytes, plan.ChunkSize);
   const bool ended = piece.AtFileEnd || index.data_end() < piece.Bytes.size();
   const std::uint64_t per_record = std::uint64_t{item_count} + 1;
   const std::uint64_t tokens = index.token_count();
@@ -189,7 +189,7 @@ bool ReadPiece(Workers& workers, const Piece& piece, std::uint32_t subject_count
   // Four parts for each thread the work is worth, taken by the threads as
   // they come free.
   const std::size_t shares = workers.Shares(with_data, piece.Bytes.size());
-  const std::size_t parts = plan.parts != 0 ? plan.parts
+  const std::size_t parts = plan.Parts != 0 ? plan.Parts
                             : shares == 1
                                 ? 1
                                 : std::min<std::uint64_t>(kPartsPerThread * shares, with_data);
@@ -251,9 +251,9 @@ void TakeLinesAfter(std::uint64_t at, std::uint64_t size, const ReadingPlan& pla
                     LineCheck& lines) {
   try {
     while (!lines.Done() && at < size) {
-      const std::uint64_t from = at / plan.alignment * plan.alignment;
+      const std::uint64_t from = at / plan.Alignment * plan.Alignment;
       const auto count = static_cast<std::size_t>(
-          std::min<std::uint64_t>(at - from + plan.piece_size, size - from));
+          std::min<std::uint64_t>(at - from + plan.PieceSize, size - from));
       lines.Take(show(from, count).substr(static_cast<std::size_t>(at - from)));
       at = from + count;
     }
@@ -271,12 +271,12 @@ PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subj
                         const ReadingPlan& plan,
                         const std::function<std::string_view(std::uint64_t, std::size_t)>& show) {
   Progress progress;
-  progress.KeepSubjects = wants.subjects;
-  if (wants.record_lines) progress.Lines.emplace(subject_count, item_count);
+  progress.KeepSubjects = wants.Subjects;
+  if (wants.RecordLines) progress.Lines.emplace(subject_count, item_count);
   std::uint64_t at = 0;  // where the next record's code stands
-  std::size_t length = plan.piece_size;
+  std::size_t length = plan.PieceSize;
   for (;;) {
-    const std::uint64_t from = at / plan.alignment * plan.alignment;
+    const std::uint64_t from = at / plan.Alignment * plan.Alignment;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(at - from + length, size - from));
     const Piece piece{show(from, count).substr(static_cast<std::size_t>(at - from)),
@@ -291,7 +291,7 @@ PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subj
     }
     at += next;
     if (progress.NextRecord == subject_count) break;
-    length = plan.piece_size;
+    length = plan.PieceSize;
   }
   if (progress.Lines) TakeLinesAfter(at, size, plan, show, *progress.Lines);
   return Assemble(workers, progress.Stretches, subject_count, item_count,
@@ -354,16 +354,16 @@ PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subj
   std::vector<Stretch> stretches(1);
   stretches[0].Last = subject_count;
   std::optional<LineCheck> lines;
-  if (wants.record_lines) {
+  if (wants.RecordLines) {
     lines.emplace(subject_count, item_count);
     tokens.WatchLines(&*lines);
   }
   std::vector<SubjectRecord> subjects;
-  if (wants.subjects) {
+  if (wants.Subjects) {
     subjects.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
         subject_count, RecordsThatFit(tokens.known_bytes_left(), item_count))));
   }
-  ReadStretch(tokens, item_count, wants.subjects ? &subjects : nullptr, stretches[0]);
+  ReadStretch(tokens, item_count, wants.Subjects ? &subjects : nullptr, stretches[0]);
   if (lines) {
     tokens.TakeLinesToEnd();
     tokens.WatchLines(nullptr);

@@ -25,10 +25,10 @@ class Workers;
 // records (0: four for each thread the work is worth, base/parallel.h),
 // each by a TokenReader of its own, taken by the threads as they come free.
 struct ReadingPlan {
-  std::size_t parts = 0;
-  std::size_t chunk_size = TokenIndex::kChunkSize;
-  std::size_t piece_size = std::size_t{1} << 26;
-  std::size_t alignment = std::size_t{1} << 16;
+  std::size_t Parts = 0;
+  std::size_t ChunkSize = TokenIndex::kChunkSize;
+  std::size_t PieceSize = std::size_t{1} << 26;
+  std::size_t Alignment = std::size_t{1} << 16;
 };
 
 // What a reading gives beside the pattern set: with `subjects`, the set also
@@ -37,8 +37,8 @@ struct ReadingPlan {
 // (patterns/record_lines.h) into Notes.Lines, reading on past the last
 // record as far as the check needs.
 struct ReadingWants {
-  bool subjects = false;
-  bool record_lines = false;
+  bool Subjects = false;
+  bool RecordLines = false;
 };
 
 // Reads subject_count records of a code and item_count answers each from

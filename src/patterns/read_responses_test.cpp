@@ -105,7 +105,7 @@ TEST(ReadRecordsTest, CountsFarBeyondTheDataAreCountedNotKept) {
   const std::string data = "5 0 1 1\n6 1 1 1\n7 1 0 0\n";
   for (const std::uint32_t subjects : {70000u, 2000000000u, 2147483647u}) {
     TokenReader tokens(data);
-    const PatternSet set = ReadRecords(workers, tokens, subjects, 3, {.subjects = true});
+    const PatternSet set = ReadRecords(workers, tokens, subjects, 3, {.Subjects = true});
     EXPECT_EQ(set.SubjectCount, subjects);
     EXPECT_EQ(set.Notes.MissingRecords, subjects - 3);
     EXPECT_EQ(set.AllWrongCount, subjects - 3);
@@ -224,7 +224,7 @@ std::string OneThread(std::string_view bytes, std::uint32_t subjects, std::uint3
   Workers workers(8);
   return Outcome([&] {
     TokenReader tokens(bytes);
-    return ReadRecords(workers, tokens, subjects, items, {.subjects = keep, .record_lines = true});
+    return ReadRecords(workers, tokens, subjects, items, {.Subjects = keep, .RecordLines = true});
   });
 }
 
@@ -233,14 +233,14 @@ std::string InParallel(std::string_view bytes, std::uint32_t subjects, std::uint
   Workers workers(8);
   return Outcome([&] {
     return ReadRecordsInParallel(workers, bytes, subjects, items,
-                                 {.subjects = keep, .record_lines = true}, plan);
+                                 {.Subjects = keep, .RecordLines = true}, plan);
   });
 }
 
 std::string Shown(const ReadingPlan& plan) {
   std::ostringstream out;
-  out << plan.parts << " parts, chunks of " << plan.chunk_size << ", pieces of " << plan.piece_size
-      << " from multiples of " << plan.alignment;
+  out << plan.Parts << " parts, chunks of " << plan.ChunkSize << ", pieces of " << plan.PieceSize
+      << " from multiples of " << plan.Alignment;
   return out.str();
 }
 
@@ -435,19 +435,19 @@ TEST(ReadResponsesTest, LargeFileInParallelAsThroughWindows) {
     const std::string want = Outcome([&] {
       const int fd = fs.Open("dati.txt", O_RDONLY);
       TokenReader tokens(fs, fd);
-      PatternSet set = ReadRecords(workers, tokens, subjects, items, {.subjects = true});
+      PatternSet set = ReadRecords(workers, tokens, subjects, items, {.Subjects = true});
       fs.Close(fd);
       return set;
     });
     EXPECT_EQ(fs.calls(FileCall::kMap), 2) << "the one-thread reader maps two windows";
     const std::string got = Outcome([&] {
-      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.subjects = true});
+      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.Subjects = true});
     });
     EXPECT_EQ(fs.calls(FileCall::kMap), 3) << "the parallel reader maps the file as one piece";
     // In pieces of 1 MB from multiples of 64 kB, one mapped at a time.
     const std::string in_pieces = Outcome([&] {
-      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.subjects = true},
-                           ReadingPlan{.piece_size = 1 << 20, .alignment = 1 << 16});
+      return ReadResponses(fs, workers, "dati.txt", subjects, items, {.Subjects = true},
+                           ReadingPlan{.PieceSize = 1 << 20, .Alignment = 1 << 16});
     });
     EXPECT_GE(fs.calls(FileCall::kMap), 3 + 8) << "pieces";
     EXPECT_TRUE(in_pieces == want) << subjects << " subjects, in pieces";
@@ -513,7 +513,7 @@ TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
         if (in < 0 || fs.Map(in, 0, data.size(), &at) != 0) ::_exit(1);
         SetMappedWindow(at, data.size());
         if (::ftruncate(in, 0) != 0 && ::truncate(path, 0) != 0) ::_exit(1);
-        ReadRecordsInParallel(workers, {at, data.size()}, 8000, 100, {}, ReadingPlan{.parts = 8});
+        ReadRecordsInParallel(workers, {at, data.size()}, 8000, 100, {}, ReadingPlan{.Parts = 8});
         ::_exit(0);
       },
       ::testing::ExitedWithCode(kDiskReadError), "");

@@ -16,20 +16,20 @@ class Tallier {
 
   // A line end after the values counted.
   void LineEnd() {
-    if (tally_.line_ends == 0) {
-      tally_.head_values = values_;
+    if (tally_.LineEnds == 0) {
+      tally_.HeadValues = values_;
     } else if (values_ != 0) {
-      ++tally_.whole_lines;
-      if (values_ != expected_ && tally_.wrong_lines++ == 0) tally_.first_wrong = tally_.line_ends;
+      ++tally_.WholeLines;
+      if (values_ != expected_ && tally_.WrongLines++ == 0) tally_.FirstWrong = tally_.LineEnds;
     }
-    ++tally_.line_ends;
+    ++tally_.LineEnds;
     values_ = 0;
   }
 
   // One byte; false at 1Ah.
   bool Byte(unsigned char c) {
     if (c == kEndOfData) {
-      tally_.data_end = true;
+      tally_.DataEnd = true;
       return false;
     }
     const bool token = c > 0x20;
@@ -64,10 +64,10 @@ class Tallier {
   }
 
   LineTally Finish() {
-    if (tally_.line_ends == 0) {
-      tally_.head_values = values_;
+    if (tally_.LineEnds == 0) {
+      tally_.HeadValues = values_;
     } else {
-      tally_.tail_values = values_;
+      tally_.TailValues = values_;
     }
     return tally_;
   }
@@ -134,24 +134,24 @@ void LineCheck::Take(std::string_view bytes) {
 void LineCheck::Take(std::string_view bytes, const LineTally& tally) {
   if (done_) return;
   const std::uint64_t ending =
-      tally.line_ends == 0 ? 0 : (values_ + tally.head_values != 0 ? 1 : 0) + tally.whole_lines;
-  if (in_token_ || lines_seen_ == 0 || tally.data_end || lines_seen_ + ending >= subject_count_) {
+      tally.LineEnds == 0 ? 0 : (values_ + tally.HeadValues != 0 ? 1 : 0) + tally.WholeLines;
+  if (in_token_ || lines_seen_ == 0 || tally.DataEnd || lines_seen_ + ending >= subject_count_) {
     Take(bytes);
     return;
   }
-  values_ += tally.head_values;
-  if (tally.line_ends == 0) {
+  values_ += tally.HeadValues;
+  if (tally.LineEnds == 0) {
     in_token_ = !bytes.empty() && static_cast<unsigned char>(bytes.back()) > 0x20;
     return;
   }
   EndLine();
-  if (tally.wrong_lines != 0 && result_.WrongLines == 0) {
-    result_.FirstWrongLine = line_ - 1 + tally.first_wrong;
+  if (tally.WrongLines != 0 && result_.WrongLines == 0) {
+    result_.FirstWrongLine = line_ - 1 + tally.FirstWrong;
   }
-  result_.WrongLines += tally.wrong_lines;
-  lines_seen_ += tally.whole_lines;
-  line_ += tally.line_ends - 1;
-  values_ = tally.tail_values;
+  result_.WrongLines += tally.WrongLines;
+  lines_seen_ += tally.WholeLines;
+  line_ += tally.LineEnds - 1;
+  values_ = tally.TailValues;
   in_token_ = static_cast<unsigned char>(bytes.back()) > 0x20;
 }
 

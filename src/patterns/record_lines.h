@@ -25,13 +25,13 @@ struct RecordLines {
 // What a stretch of bytes holds of lines: the values (tokens) before its
 // first line end, after its last, and on the whole lines between.
 struct LineTally {
-  std::uint64_t line_ends = 0;
-  std::uint64_t head_values = 0;  // all of them when there is no line end
-  std::uint64_t tail_values = 0;  // after the last line end
-  std::uint64_t whole_lines = 0;  // whole lines between that hold values
-  std::uint64_t wrong_lines = 0;  // those of them without item_count + 1 values
-  std::uint64_t first_wrong = 0;  // line ends before the first of those
-  bool data_end = false;          // a byte 1Ah is among them
+  std::uint64_t LineEnds = 0;
+  std::uint64_t HeadValues = 0;  // all of them when there is no line end
+  std::uint64_t TailValues = 0;  // after the last line end
+  std::uint64_t WholeLines = 0;  // whole lines between that hold values
+  std::uint64_t WrongLines = 0;  // those of them without item_count + 1 values
+  std::uint64_t FirstWrong = 0;  // line ends before the first of those
+  bool DataEnd = false;          // a byte 1Ah is among them
 };
 
 // REQUIRES: the bytes do not begin inside a token (they begin the file, or

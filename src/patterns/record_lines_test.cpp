@@ -83,20 +83,20 @@ TEST(RecordLinesTest, TallyCountsTheValuesOfEachLine) {
     std::string_view bytes;
     LineTally want;
   } cases[] = {
-      {"1 0", {.line_ends = 0, .head_values = 2}},
-      {"1 0\n", {.line_ends = 1, .head_values = 2}},
+      {"1 0", {.LineEnds = 0, .HeadValues = 2}},
+      {"1 0\n", {.LineEnds = 1, .HeadValues = 2}},
       {"0\n1 0 1\n\n2 1\n3 0 0\n4", {5, 1, 1, 3, 1, 3, false}},
       {"0\n1 0\x1A 1\n", {1, 1, 2, 0, 0, 0, true}},
   };
   for (const TallyCase& c : cases) {
     const LineTally t = TallyLines(c.bytes, 2);
-    EXPECT_EQ(t.line_ends, c.want.line_ends) << c.bytes;
-    EXPECT_EQ(t.head_values, c.want.head_values) << c.bytes;
-    EXPECT_EQ(t.tail_values, c.want.tail_values) << c.bytes;
-    EXPECT_EQ(t.whole_lines, c.want.whole_lines) << c.bytes;
-    EXPECT_EQ(t.wrong_lines, c.want.wrong_lines) << c.bytes;
-    EXPECT_EQ(t.first_wrong, c.want.first_wrong) << c.bytes;
-    EXPECT_EQ(t.data_end, c.want.data_end) << c.bytes;
+    EXPECT_EQ(t.LineEnds, c.want.LineEnds) << c.bytes;
+    EXPECT_EQ(t.HeadValues, c.want.HeadValues) << c.bytes;
+    EXPECT_EQ(t.TailValues, c.want.TailValues) << c.bytes;
+    EXPECT_EQ(t.WholeLines, c.want.WholeLines) << c.bytes;
+    EXPECT_EQ(t.WrongLines, c.want.WrongLines) << c.bytes;
+    EXPECT_EQ(t.FirstWrong, c.want.FirstWrong) << c.bytes;
+    EXPECT_EQ(t.DataEnd, c.want.DataEnd) << c.bytes;
   }
 }
 

@@ -34,11 +34,11 @@ Notice NoticeFor(std::string_view cp437) {
     return Notice{"  " + std::string(cp437.substr(0, kCutText)) + "...  ", 1, kScreenColumns};
   }
   Notice notice{"  " + std::string(cp437) + "  ", 0, 0};
-  const int length = static_cast<int>(notice.line.size());
-  notice.left = (kScreenColumns - length) / 2;
+  const int length = static_cast<int>(notice.Line.size());
+  notice.Left = (kScreenColumns - length) / 2;
   // 78 characters would put the right frame line one column off the screen;
   // the line then fills the interior exactly.
-  notice.right = std::min(notice.left + length + 2, kScreenColumns);
+  notice.Right = std::min(notice.Left + length + 2, kScreenColumns);
   return notice;
 }
 
@@ -60,9 +60,9 @@ void PopUpMessaggi::ShowMessage(std::string_view text) {
   Screen& screen = *console_.screen();
   const Notice notice = NoticeFor(text);
   const CursorShape kind = screen.GetCursorShape();
-  PopUpWindow_->WindowResize(Rect{notice.left, kTopRow, notice.right, kBottomRow});
+  PopUpWindow_->WindowResize(Rect{notice.Left, kTopRow, notice.Right, kBottomRow});
   PopUpWindow_->WindowDraw();
-  PopUpWindow_->WindowWriteAt(3, 2, notice.line);
+  PopUpWindow_->WindowWriteAt(3, 2, notice.Line);
   screen.HideCursor();
   clock_.Sleep(kShowMs);
   PopUpWindow_->WindowClear();

@@ -24,9 +24,9 @@ class Console;
 // The line a notice shows on the box's middle row, from the box's first
 // interior column, and the box's first and last columns.
 struct Notice {
-  std::string line;  // the text between blanks, at most 78 characters
-  int left;
-  int right;
+  std::string Line;  // the text between blanks, at most 78 characters
+  int Left;
+  int Right;
 };
 
 // Up to 73 characters: the line is two blanks, the text and two blanks, and

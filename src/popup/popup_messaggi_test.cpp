@@ -99,9 +99,9 @@ std::vector<GeometryCase> GeometryCases() {
 TEST_F(PopUpMessaggiTest, LineAndColumnsOfTheBox) {
   for (const GeometryCase& c : GeometryCases()) {
     const Notice notice = NoticeFor(c.text);
-    EXPECT_EQ(notice.line, c.line) << "text of " << c.text.size() << ": " << c.text;
-    EXPECT_EQ(notice.left, c.left) << "text of " << c.text.size() << ": " << c.text;
-    EXPECT_EQ(notice.right, c.right) << "text of " << c.text.size() << ": " << c.text;
+    EXPECT_EQ(notice.Line, c.line) << "text of " << c.text.size() << ": " << c.text;
+    EXPECT_EQ(notice.Left, c.left) << "text of " << c.text.size() << ": " << c.text;
+    EXPECT_EQ(notice.Right, c.right) << "text of " << c.text.size() << ": " << c.text;
   }
 }
 
@@ -127,7 +127,7 @@ Cell Expected(const Screen& before, const GeometryCase& c, int row, int column) 
   }
   const bool right_strip = column >= x2 + 1 && column <= x2 + 2 && row >= 11 && row <= 14;
   const bool bottom_strip = row == 15 && column >= x1 + 2 && column <= x2 + 2;
-  if (right_strip || bottom_strip) return {before.at(row, column).ch, 0x08};
+  if (right_strip || bottom_strip) return {before.at(row, column).Ch, 0x08};
   return before.at(row, column);
 }
 
@@ -161,16 +161,16 @@ TEST_F(PopUpMessaggiTest, MissingDataStandsOnColumns33To47WithItsShadow) {
   ASSERT_TRUE(picture.has_value());
   std::string row12;
   for (int column = 33; column <= 47; ++column)
-    row12 += static_cast<char>(picture->at(12, column).ch);
+    row12 += static_cast<char>(picture->at(12, column).Ch);
   EXPECT_EQ(row12, "Missing data...");
-  EXPECT_EQ(picture->at(12, 32).ch, ' ');
-  EXPECT_EQ(picture->at(12, 48).ch, ' ');
-  EXPECT_EQ(picture->at(11, 52).attr, 0x08);
-  EXPECT_EQ(picture->at(14, 53).attr, 0x08);
-  EXPECT_EQ(picture->at(10, 52).attr, kNormalAttribute);
-  EXPECT_EQ(picture->at(15, 32).attr, 0x08);
-  EXPECT_EQ(picture->at(15, 31).attr, kNormalAttribute);
-  EXPECT_EQ(picture->at(15, 54).attr, kNormalAttribute);
+  EXPECT_EQ(picture->at(12, 32).Ch, ' ');
+  EXPECT_EQ(picture->at(12, 48).Ch, ' ');
+  EXPECT_EQ(picture->at(11, 52).Attr, 0x08);
+  EXPECT_EQ(picture->at(14, 53).Attr, 0x08);
+  EXPECT_EQ(picture->at(10, 52).Attr, kNormalAttribute);
+  EXPECT_EQ(picture->at(15, 32).Attr, 0x08);
+  EXPECT_EQ(picture->at(15, 31).Attr, kNormalAttribute);
+  EXPECT_EQ(picture->at(15, 54).Attr, kNormalAttribute);
 }
 
 TEST_F(PopUpMessaggiTest, MonochromeAttributes) {

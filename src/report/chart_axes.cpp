@@ -6,22 +6,22 @@
 namespace prox {
 
 std::string HorizontalAxis(const Plot& p, Range range, const Scale& x, std::string_view title) {
-  std::string out = Line(p.left, p.bottom, p.right, p.bottom, "axis");
+  std::string out = Line(p.Left, p.Bottom, p.Right, p.Bottom, "axis");
   const int decimals = TickDecimals(range, 10);
   for (const double t : Ticks(range, 10)) {
-    out += Line(x(t), p.top, x(t), p.bottom, "grid");
-    out += Line(x(t), p.bottom, x(t), p.bottom + 5, "axis");
-    out += Label(x(t), p.bottom + 18, FormatFixed(t, decimals), "middle", "tick");
+    out += Line(x(t), p.Top, x(t), p.Bottom, "grid");
+    out += Line(x(t), p.Bottom, x(t), p.Bottom + 5, "axis");
+    out += Label(x(t), p.Bottom + 18, FormatFixed(t, decimals), "middle", "tick");
   }
-  out += Label((p.left + p.right) / 2, p.bottom + 38, title, "middle", "axis-label");
+  out += Label((p.Left + p.Right) / 2, p.Bottom + 38, title, "middle", "axis-label");
   return out;
 }
 
 std::string SideAxis(const Plot& p, Range range, const Scale& y, std::string_view title,
                      bool right) {
-  const double x = right ? p.right : p.left;
+  const double x = right ? p.Right : p.Left;
   const double dir = right ? 1 : -1;
-  std::string out = Line(x, p.top, x, p.bottom, "axis");
+  std::string out = Line(x, p.Top, x, p.Bottom, "axis");
   const int decimals = TickDecimals(range, 6);
   for (const double t : Ticks(range, 6)) {
     out += Line(x, y(t), x + 5 * dir, y(t), "axis");
@@ -30,7 +30,7 @@ std::string SideAxis(const Plot& p, Range range, const Scale& y, std::string_vie
   const double label_x = x + 48 * dir;
   out += Element("text")
              .Set("transform", "translate(" + FormatCoord(label_x) + "," +
-                                   FormatCoord((p.top + p.bottom) / 2) + ") rotate(" +
+                                   FormatCoord((p.Top + p.Bottom) / 2) + ") rotate(" +
                                    (right ? "90" : "-90") + ")")
              .Set("text-anchor", "middle")
              .Set("class", "axis-label")

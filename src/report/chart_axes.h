@@ -13,7 +13,7 @@ namespace prox {
 
 // The plot area in pixels.
 struct Plot {
-  double left, right, top, bottom;
+  double Left, Right, Top, Bottom;
 };
 
 // The axis along the bottom, about ten ticks each with its grid line up to

@@ -20,7 +20,7 @@ std::size_t Count(const std::string& text, const std::string& needle) {
 
 TEST(ChartAxesTest, HorizontalAxisHasATickAndAGridLineAtEachStep) {
   const Plot p{10, 110, 0, 100};
-  const Scale x{-1, 1, p.left, p.right};
+  const Scale x{-1, 1, p.Left, p.Right};
   const std::string axis = HorizontalAxis(p, {-1, 1}, x, "a & b");
   // Steps of 0.2 from -1 to 1: eleven ticks.
   EXPECT_EQ(Count(axis, "class=\"grid\""), 11u) << axis;
@@ -32,7 +32,7 @@ TEST(ChartAxesTest, HorizontalAxisHasATickAndAGridLineAtEachStep) {
 
 TEST(ChartAxesTest, SideAxisTurnsItsTitleTowardsItsSide) {
   const Plot p{10, 110, 0, 100};
-  const Scale y{0, 4, p.bottom, p.top};
+  const Scale y{0, 4, p.Bottom, p.Top};
   const std::string left = SideAxis(p, {0, 4}, y, "msq", false);
   const std::string right = SideAxis(p, {0, 4}, y, "sem", true);
   EXPECT_NE(left.find("rotate(-90)"), std::string::npos) << left;

@@ -43,8 +43,8 @@ Range RangeAround(const std::vector<double>& values, double pad, double min_span
 
 std::vector<double> Ticks(Range range, int target) {
   std::vector<double> ticks;
-  const double step = NiceStep(range.hi - range.lo, target);
-  for (double t = std::ceil(range.lo / step - 1e-9) * step; t <= range.hi + 1e-9 * step;
+  const double step = NiceStep(range.Hi - range.Lo, target);
+  for (double t = std::ceil(range.Lo / step - 1e-9) * step; t <= range.Hi + 1e-9 * step;
        t += step) {
     ticks.push_back(std::abs(t) < 1e-12 ? 0.0 : t);
   }
@@ -52,7 +52,7 @@ std::vector<double> Ticks(Range range, int target) {
 }
 
 int TickDecimals(Range range, int target) {
-  const double step = NiceStep(range.hi - range.lo, target);
+  const double step = NiceStep(range.Hi - range.Lo, target);
   return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
 }
 

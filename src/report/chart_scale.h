@@ -18,7 +18,7 @@ struct Scale {
 };
 
 struct Range {
-  double lo, hi;
+  double Lo, Hi;
 };
 
 // A tick step of 1, 2 or 5 times a power of ten giving about `target` ticks.

@@ -47,8 +47,8 @@ TEST(ChartScaleTest, RangesAroundTheValues) {
   };
   for (const Case& c : cases) {
     const Range r = RangeAround(c.values, c.pad, c.min_span);
-    EXPECT_NEAR(r.lo, c.lo, 1e-12) << c.what;
-    EXPECT_NEAR(r.hi, c.hi, 1e-12) << c.what;
+    EXPECT_NEAR(r.Lo, c.lo, 1e-12) << c.what;
+    EXPECT_NEAR(r.Hi, c.hi, 1e-12) << c.what;
   }
 }
 

@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "report/html_labels.h"
 #include "report/html_report.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 
 // The <svg> of the chart, or a notice paragraph when no item has its fit.
-std::string FitChart(const ReportInput& input, const Labels& l);
+std::string FitChart(const ReportInput& input, const ReportLabels& l);
 
 }  // namespace prox
 

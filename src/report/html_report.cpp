@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "report/fit_chart.h"
-#include "report/html_labels.h"
 #include "report/html_text.h"
 #include "report/information_chart.h"
 #include "report/item_person_map.h"
 #include "report/report_views.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -40,7 +40,7 @@ table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 .data th,.data td{padding:2px 9px;border-bottom:1px solid #e2e6eb;text-align:right;
 white-space:nowrap}
 .data th{background:#e9edf2;border-bottom:2px solid #5d6b80;font-size:12px}
-.data td.text,.data th.text{text-align:left}
+.data td.Text,.data th.Text{text-align:left}
 .data tr.aside td{color:#555;font-style:italic}
 .data tr.misfit td{font-weight:bold}
 .notice{border-left:5px solid #1a1a1a;background:#eeeeee;padding:8px 14px}
@@ -50,26 +50,26 @@ figure svg{max-width:100%;height:auto;display:block}
 figcaption{font-size:12px;color:#444;margin-top:2px}
 svg text{font-family:"DejaVu Sans","Helvetica Neue",Arial,sans-serif;font-size:11px;fill:#1a1a1a}
 svg .tick{font-size:10.5px;fill:#333}
-svg .axis-label{font-size:12px;font-weight:bold}
+svg .Axis-label{font-size:12px;font-weight:bold}
 svg .side-title{font-size:14px;font-weight:bold;fill:#1f3a5f}
-svg .count{font-size:9.5px;fill:#333}
-svg .item-label{font-size:10px}
+svg .Count{font-size:9.5px;fill:#333}
+svg .Item-label{font-size:10px}
 svg .mark{font-size:10px;font-weight:bold}
 svg .note-label{font-size:10px;font-style:italic;fill:#444}
 svg .misfit-label{font-size:10px;font-weight:bold}
-.axis,.mark-line{stroke:#1a1a1a;stroke-width:1.2}
+.Axis,.mark-line{stroke:#1a1a1a;stroke-width:1.2}
 .grid{stroke:#e3e6ea;stroke-width:1}
 .reference{stroke:#1a1a1a;stroke-width:1;stroke-dasharray:4 3}
 .person-bin,.legend-bin{fill:#6d87ad;stroke:#2b3f5c;stroke-width:.6}
 .person-bin[data-extreme]{fill:url(#map-hatch)}
 .legend-extreme{stroke:#2b3f5c;stroke-width:.6}
-.item-marker circle,.legend-item{fill:#111}
+.Item-marker circle,.legend-item{fill:#111}
 .aside{fill:#fff;stroke:#111;stroke-width:1.3}
-.band{fill:#dfe5ec}
+.Band{fill:#dfe5ec}
 .fit-infit{fill:#1f3a5f;stroke:#fff;stroke-width:.6}
 .fit-outfit{fill:#fff;stroke:#6b6b6b;stroke-width:1.3}
-.information{fill:none;stroke:#1f3a5f;stroke-width:2.4}
-.sem{fill:none;stroke:#555;stroke-width:1.8;stroke-dasharray:7 4}
+.Information{fill:none;stroke:#1f3a5f;stroke-width:2.4}
+.Sem{fill:none;stroke:#555;stroke-width:1.8;stroke-dasharray:7 4}
 .reference-bin{fill:#dde3ea}
 footer{margin-top:30px;font-size:11px;color:#666;border-top:1px solid #ccc;padding-top:6px}
 @media print{
@@ -91,32 +91,32 @@ std::string Card(std::string_view title, std::string_view rows) {
          "</table></div>";
 }
 
-std::string Summary(const ReportInput& in, const Labels& l) {
+std::string Summary(const ReportInput& in, const ReportLabels& l) {
   const std::string subjects =
-      Row(l.subjects_read, Int(in.subjects_read)) + Row(l.valid_subjects, Int(in.valid_subjects)) +
-      Row(l.all_wrong, Int(in.all_wrong_subjects)) + Row(l.all_right, Int(in.all_right_subjects)) +
-      Row(l.missing_records, Int(in.missing_records));
-  const std::string items = Row(l.items_in_file, Int(in.item_count)) +
-                            Row(l.items_set_aside, Int(in.items_set_aside)) +
-                            Row(l.items_left, Int(in.items_left));
-  const std::string reliability = Row(l.person_reliability, Num(in.person_reliability, 2)) +
-                                  Row(l.person_separation, Num(in.person_separation, 2)) +
-                                  Row(l.item_reliability, Num(in.item_reliability, 2)) +
-                                  Row(l.item_separation, Num(in.item_separation, 2)) +
-                                  Row(l.alpha, Num(in.alpha, 2));
-  return "<section id=\"summary\" class=\"cards\">" + Card(l.subjects, subjects) +
-         Card(l.items, items) + Card(l.reliability, reliability) + "</section>";
+      Row(l.SubjectsRead, Int(in.SubjectsRead)) + Row(l.ValidSubjects, Int(in.ValidSubjects)) +
+      Row(l.AllWrong, Int(in.AllWrongSubjects)) + Row(l.AllRight, Int(in.AllRightSubjects)) +
+      Row(l.MissingRecords, Int(in.MissingRecords));
+  const std::string items = Row(l.ItemsInFile, Int(in.ItemCount)) +
+                            Row(l.ItemsSetAside, Int(in.ItemsSetAside)) +
+                            Row(l.ItemsLeft, Int(in.ItemsLeft));
+  const std::string reliability = Row(l.PersonReliability, Num(in.PersonReliability, 2)) +
+                                  Row(l.PersonSeparation, Num(in.PersonSeparation, 2)) +
+                                  Row(l.ItemReliability, Num(in.ItemReliability, 2)) +
+                                  Row(l.ItemSeparation, Num(in.ItemSeparation, 2)) +
+                                  Row(l.Alpha, Num(in.Alpha, 2));
+  return "<section id=\"summary\" class=\"cards\">" + Card(l.Subjects, subjects) +
+         Card(l.Items, items) + Card(l.Reliability, reliability) + "</section>";
 }
 
-std::string Header(const ReportInput& in, const Labels& l) {
-  std::string out = "<header><h1>" + Esc(l.title) + " <small>" + Esc(in.method) +
-                    "</small></h1><p class=\"meta\">" + Esc(l.data_file) + ": <b>" +
-                    Esc(in.data_file) + "</b> \xC2\xB7 " + Esc(l.date_time) + ": <b>" +
-                    Esc(in.date_time) + "</b> \xC2\xB7 " + Esc(l.method) + ": <b>" +
-                    Esc(in.method) + "</b></p></header>";
-  if (in.no_estimate_reason) {
-    out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.no_estimate_reason) +
-           "</b><br/>" + Esc(l.no_estimate) + "</p>";
+std::string Header(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(in.Method) +
+                    "</small></h1><p class=\"meta\">" + Esc(l.DataFile) + ": <b>" +
+                    Esc(in.DataFile) + "</b> \xC2\xB7 " + Esc(l.DateTime) + ": <b>" +
+                    Esc(in.DateTime) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" + Esc(in.Method) +
+                    "</b></p></header>";
+  if (in.NoEstimateReason) {
+    out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.NoEstimateReason) + "</b><br/>" +
+           Esc(l.NoEstimate) + "</p>";
   }
   return out;
 }
@@ -132,90 +132,91 @@ std::string Cell(std::string_view markup, bool text = false) {
               : "<td>" + std::string(markup) + "</td>";
 }
 
-std::string ItemTable(const ReportInput& in, const Labels& l) {
-  std::string out = "<section id=\"items\"><h2>" + Esc(l.items) + "</h2>";
+std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<section id=\"items\"><h2>" + Esc(l.Items) + "</h2>";
   out += "<table class=\"data\"><thead><tr>";
-  for (const char* h : {l.items_side, l.right, l.valid, l.measure, l.se, l.infit_msq, l.infit_zstd,
-                        l.outfit_msq, l.outfit_zstd, l.status}) {
-    out += (h == l.status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  for (const char* h : {l.ItemsSide, l.Right, l.Valid, l.Measure, l.Se, l.InfitMsq, l.InfitZstd,
+                        l.OutfitMsq, l.OutfitZstd, l.Status}) {
+    out += (h == l.Status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
-  for (const ReportItem& item : in.items) {
+  for (const ReportItem& item : in.Items) {
     const bool aside =
-        item.status == ReportItemStatus::kAllRight || item.status == ReportItemStatus::kAllWrong;
+        item.Status == ReportItemStatus::kAllRight || item.Status == ReportItemStatus::kAllWrong;
     const char* css = aside ? " class=\"aside\"" : Misfits(item) ? " class=\"misfit\"" : "";
-    out += std::string("<tr") + css + ">" + Cell(Int(item.number)) + Cell(Int(item.right)) +
-           Cell(Int(item.valid)) + Cell(Num(item.measure, 2)) + Cell(Num(item.se, 2)) +
-           Cell(Num(item.infit_msq, 2)) + Cell(Num(item.infit_zstd, 2)) +
-           Cell(Num(item.outfit_msq, 2)) + Cell(Num(item.outfit_zstd, 2)) +
-           "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.status) + "\">" +
-           Esc(StatusLabel(l, item.status)) + "</td></tr>";
+    out += std::string("<tr") + css + ">" + Cell(Int(item.Number)) + Cell(Int(item.Right)) +
+           Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) + Cell(Num(item.Se, 2)) +
+           Cell(Num(item.InfitMsq, 2)) + Cell(Num(item.InfitZstd, 2)) +
+           Cell(Num(item.OutfitMsq, 2)) + Cell(Num(item.OutfitZstd, 2)) +
+           "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.Status) + "\">" +
+           Esc(StatusLabel(l, item.Status)) + "</td></tr>";
   }
   out += "</tbody></table>";
-  if (!in.no_estimate_reason) out += "<p class=\"note\">" + Esc(l.misfit_note) + "</p>";
+  if (!in.NoEstimateReason) out += "<p class=\"note\">" + Esc(l.MisfitNote) + "</p>";
   return out + "</section>";
 }
 
 // The persons' moments, over the set their label names, and the subjects
 // the map leaves out for want of a measure.
-std::string PersonMoments(const ReportInput& in, const Labels& l) {
-  const ReportMoments& m = in.person_moments;
+std::string PersonMoments(const ReportInput& in, const ReportLabels& l) {
+  const ReportMoments& m = in.PersonMoments;
   std::int64_t placed = 0, unplaced = 0;
-  for (const ReportScoreGroup& g : in.score_groups) {
-    if (g.count > 0) (Finite(g.measure) ? placed : unplaced) += g.count;
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    if (g.Count > 0) (Finite(g.Measure) ? placed : unplaced) += g.Count;
   }
-  std::string rows = Row(l.placed, Int(placed)) + Row(l.moments_set, Int(m.count)) +
-                     Row(l.mean, Num(m.mean, 2)) + Row(l.sd, Num(m.sd, 2)) +
-                     Row(l.minimum, Num(m.min, 2)) + Row(l.maximum, Num(m.max, 2));
-  if (unplaced > 0) rows += Row(l.not_drawn, Int(unplaced));
-  return "<div class=\"card\" id=\"person-moments\" data-n=\"" + Int(m.count) + "\" data-mean=\"" +
-         Num(m.mean, 2) + "\" data-sd=\"" + Num(m.sd, 2) + "\"><h3>" + Esc(l.persons_title) +
+  std::string rows = Row(l.Placed, Int(placed)) + Row(l.MomentsSet, Int(m.Count)) +
+                     Row(l.Mean, Num(m.Mean, 2)) + Row(l.Sd, Num(m.Sd, 2)) +
+                     Row(l.Minimum, Num(m.Min, 2)) + Row(l.Maximum, Num(m.Max, 2));
+  if (unplaced > 0) rows += Row(l.NotDrawn, Int(unplaced));
+  return "<div class=\"card\" id=\"person-moments\" data-n=\"" + Int(m.Count) + "\" data-mean=\"" +
+         Num(m.Mean, 2) + "\" data-sd=\"" + Num(m.Sd, 2) + "\"><h3>" + Esc(l.PersonsTitle) +
          "</h3><table class=\"kv\">" + rows + "</table></div>";
 }
 
-std::string PersonSummary(const ReportInput& in, const Labels& l) {
-  std::string out = "<section id=\"persons\"><h2>" + Esc(l.persons_title) + "</h2>" +
+std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<section id=\"persons\"><h2>" + Esc(l.PersonsTitle) + "</h2>" +
                     "<div class=\"cards narrow\">" + PersonMoments(in, l) + "</div>";
   out += "<table class=\"data\"><thead><tr>";
-  for (const char* h : {l.score, l.count, l.measure, l.se, l.extreme}) {
-    out += (h == l.extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  for (const char* h : {l.Score, l.Count, l.Measure, l.Se, l.Extreme}) {
+    out += (h == l.Extreme ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
-  for (const ReportScoreGroup& g : in.score_groups) {
-    const char* extreme = g.extreme == ReportExtreme::kLow    ? l.extreme_low
-                          : g.extreme == ReportExtreme::kHigh ? l.extreme_high
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    const char* extreme = g.Extreme == ReportExtreme::kLow    ? l.ExtremeLow
+                          : g.Extreme == ReportExtreme::kHigh ? l.ExtremeHigh
                                                               : "";
-    out += "<tr>" + Cell(Int(g.score)) + Cell(Int(g.count)) + Cell(Num(g.measure, 2)) +
-           Cell(Num(g.se, 2)) + Cell(Esc(extreme), true) + "</tr>";
+    out += "<tr>" + Cell(Int(g.Score)) + Cell(Int(g.Count)) + Cell(Num(g.Measure, 2)) +
+           Cell(Num(g.Se, 2)) + Cell(Esc(extreme), true) + "</tr>";
   }
   return out + "</tbody></table></section>";
 }
 
-std::string Pictures(const ReportInput& in, const Labels& l) {
-  std::string out = Figure("map", l.map_title, ItemPersonMap(in, l), l.map_desc);
-  out += Figure("fit", l.fit_title, FitChart(in, l), l.fit_desc);
+std::string Pictures(const ReportInput& in, const ReportLabels& l) {
+  std::string out = Figure("map", l.MapTitle, ItemPersonMap(in, l), l.MapDesc);
+  out += Figure("fit", l.FitTitle, FitChart(in, l), l.FitDesc);
   const std::string info = InformationChart(in, l);
-  if (!info.empty()) out += Figure("information", l.info_title, info, l.info_desc);
+  if (!info.empty()) out += Figure("information", l.InfoTitle, info, l.InfoDesc);
   return out;
 }
 
 }  // namespace
 
 std::string HtmlReport(const ReportInput& input) {
-  const Labels& l = LabelsFor(input.language);
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(l.lang) + "\">\n<head>\n";
+  const ReportLabels& l = CatalogueOf(input.Language).Report;
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode(input.Language)) +
+                     "\">\n<head>\n";
   page += "<meta charset=\"utf-8\"/>\n";
   page +=
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\"/>\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
-  page += "<title>" + Esc(std::string(l.title) + " \xE2\x80\x94 " + input.data_file) +
+  page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.DataFile) +
           "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
-  if (!input.no_estimate_reason) page += Pictures(input, l) + "\n";
+  if (!input.NoEstimateReason) page += Pictures(input, l) + "\n";
   page += ItemTable(input, l) + "\n";
-  if (!input.no_estimate_reason) page += PersonSummary(input, l) + "\n";
-  page += "<footer>" + Esc(l.made_by) + "</footer>\n</body>\n</html>\n";
+  if (!input.NoEstimateReason) page += PersonSummary(input, l) + "\n";
+  page += "<footer>" + Esc(l.MadeBy) + "</footer>\n</body>\n</html>\n";
   return page;
 }
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "report/item_status.h"
+#include "texts/language.h"
 
 namespace prox {
 
@@ -56,71 +57,71 @@ enum class ReportExtreme {
 
 // One item of the data file.
 struct ReportItem {
-  int number = 0;                     // position in the data file, from 1
-  std::int64_t right = 0;             // right answers among the valid subjects
-  std::int64_t valid = 0;             // valid subjects who answered it
-  std::optional<double> measure;      // difficulty in logits; for an item set
-                                      // aside its extrapolated measure, if any
-  std::optional<double> se;           // standard error of the measure
-  std::optional<double> infit_msq;    // infit mean square
-  std::optional<double> outfit_msq;   // outfit mean square
-  std::optional<double> infit_zstd;   // infit, standardized
-  std::optional<double> outfit_zstd;  // outfit, standardized
-  ReportItemStatus status = ReportItemStatus::kEstimated;
+  int Number = 0;                    // position in the data file, from 1
+  std::int64_t Right = 0;            // right answers among the valid subjects
+  std::int64_t Valid = 0;            // valid subjects who answered it
+  std::optional<double> Measure;     // difficulty in logits; for an item set
+                                     // aside its extrapolated measure, if any
+  std::optional<double> Se;          // standard error of the measure
+  std::optional<double> InfitMsq;    // infit mean square
+  std::optional<double> OutfitMsq;   // outfit mean square
+  std::optional<double> InfitZstd;   // infit, standardized
+  std::optional<double> OutfitZstd;  // outfit, standardized
+  ReportItemStatus Status = ReportItemStatus::kEstimated;
 };
 
 // The persons who share one raw score on the items left, and so one measure.
 struct ReportScoreGroup {
-  int score = 0;                  // raw score on the items left
-  std::optional<double> measure;  // ability in logits (the adjusted measure
+  int Score = 0;                  // raw score on the items left
+  std::optional<double> Measure;  // ability in logits (the adjusted measure
                                   // of an extreme score); a group without
                                   // one is counted but not drawn
-  std::optional<double> se;       // standard error of the measure
-  std::int64_t count = 0;         // subjects with this score
-  ReportExtreme extreme = ReportExtreme::kNone;
+  std::optional<double> Se;       // standard error of the measure
+  std::int64_t Count = 0;         // subjects with this score
+  ReportExtreme Extreme = ReportExtreme::kNone;
 };
 
 // The moments of a set of measures (estimate/measure_moments.h); no values
 // when the set is empty.
 struct ReportMoments {
-  std::int64_t count = 0;
-  std::optional<double> mean, sd, min, max;
+  std::int64_t Count = 0;
+  std::optional<double> Mean, Sd, Min, Max;
 };
 
 // Everything the page shows; every number comes from the chosen method.
 struct ReportInput {
-  unsigned language = 0;  // 0 Italian, 1 English: headings and labels
-  std::string data_file;  // the data file's name as given (UTF-8)
-  std::string date_time;  // when the run was made, as text (UTF-8)
-  std::string method;     // "PROX" or "CML": whose estimates these are
+  prox::Language Language = prox::Language::kItalian;  // of the headings and labels
+  std::string DataFile;                                // the data file's name as given (UTF-8)
+  std::string DateTime;                                // when the run was made, as text (UTF-8)
+  std::string Method;                                  // "PROX" or "CML": whose estimates these are
 
-  std::int64_t subjects_read = 0;       // records read from the data file
-  std::int64_t valid_subjects = 0;      // subjects left in the analysis
-  std::int64_t all_wrong_subjects = 0;  // set aside: every item wrong
-  std::int64_t all_right_subjects = 0;  // set aside: every item right
-  std::int64_t missing_records = 0;     // records the file did not hold
-  std::int64_t item_count = 0;          // items in the data file
-  std::int64_t items_set_aside = 0;     // all right or all wrong
-  std::int64_t items_left = 0;          // items in the analysis
+  std::int64_t SubjectsRead = 0;      // records read from the data file
+  std::int64_t ValidSubjects = 0;     // subjects left in the analysis
+  std::int64_t AllWrongSubjects = 0;  // set aside: every item wrong
+  std::int64_t AllRightSubjects = 0;  // set aside: every item right
+  std::int64_t MissingRecords = 0;    // records the file did not hold
+  std::int64_t ItemCount = 0;         // items in the data file
+  std::int64_t ItemsSetAside = 0;     // all right or all wrong
+  std::int64_t ItemsLeft = 0;         // items in the analysis
 
-  std::optional<double> person_reliability;
-  std::optional<double> person_separation;
-  std::optional<double> item_reliability;
-  std::optional<double> item_separation;
-  std::optional<double> alpha;  // Cronbach's alpha (KR-20)
+  std::optional<double> PersonReliability;
+  std::optional<double> PersonSeparation;
+  std::optional<double> ItemReliability;
+  std::optional<double> ItemSeparation;
+  std::optional<double> Alpha;  // Cronbach's alpha (KR-20)
 
   // Why there are no estimates (UTF-8). When set, the page says so, shows the
   // counts and the items' right answers, and draws no picture.
-  std::optional<std::string> no_estimate_reason;
+  std::optional<std::string> NoEstimateReason;
 
   // The persons' moments over the valid subjects whose score lies between
   // the extremes (as in the summary), and the items' over the items left
   // with an estimate: the map marks their means and SDs, the page lists them.
-  ReportMoments person_moments;
-  ReportMoments item_moments;
+  ReportMoments PersonMoments;
+  ReportMoments ItemMoments;
 
-  std::vector<ReportItem> items;               // in item order
-  std::vector<ReportScoreGroup> score_groups;  // in score order
+  std::vector<ReportItem> Items;              // in item order
+  std::vector<ReportScoreGroup> ScoreGroups;  // in score order
 };
 
 // The whole page, UTF-8, "\n" line ends. Never fails: a value out of range

@@ -123,10 +123,10 @@ TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
       continue;
     }
     EXPECT_EQ(svgs, 3u) << recipe.name;
-    EXPECT_EQ(Count(page, "class=\"item-marker\""), input.items.size()) << recipe.name;
+    EXPECT_EQ(Count(page, "class=\"item-marker\""), input.Items.size()) << recipe.name;
     EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << recipe.name;
     std::vector<std::string> numbers = AttributeValues(page, "class=\"item-marker\"", "data-item");
-    ASSERT_EQ(numbers.size(), input.items.size()) << recipe.name;
+    ASSERT_EQ(numbers.size(), input.Items.size()) << recipe.name;
     std::sort(numbers.begin(), numbers.end(),
               [](const auto& a, const auto& b) { return std::stoi(a) < std::stoi(b); });
     for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -172,7 +172,7 @@ TEST(HtmlReportTest, ExtremesAreMarkedAtTheEnds) {
   const auto extremes = AttributeValues(page, "data-extreme=", "data-count");
   ASSERT_EQ(extremes.size(), 2u);
   EXPECT_EQ(std::stoll(extremes[0]) + std::stoll(extremes[1]),
-            input.score_groups.front().count + input.score_groups.back().count);
+            input.ScoreGroups.front().Count + input.ScoreGroups.back().Count);
   EXPECT_EQ(Count(page, "data-extreme=\"low\""), 1u);
   EXPECT_EQ(Count(page, "data-extreme=\"high\""), 1u);
 }
@@ -198,10 +198,10 @@ TEST(HtmlReportTest, SetAsideItemsAreMarkedWithOrWithoutMeasure) {
 
 TEST(HtmlReportTest, MisfitsAreLabelledAndBold) {
   ReportInput input = MakeSample({.name = "misfits", .items = 20, .subjects = 400});
-  for (ReportItem& item : input.items) item.infit_msq = item.outfit_msq = 1.0;
-  input.items[2].infit_msq = 1.45;   // above the band
-  input.items[9].outfit_msq = 0.55;  // below it
-  input.items[15].outfit_msq = 1.3;  // on its edge: fits
+  for (ReportItem& item : input.Items) item.InfitMsq = item.OutfitMsq = 1.0;
+  input.Items[2].InfitMsq = 1.45;   // above the band
+  input.Items[9].OutfitMsq = 0.55;  // below it
+  input.Items[15].OutfitMsq = 1.3;  // on its edge: fits
   const std::string page = HtmlReport(input);
   const auto labels = AttributeValues(page, "class=\"misfit-label\"", "class");
   EXPECT_EQ(labels.size(), 2u);
@@ -212,9 +212,9 @@ TEST(HtmlReportTest, MisfitsAreLabelledAndBold) {
 
 TEST(HtmlReportTest, TextIsEscaped) {
   ReportInput input = MakeSample({.name = "escape", .items = 5, .subjects = 30});
-  input.data_file = "a<b>&\"c\" 'd' \xC3\xA8\xFF.dat";
-  input.date_time = "<now>";
-  input.method = "PROX&";
+  input.DataFile = "a<b>&\"c\" 'd' \xC3\xA8\xFF.dat";
+  input.DateTime = "<now>";
+  input.Method = "PROX&";
   const std::string page = HtmlReport(input);
   ExpectWellFormed(page, "escape");
   EXPECT_NE(page.find("a&lt;b&gt;&amp;&quot;c&quot; &#39;d&#39; \xC3\xA8\xEF\xBF\xBD.dat"),
@@ -226,17 +226,17 @@ TEST(HtmlReportTest, TextIsEscaped) {
 }
 
 struct LanguageCase {
-  unsigned language;
+  Language language;
   std::vector<std::string> present, absent;
 };
 
 TEST(HtmlReportTest, HeadingsInTheRunsLanguage) {
   const std::vector<LanguageCase> cases = {
-      {0,
+      {Language::kItalian,
        {"lang=\"it\"", "Mappa item-persone", "Adattamento degli item", "Informazione del test",
         "Soggetti letti", "Attendibilit\xC3\xA0 delle persone"},
        {"Item-person map", "Subjects read", "Test information"}},
-      {1,
+      {Language::kEnglish,
        {"lang=\"en\"", "Item-person map", "Item fit", "Test information", "Subjects read",
         "Person reliability"},
        {"Mappa item-persone", "Soggetti letti", "Informazione del test"}},
@@ -245,16 +245,18 @@ TEST(HtmlReportTest, HeadingsInTheRunsLanguage) {
     const std::string page =
         HtmlReport(MakeSample({.name = "lang", .language = c.language, .items = 5}));
     for (const std::string& s : c.present) {
-      EXPECT_NE(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+      EXPECT_NE(page.find(s), std::string::npos)
+          << "language " << LanguageCode(c.language) << ": " << s;
     }
     for (const std::string& s : c.absent) {
-      EXPECT_EQ(page.find(s), std::string::npos) << "language " << c.language << ": " << s;
+      EXPECT_EQ(page.find(s), std::string::npos)
+          << "language " << LanguageCode(c.language) << ": " << s;
     }
   }
 }
 
 TEST(HtmlReportTest, NoEstimatePageSaysSoAndShowsTheCounts) {
-  for (const unsigned language : {0u, 1u}) {
+  for (const Language language : {Language::kItalian, Language::kEnglish}) {
     ReportInput input = MakeSample({.name = "none",
                                     .language = language,
                                     .items = 8,
@@ -262,9 +264,9 @@ TEST(HtmlReportTest, NoEstimatePageSaysSoAndShowsTheCounts) {
                                     .all_right_items = 4,
                                     .all_wrong_items = 3,
                                     .no_estimate = true});
-    input.no_estimate_reason = "No <finite> estimate & more";
-    input.subjects_read = 31;
-    input.missing_records = 1;
+    input.NoEstimateReason = "No <finite> estimate & more";
+    input.SubjectsRead = 31;
+    input.MissingRecords = 1;
     const std::string page = HtmlReport(input);
     ExpectWellFormed(page, "no estimate");
     EXPECT_NE(page.find("id=\"no-estimate\""), std::string::npos);
@@ -278,16 +280,16 @@ TEST(HtmlReportTest, NoEstimatePageSaysSoAndShowsTheCounts) {
 TEST(HtmlReportTest, ValuesThatAreNotFiniteNeverShow) {
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   ReportInput input = MakeSample({.name = "guards", .items = 6, .subjects = 50, .extremes = true});
-  input.items[0].measure = nan;
-  input.items[1].infit_msq = inf;
-  input.items[2].outfit_zstd = -inf;
-  input.items[3].se = nan;
-  input.items[4].measure = 1e300;
-  input.score_groups[1].measure = nan;
-  input.score_groups[2].se = inf;
-  input.score_groups.back().measure = -1e300;
-  input.person_reliability = nan;
-  input.alpha = inf;
+  input.Items[0].Measure = nan;
+  input.Items[1].InfitMsq = inf;
+  input.Items[2].OutfitZstd = -inf;
+  input.Items[3].Se = nan;
+  input.Items[4].Measure = 1e300;
+  input.ScoreGroups[1].Measure = nan;
+  input.ScoreGroups[2].Se = inf;
+  input.ScoreGroups.back().Measure = -1e300;
+  input.PersonReliability = nan;
+  input.Alpha = inf;
   const std::string page = HtmlReport(input);
   ExpectWellFormed(page, "guards");
   EXPECT_EQ(Count(page, "class=\"item-marker\""), 6u);

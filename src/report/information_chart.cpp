@@ -13,15 +13,15 @@
 namespace prox {
 namespace {
 
-std::string InfoLegend(const Plot& p, const Labels& l) {
-  const double y = p.top - 16;
+std::string InfoLegend(const Plot& p, const ReportLabels& l) {
+  const double y = p.Top - 16;
   std::string out = "<g class=\"legend\">";
-  out += Line(p.left, y, p.left + 26, y, "information");
-  out += Label(p.left + 32, y + 4, l.information, "start");
-  out += Line(p.left + 160, y, p.left + 186, y, "sem");
-  out += Label(p.left + 192, y + 4, l.sem, "start");
-  out += Rect(p.left + 400, y - 6, 22, 12, "reference-bin");
-  out += Label(p.left + 428, y + 4, l.persons_reference, "start");
+  out += Line(p.Left, y, p.Left + 26, y, "information");
+  out += Label(p.Left + 32, y + 4, l.Information, "start");
+  out += Line(p.Left + 160, y, p.Left + 186, y, "sem");
+  out += Label(p.Left + 192, y + 4, l.Sem, "start");
+  out += Rect(p.Left + 400, y - 6, 22, 12, "reference-bin");
+  out += Label(p.Left + 428, y + 4, l.PersonsReference, "start");
   return out + "</g>";
 }
 
@@ -29,19 +29,19 @@ std::string ReferenceBars(const ReportInput& input, Range range, const Plot& p, 
   const std::vector<Bin> bins = PersonBins(input, range);
   std::int64_t most = 1;
   for (const Bin& bin : bins) {
-    if (bin.extreme == ReportExtreme::kNone) most = std::max(most, bin.count);
+    if (bin.Extreme == ReportExtreme::kNone) most = std::max(most, bin.Count);
   }
   std::string out;
   for (const Bin& bin : bins) {
-    if (bin.extreme != ReportExtreme::kNone) continue;  // no information there
-    const double height = 0.4 * (p.bottom - p.top) * double(bin.count) / double(most);
+    if (bin.Extreme != ReportExtreme::kNone) continue;  // no information there
+    const double height = 0.4 * (p.Bottom - p.Top) * double(bin.Count) / double(most);
     out += Element("rect")
-               .Set("x", x(bin.lo) + 0.5)
-               .Set("y", p.bottom - height)
-               .Set("width", std::max(x(bin.hi) - x(bin.lo) - 1, 1.0))
+               .Set("x", x(bin.Lo) + 0.5)
+               .Set("y", p.Bottom - height)
+               .Set("width", std::max(x(bin.Hi) - x(bin.Lo) - 1, 1.0))
                .Set("height", height)
                .Set("class", "reference-bin")
-               .Set("data-count", std::to_string(bin.count))
+               .Set("data-count", std::to_string(bin.Count))
                .Empty();
   }
   return out;
@@ -55,10 +55,10 @@ struct CurveBounds {
 CurveBounds BoundsOf(const std::vector<InformationPoint>& curve) {
   CurveBounds b;
   for (const InformationPoint& point : curve) {
-    b.top_info = std::max(b.top_info, point.information);
-    if (point.information > 0) {
-      b.low_sem = std::min(b.low_sem, 1 / std::sqrt(point.information));
-      b.high_sem = std::max(b.high_sem, 1 / std::sqrt(point.information));
+    b.top_info = std::max(b.top_info, point.Information);
+    if (point.Information > 0) {
+      b.low_sem = std::min(b.low_sem, 1 / std::sqrt(point.Information));
+      b.high_sem = std::max(b.high_sem, 1 / std::sqrt(point.Information));
     }
   }
   return b;
@@ -70,9 +70,9 @@ std::string Curves(const std::vector<InformationPoint>& curve, const Scale& x, c
                    const Scale& ys, double sem_top) {
   std::vector<std::pair<double, double>> info_points, sem_points;
   for (const InformationPoint& point : curve) {
-    info_points.push_back({x(point.theta), yi(point.information)});
-    const double sem = point.information > 0 ? 1 / std::sqrt(point.information) : sem_top;
-    sem_points.push_back({x(point.theta), ys(std::min(sem, sem_top))});
+    info_points.push_back({x(point.Theta), yi(point.Information)});
+    const double sem = point.Information > 0 ? 1 / std::sqrt(point.Information) : sem_top;
+    sem_points.push_back({x(point.Theta), ys(std::min(sem, sem_top))});
   }
   return Element("path").Set("d", PathOf(info_points)).Set("class", "information").Empty() +
          Element("path").Set("d", PathOf(sem_points)).Set("class", "sem").Empty();
@@ -80,25 +80,25 @@ std::string Curves(const std::vector<InformationPoint>& curve, const Scale& x, c
 
 }  // namespace
 
-std::string InformationChart(const ReportInput& input, const Labels& l) {
+std::string InformationChart(const ReportInput& input, const ReportLabels& l) {
   const std::vector<double> items = EstimatedDifficulties(input);
   if (items.empty()) return "";
   const Range xr = RangeAround(ScaleMeasures(input), 0.25, 2.0);
-  const std::vector<InformationPoint> curve = InformationCurve(items, xr.lo, xr.hi, 200);
+  const std::vector<InformationPoint> curve = InformationCurve(items, xr.Lo, xr.Hi, 200);
   const CurveBounds b = BoundsOf(curve);
   if (!(b.top_info > 0) || !std::isfinite(b.top_info)) return "";
   const Plot p{76, 864, 48, 310};
   const Range ir{0, NiceCeil(b.top_info)};
   // The standard error is drawn up to four times its least value.
   const Range sr{0, NiceCeil(std::min(b.high_sem, 4 * b.low_sem))};
-  const Scale x{xr.lo, xr.hi, p.left, p.right};
-  const Scale yi{ir.lo, ir.hi, p.bottom, p.top}, ys{sr.lo, sr.hi, p.bottom, p.top};
-  std::string out = SvgOpen(940, 370, "info") + SvgHeading("info", l.info_title, l.info_desc);
+  const Scale x{xr.Lo, xr.Hi, p.Left, p.Right};
+  const Scale yi{ir.Lo, ir.Hi, p.Bottom, p.Top}, ys{sr.Lo, sr.Hi, p.Bottom, p.Top};
+  std::string out = SvgOpen(940, 370, "info") + SvgHeading("info", l.InfoTitle, l.InfoDesc);
   out += ReferenceBars(input, xr, p, x);
-  out += HorizontalAxis(p, xr, x, l.ability);
-  out += SideAxis(p, ir, yi, l.information, false);
-  out += SideAxis(p, sr, ys, l.sem, true);
-  out += Curves(curve, x, yi, ys, sr.hi);
+  out += HorizontalAxis(p, xr, x, l.Ability);
+  out += SideAxis(p, ir, yi, l.Information, false);
+  out += SideAxis(p, sr, ys, l.Sem, true);
+  out += Curves(curve, x, yi, ys, sr.Hi);
   return out + InfoLegend(p, l) + "</svg>";
 }
 

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "report/html_labels.h"
 #include "report/html_report.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 
 // The <svg> of the chart; "" when no item has an estimate or the
 // information is nowhere above 0.
-std::string InformationChart(const ReportInput& input, const Labels& l);
+std::string InformationChart(const ReportInput& input, const ReportLabels& l);
 
 }  // namespace prox
 

@@ -14,7 +14,7 @@ namespace {
 
 TEST(InformationChartTest, DrawsBothCurvesOverTheReferenceBars) {
   const ReportInput input = testing::MakeSample({.name = "info", .items = 12, .subjects = 250});
-  const std::string svg = InformationChart(input, LabelsFor(0));
+  const std::string svg = InformationChart(input, CatalogueOf(Language::kItalian).Report);
   EXPECT_EQ(testing::XmlError(svg), "");
   EXPECT_NE(svg.find("class=\"information\""), std::string::npos);
   EXPECT_NE(svg.find("class=\"sem\""), std::string::npos);
@@ -31,14 +31,14 @@ TEST(InformationChartTest, DrawsBothCurvesOverTheReferenceBars) {
 // at a nice value above the peak, never below it.
 TEST(InformationChartTest, TheInformationAxisHoldsThePeak) {
   const ReportInput input = testing::MakeSample({.name = "info", .items = 12, .subjects = 250});
-  const std::string svg = InformationChart(input, LabelsFor(1));
+  const std::string svg = InformationChart(input, CatalogueOf(Language::kEnglish).Report);
   EXPECT_NE(svg.find("class=\"tick\">3</text>"), std::string::npos) << svg;
 }
 
 TEST(InformationChartTest, NothingWithoutEstimates) {
   ReportInput input = testing::MakeSample({.name = "none", .items = 5, .subjects = 30});
-  for (ReportItem& item : input.items) item.status = ReportItemStatus::kNotEstimated;
-  EXPECT_EQ(InformationChart(input, LabelsFor(1)), "");
+  for (ReportItem& item : input.Items) item.Status = ReportItemStatus::kNotEstimated;
+  EXPECT_EQ(InformationChart(input, CatalogueOf(Language::kEnglish).Report), "");
 }
 
 }  // namespace

@@ -12,20 +12,20 @@
 
 #include <string>
 
-#include "report/html_labels.h"
 #include "report/html_report.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 
 // Where the map's parts stand, in pixels from its left edge.
 struct MapLayout {
-  double bar_right = 0;   // the histogram's bars end here, growing leftwards
-  double bar_length = 0;  // the longest bar's length
-  double axis = 0;        // the logit axis
-  double items_left = 0;  // the item area, to the map's right margin
-  double cell = 0;        // the distance between markers of a row
-  double radius = 0;      // a marker's radius
-  bool labelled = true;   // markers carry their item numbers
+  double BarRight = 0;   // the histogram's bars end here, growing leftwards
+  double BarLength = 0;  // the longest bar's length
+  double Axis = 0;       // the logit axis
+  double ItemsLeft = 0;  // the item area, to the map's right margin
+  double Cell = 0;       // the distance between markers of a row
+  double Radius = 0;     // a marker's radius
+  bool Labelled = true;  // markers carry their item numbers
 };
 
 inline constexpr double kMapWidth = 940;
@@ -34,7 +34,7 @@ inline constexpr double kMapWidth = 940;
 MapLayout LayOutMap(const ReportInput& input);
 
 // The <svg> of the map.
-std::string ItemPersonMap(const ReportInput& input, const Labels& l);
+std::string ItemPersonMap(const ReportInput& input, const ReportLabels& l);
 
 }  // namespace prox
 

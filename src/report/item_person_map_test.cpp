@@ -41,7 +41,7 @@ TEST(ItemPersonMapTest, UsesItsWidthAtEverySize) {
     const SampleRecipe recipe{
         .name = "map", .items = c.items, .subjects = c.subjects, .extremes = true};
     const ReportInput input = MakeSample(recipe);
-    const std::string svg = ItemPersonMap(input, LabelsFor(1));
+    const std::string svg = ItemPersonMap(input, CatalogueOf(Language::kEnglish).Report);
     const std::string what = std::to_string(c.items) + " items";
     EXPECT_EQ(testing::XmlError(svg), "") << what;
     const std::vector<double> bars = Numbers(svg, "class=\"person-bin\"", "x");
@@ -54,7 +54,7 @@ TEST(ItemPersonMapTest, UsesItsWidthAtEverySize) {
     EXPECT_GE(right - left, 0.7 * kMapWidth) << what << ": from " << left << " to " << right;
     EXPECT_LE(right, kMapWidth - 10) << what;
     EXPECT_GE(left, 0) << what;
-    EXPECT_EQ(LayOutMap(input).labelled, c.labelled) << what;
+    EXPECT_EQ(LayOutMap(input).Labelled, c.labelled) << what;
   }
 }
 
@@ -63,17 +63,17 @@ TEST(ItemPersonMapTest, UsesItsWidthAtEverySize) {
 TEST(ItemPersonMapTest, TheAxisMovesWithTheItems) {
   const MapLayout few = LayOutMap(MakeSample({.name = "few", .items = 5, .subjects = 30}));
   const MapLayout many = LayOutMap(MakeSample({.name = "many", .items = 1000, .subjects = 65535}));
-  EXPECT_GT(few.axis, many.axis);
-  EXPECT_GT(few.bar_length, many.bar_length);
-  EXPECT_GE(many.bar_length, 160);
-  EXPECT_LE(few.items_left + 150, kMapWidth - 10 + 1e-9);
+  EXPECT_GT(few.Axis, many.Axis);
+  EXPECT_GT(few.BarLength, many.BarLength);
+  EXPECT_GE(many.BarLength, 160);
+  EXPECT_LE(few.ItemsLeft + 150, kMapWidth - 10 + 1e-9);
 }
 
 TEST(ItemPersonMapTest, MarksTheMomentsItIsGiven) {
   ReportInput input = MakeSample({.name = "m", .items = 5, .subjects = 30});
-  input.person_moments = {.count = 30, .mean = 0.5, .sd = 1.0, .min = -1.0, .max = 2.0};
-  input.item_moments = {.count = 5, .mean = 0.0, .sd = std::nullopt, .min = -1, .max = 1};
-  const std::string svg = ItemPersonMap(input, LabelsFor(1));
+  input.PersonMoments = {.Count = 30, .Mean = 0.5, .Sd = 1.0, .Min = -1.0, .Max = 2.0};
+  input.ItemMoments = {.Count = 5, .Mean = 0.0, .Sd = std::nullopt, .Min = -1, .Max = 1};
+  const std::string svg = ItemPersonMap(input, CatalogueOf(Language::kEnglish).Report);
   std::size_t persons = 0, items = 0;
   for (std::size_t at = svg.find("data-side=\"persons\""); at != std::string::npos;
        at = svg.find("data-side=\"persons\"", at + 1)) {

@@ -11,24 +11,24 @@ std::optional<double> Finite(std::optional<double> value) {
   return std::nullopt;
 }
 
-const char* StatusLabel(const Labels& l, ReportItemStatus status) {
+const char* StatusLabel(const ReportLabels& l, ReportItemStatus status) {
   switch (status) {
-    case ReportItemStatus::kNotEstimated: return l.status_not_estimated;
-    case ReportItemStatus::kAllRight: return l.status_all_right;
-    case ReportItemStatus::kAllWrong: return l.status_all_wrong;
+    case ReportItemStatus::kNotEstimated: return l.StatusNotEstimated;
+    case ReportItemStatus::kAllRight: return l.StatusAllRight;
+    case ReportItemStatus::kAllWrong: return l.StatusAllWrong;
     case ReportItemStatus::kEstimated: break;
   }
-  return l.status_estimated;
+  return l.StatusEstimated;
 }
 
 std::vector<double> ScaleMeasures(const ReportInput& input) {
   std::vector<double> values;
-  for (const ReportItem& item : input.items) {
-    if (Finite(item.measure)) values.push_back(*item.measure);
+  for (const ReportItem& item : input.Items) {
+    if (Finite(item.Measure)) values.push_back(*item.Measure);
   }
-  for (const ReportScoreGroup& g : input.score_groups) {
-    if (Finite(g.measure) && g.count > 0 && g.extreme == ReportExtreme::kNone) {
-      values.push_back(*g.measure);
+  for (const ReportScoreGroup& g : input.ScoreGroups) {
+    if (Finite(g.Measure) && g.Count > 0 && g.Extreme == ReportExtreme::kNone) {
+      values.push_back(*g.Measure);
     }
   }
   return values;
@@ -38,15 +38,15 @@ bool Misfits(const ReportItem& item) {
   const auto outside = [](std::optional<double> msq) {
     return Finite(msq) && (*msq < 0.7 || *msq > 1.3);
   };
-  return item.status == ReportItemStatus::kEstimated &&
-         (outside(item.infit_msq) || outside(item.outfit_msq));
+  return item.Status == ReportItemStatus::kEstimated &&
+         (outside(item.InfitMsq) || outside(item.OutfitMsq));
 }
 
 std::vector<double> EstimatedDifficulties(const ReportInput& input) {
   std::vector<double> out;
-  for (const ReportItem& item : input.items) {
-    if (item.status == ReportItemStatus::kEstimated && Finite(item.measure)) {
-      out.push_back(*item.measure);
+  for (const ReportItem& item : input.Items) {
+    if (item.Status == ReportItemStatus::kEstimated && Finite(item.Measure)) {
+      out.push_back(*item.Measure);
     }
   }
   return out;
@@ -56,7 +56,7 @@ namespace {
 
 double BinWidth(Range range) {
   for (const double w : {0.1, 0.2, 0.25, 0.5, 1.0, 2.0}) {
-    if ((range.hi - range.lo) / w <= 40) return w;
+    if ((range.Hi - range.Lo) / w <= 40) return w;
   }
   return 5.0;
 }
@@ -67,13 +67,13 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
   const double width = BinWidth(range);
   std::map<long, std::int64_t> counts;
   std::vector<Bin> bins;
-  for (const ReportScoreGroup& g : input.score_groups) {
-    if (!Finite(g.measure) || g.count <= 0) continue;
-    const double m = Clamp(*g.measure, range.lo, range.hi);
-    if (g.extreme != ReportExtreme::kNone) {
-      bins.push_back({*g.measure, *g.measure, g.count, g.extreme});
+  for (const ReportScoreGroup& g : input.ScoreGroups) {
+    if (!Finite(g.Measure) || g.Count <= 0) continue;
+    const double m = Clamp(*g.Measure, range.Lo, range.Hi);
+    if (g.Extreme != ReportExtreme::kNone) {
+      bins.push_back({*g.Measure, *g.Measure, g.Count, g.Extreme});
     } else {
-      counts[std::lround(std::floor(std::min(m, range.hi - width / 2) / width))] += g.count;
+      counts[std::lround(std::floor(std::min(m, range.Hi - width / 2) / width))] += g.Count;
     }
   }
   for (const auto& [index, count] : counts) {
@@ -84,7 +84,7 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
 
 std::int64_t SubjectsIn(const std::vector<Bin>& bins) {
   std::int64_t total = 0;
-  for (const Bin& bin : bins) total += bin.count;
+  for (const Bin& bin : bins) total += bin.Count;
   return total;
 }
 

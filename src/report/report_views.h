@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "report/chart_scale.h"
-#include "report/html_labels.h"
 #include "report/html_report.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 
@@ -18,7 +18,7 @@ namespace prox {
 std::optional<double> Finite(std::optional<double> value);
 
 // The status in the page's language.
-const char* StatusLabel(const Labels& l, ReportItemStatus status);
+const char* StatusLabel(const ReportLabels& l, ReportItemStatus status);
 
 // The items' and the non-extreme persons' measures: what a logit scale must
 // span (the extreme scores' adjusted measures lie far out and are drawn at
@@ -36,9 +36,9 @@ std::vector<double> EstimatedDifficulties(const ReportInput& input);
 // one extreme score group (lo = hi = its measure), which the map draws beyond
 // the end of its axis.
 struct Bin {
-  double lo, hi;
-  std::int64_t count;
-  ReportExtreme extreme;
+  double Lo, Hi;
+  std::int64_t Count;
+  ReportExtreme Extreme;
 };
 
 // Bins of a width of 0.1, 0.2, 0.25, 0.5, 1, 2 or 5 logits, the smallest

@@ -20,10 +20,10 @@ std::string Number(double value) { return CsvNumber(value); }
 std::string Count(std::uint64_t value) { return std::to_string(value); }
 
 void AppendFit(const MeanSquareFit& fit, std::vector<std::string>& row) {
-  row.push_back(Number(fit.infit_msq));
-  row.push_back(Number(fit.infit_zstd));
-  row.push_back(Number(fit.outfit_msq));
-  row.push_back(Number(fit.outfit_zstd));
+  row.push_back(Number(fit.InfitMsq));
+  row.push_back(Number(fit.InfitZstd));
+  row.push_back(Number(fit.OutfitMsq));
+  row.push_back(Number(fit.OutfitZstd));
 }
 
 void AppendEmpty(std::size_t n, std::vector<std::string>& row) { row.insert(row.end(), n, ""); }
@@ -93,7 +93,7 @@ void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::u
   const bool extreme = a == 0 || a == k;
   if (in.Measures != nullptr && !extreme) {
     const MeanSquareFit& fit = in.Measures->PatternFit[record.Pattern];
-    AppendNumbers({fit.infit_msq, fit.infit_zstd, fit.outfit_msq, fit.outfit_zstd}, line);
+    AppendNumbers({fit.InfitMsq, fit.InfitZstd, fit.OutfitMsq, fit.OutfitZstd}, line);
   } else {
     line += ",,,,";
   }

@@ -11,11 +11,11 @@ using Json = nlohmann::ordered_json;
 Json Number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
 
 Json SeparationJson(const Separation& s) {
-  return Json{{"n", static_cast<std::uint64_t>(s.n)},
-              {"mean", Number(s.mean)},
-              {"sd", Number(s.sd)},
-              {"reliability", Number(s.reliability)},
-              {"separation", Number(s.separation)}};
+  return Json{{"n", static_cast<std::uint64_t>(s.N)},
+              {"mean", Number(s.Mean)},
+              {"sd", Number(s.Sd)},
+              {"reliability", Number(s.Reliability)},
+              {"separation", Number(s.SeparationIndex)}};
 }
 
 Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_estimate) {
@@ -30,9 +30,9 @@ Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_es
               {"log_likelihood_low", tested ? Number(t.LogLikelihoodLow) : Json(nullptr)},
               {"log_likelihood_high", tested ? Number(t.LogLikelihoodHigh) : Json(nullptr)},
               {"log_likelihood_whole", tested ? Number(t.LogLikelihoodWhole) : Json(nullptr)},
-              {"statistic", tested ? Number(t.Test.statistic) : Json(nullptr)},
-              {"df", tested ? Json(t.Test.df) : Json(nullptr)},
-              {"p", tested ? Number(t.Test.p) : Json(nullptr)},
+              {"statistic", tested ? Number(t.Test.Statistic) : Json(nullptr)},
+              {"df", tested ? Json(t.Test.Df) : Json(nullptr)},
+              {"p", tested ? Number(t.Test.P) : Json(nullptr)},
               {"no_estimate", no_estimate ? Json(*no_estimate) : Json(nullptr)}};
 }
 
@@ -40,9 +40,9 @@ Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_es
 Json CmlJson(const CmlMethod& cml, const std::optional<std::string>& lr_no_estimate) {
   const bool estimated = cml.Estimates.has_value();
   return Json{
-      {"log_likelihood", estimated ? Number(cml.Whole.log_likelihood) : Json(nullptr)},
-      {"iterations", cml.Whole.iterations},
-      {"max_gradient", estimated ? Number(cml.Whole.max_gradient) : Json(nullptr)},
+      {"log_likelihood", estimated ? Number(cml.Whole.LogLikelihood) : Json(nullptr)},
+      {"iterations", cml.Whole.Iterations},
+      {"max_gradient", estimated ? Number(cml.Whole.MaxGradient) : Json(nullptr)},
       {"likelihood_ratio",
        cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio, lr_no_estimate) : Json(nullptr)}};
 }

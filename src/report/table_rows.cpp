@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 std::size_t PieceRows(const TableRows& rows) {
-  return std::max<std::size_t>(1, kPieceBytes / rows.row_bytes);
+  return std::max<std::size_t>(1, kPieceBytes / rows.RowBytes);
 }
 
 // Rows first .. first + n - 1 into pieces[0 ..), PieceRows() rows a piece;
@@ -26,7 +26,7 @@ std::size_t FormatBatch(Workers& workers, const TableRows& rows, std::string_vie
   const std::size_t per_piece = PieceRows(rows);
   const std::size_t count = (n + per_piece - 1) / per_piece;
   if (pieces.size() < count) pieces.resize(count);
-  workers.For(count, n * rows.row_work, [&](std::size_t begin, std::size_t end) {
+  workers.For(count, n * rows.RowWork, [&](std::size_t begin, std::size_t end) {
     std::string line;
     for (std::size_t p = begin; p < end; ++p) {
       std::string& piece = pieces[p];
@@ -53,18 +53,18 @@ void WriteTableRows(Workers& workers, MemoryBudget& memory, const TableRows& row
 void WriteRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
                std::string_view line_end, const std::function<void(std::string& text)>& write,
                std::size_t batch_rows) {
-  if (rows.count == 0) return;
+  if (rows.Count == 0) return;
   const std::size_t batch = std::min(
-      rows.count,
-      batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.row_bytes));
+      rows.Count,
+      batch_rows != 0 ? batch_rows : std::max<std::size_t>(1, kTableBatchBytes / rows.RowBytes));
   // The batch in hand, and one batch's worth waiting for the listing's
   // writer thread.
   const MemoryCharge charge(memory,
-                            (batch == rows.count ? 1 : 2) * std::uint64_t{batch} * rows.row_bytes);
+                            (batch == rows.Count ? 1 : 2) * std::uint64_t{batch} * rows.RowBytes);
   std::vector<std::string> pieces;
-  for (std::size_t first = 0; first < rows.count; first += batch) {
+  for (std::size_t first = 0; first < rows.Count; first += batch) {
     const std::size_t n =
-        FormatBatch(workers, rows, line_end, first, std::min(batch, rows.count - first), pieces);
+        FormatBatch(workers, rows, line_end, first, std::min(batch, rows.Count - first), pieces);
     for (std::size_t p = 0; p < n; ++p) write(pieces[p]);
   }
 }

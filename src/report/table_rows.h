@@ -26,9 +26,9 @@ class Workers;
 // content is to be replaced; its room may be kept) with row i; it must be
 // safe to call for different rows at once.
 struct TableRows {
-  std::size_t count = 0;      // rows
-  std::size_t row_bytes = 1;  // about how long a row is, line end included
-  std::size_t row_work = 1;   // the steps of formatting one (base/parallel.h)
+  std::size_t Count = 0;     // rows
+  std::size_t RowBytes = 1;  // about how long a row is, line end included
+  std::size_t RowWork = 1;   // the steps of formatting one (base/parallel.h)
   std::function<void(std::size_t row, std::string& line)> format;
 };
 

@@ -21,7 +21,7 @@ namespace prox::testing {
 
 struct SampleRecipe {
   std::string name;  // a short name, also the sample's file stem
-  unsigned language = 1;
+  Language language = Language::kEnglish;
   int items = 5;
   std::int64_t subjects = 100;          // valid subjects spread over the score groups
   int all_right_items = 0;              // items set aside, at the easy end
@@ -93,14 +93,14 @@ inline std::vector<double> SampleDifficulties(int k) {
 inline void AddFit(ReportItem& item, std::int64_t subjects, SampleRandom& random) {
   double infit = std::exp(0.08 * random.Normal());
   double outfit = infit * std::exp(0.1 * random.Normal());
-  if (item.number % 11 == 4) outfit = 1.55, infit = 1.36;
-  if (item.number % 13 == 7) outfit = 0.61, infit = 0.68;
+  if (item.Number % 11 == 4) outfit = 1.55, infit = 1.36;
+  if (item.Number % 13 == 7) outfit = 0.61, infit = 0.68;
   const double q = std::sqrt(2.0 / static_cast<double>(std::max<std::int64_t>(subjects, 2)));
   const auto zstd = [&](double msq) { return (std::cbrt(msq) - 1) * (3 / q) + q / 3; };
-  item.infit_msq = infit;
-  item.outfit_msq = outfit;
-  item.infit_zstd = zstd(infit);
-  item.outfit_zstd = zstd(outfit);
+  item.InfitMsq = infit;
+  item.OutfitMsq = outfit;
+  item.InfitZstd = zstd(infit);
+  item.OutfitZstd = zstd(outfit);
 }
 
 inline std::vector<ReportItem> SampleItems(const SampleRecipe& recipe, std::vector<double>* left) {
@@ -109,20 +109,20 @@ inline std::vector<ReportItem> SampleItems(const SampleRecipe& recipe, std::vect
   std::vector<ReportItem> items;
   for (int j = 0; j < recipe.items; ++j) {
     ReportItem item;
-    item.number = j + 1;
-    item.valid = recipe.subjects;
+    item.Number = j + 1;
+    item.Valid = recipe.subjects;
     const bool all_right = j < recipe.all_right_items;
     const bool all_wrong = j >= recipe.items - recipe.all_wrong_items;
     if (all_right || all_wrong) {
-      item.status = all_right ? ReportItemStatus::kAllRight : ReportItemStatus::kAllWrong;
-      item.right = all_right ? recipe.subjects : 0;
-      if (recipe.measure_set_aside && !recipe.no_estimate) item.measure = all_right ? -3.9 : 3.7;
+      item.Status = all_right ? ReportItemStatus::kAllRight : ReportItemStatus::kAllWrong;
+      item.Right = all_right ? recipe.subjects : 0;
+      if (recipe.measure_set_aside && !recipe.no_estimate) item.Measure = all_right ? -3.9 : 3.7;
     } else {
       const double p = 1 / (1 + std::exp(delta[j] - 0.3));
-      item.right = std::llround(p * static_cast<double>(recipe.subjects));
+      item.Right = std::llround(p * static_cast<double>(recipe.subjects));
       if (!recipe.no_estimate) {
-        item.measure = delta[j];
-        item.se = 2.2 / std::sqrt(static_cast<double>(std::max<std::int64_t>(recipe.subjects, 1)));
+        item.Measure = delta[j];
+        item.Se = 2.2 / std::sqrt(static_cast<double>(std::max<std::int64_t>(recipe.subjects, 1)));
         AddFit(item, recipe.subjects, random);
       }
       left->push_back(delta[j]);
@@ -140,40 +140,40 @@ inline std::vector<ReportScoreGroup> SampleGroups(const SampleRecipe& recipe,
   std::vector<ReportScoreGroup> groups;
   for (int r = 0; r <= k; ++r) {
     ReportScoreGroup g;
-    g.score = r;
+    g.Score = r;
     double se = 0;
     const double target = r == 0 ? 0.3 : r == k ? k - 0.3 : r;
-    g.measure = AbilityFor(target, delta, &se);
-    g.se = se;
-    g.extreme = r == 0 ? ReportExtreme::kLow : r == k ? ReportExtreme::kHigh : ReportExtreme::kNone;
+    g.Measure = AbilityFor(target, delta, &se);
+    g.Se = se;
+    g.Extreme = r == 0 ? ReportExtreme::kLow : r == k ? ReportExtreme::kHigh : ReportExtreme::kNone;
     groups.push_back(g);
   }
   std::vector<double> weight(groups.size(), 0.0);
   double total = 0;
   for (int r = 0; r <= k; ++r) {
-    if (groups[r].extreme != ReportExtreme::kNone && !recipe.extremes) continue;
-    const double below = r > 0 ? *groups[r - 1].measure : *groups[r].measure - 1;
-    const double above = r < k ? *groups[r + 1].measure : *groups[r].measure + 1;
-    const double z = (*groups[r].measure - 0.3) / 1.1;
+    if (groups[r].Extreme != ReportExtreme::kNone && !recipe.extremes) continue;
+    const double below = r > 0 ? *groups[r - 1].Measure : *groups[r].Measure - 1;
+    const double above = r < k ? *groups[r + 1].Measure : *groups[r].Measure + 1;
+    const double z = (*groups[r].Measure - 0.3) / 1.1;
     weight[r] = std::exp(-z * z / 2) * (above - below) / 2;
     total += weight[r];
   }
   std::int64_t given = 0;
   for (std::size_t r = 0; r < groups.size(); ++r) {
-    groups[r].count = std::llround(static_cast<double>(recipe.subjects) * weight[r] / total);
-    if (groups[r].extreme != ReportExtreme::kNone && recipe.extremes) {
-      groups[r].count = std::max<std::int64_t>(groups[r].count, 1 + recipe.subjects / 150);
+    groups[r].Count = std::llround(static_cast<double>(recipe.subjects) * weight[r] / total);
+    if (groups[r].Extreme != ReportExtreme::kNone && recipe.extremes) {
+      groups[r].Count = std::max<std::int64_t>(groups[r].Count, 1 + recipe.subjects / 150);
     }
-    given += groups[r].count;
+    given += groups[r].Count;
   }
   // The rounding's surplus or shortfall, one subject at a time on the
   // largest group.
   while (given != recipe.subjects) {
     auto& largest =
         *std::max_element(groups.begin(), groups.end(),
-                          [](const auto& a, const auto& b) { return a.count < b.count; });
+                          [](const auto& a, const auto& b) { return a.Count < b.Count; });
     const std::int64_t step = given < recipe.subjects ? 1 : -1;
-    largest.count += step;
+    largest.Count += step;
     given += step;
   }
   return groups;
@@ -181,29 +181,29 @@ inline std::vector<ReportScoreGroup> SampleGroups(const SampleRecipe& recipe,
 
 inline void SampleReliability(ReportInput& in) {
   double n = 0, sum = 0, sum2 = 0, se2 = 0;
-  for (const ReportScoreGroup& g : in.score_groups) {
-    const double c = static_cast<double>(g.count);
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    const double c = static_cast<double>(g.Count);
     n += c;
-    sum += c * *g.measure;
-    sum2 += c * *g.measure * *g.measure;
-    se2 += c * *g.se * *g.se;
+    sum += c * *g.Measure;
+    sum2 += c * *g.Measure * *g.Measure;
+    se2 += c * *g.Se * *g.Se;
   }
   if (n < 2) return;
   const double var = (sum2 - sum * sum / n) / (n - 1);
   const double rel = (var - se2 / n) / var;
-  in.person_reliability = rel;
-  in.person_separation = std::sqrt(std::fmax(rel, 0) / (1 - rel));
-  in.item_reliability = 0.96;
-  in.item_separation = std::sqrt(0.96 / 0.04);
-  in.alpha = rel + 0.02;
+  in.PersonReliability = rel;
+  in.PersonSeparation = std::sqrt(std::fmax(rel, 0) / (1 - rel));
+  in.ItemReliability = 0.96;
+  in.ItemSeparation = std::sqrt(0.96 / 0.04);
+  in.Alpha = rel + 0.02;
 }
 
 inline ReportMoments SampleMoments(const std::vector<WeightedMeasure>& measures) {
   const MeasureMoments m = MomentsOf(measures);
   ReportMoments out;
-  out.count = static_cast<std::int64_t>(m.n);
-  if (m.n > 0) out.mean = m.mean, out.min = m.min, out.max = m.max;
-  if (m.n > 1) out.sd = m.sd;
+  out.Count = static_cast<std::int64_t>(m.N);
+  if (m.N > 0) out.Mean = m.Mean, out.Min = m.Min, out.Max = m.Max;
+  if (m.N > 1) out.Sd = m.Sd;
   return out;
 }
 
@@ -211,42 +211,42 @@ inline ReportMoments SampleMoments(const std::vector<WeightedMeasure>& measures)
 // as the run takes them.
 inline void SampleMomentsOf(ReportInput& in) {
   std::vector<WeightedMeasure> persons, items;
-  for (const ReportScoreGroup& g : in.score_groups) {
-    if (g.extreme == ReportExtreme::kNone && g.measure) {
-      persons.push_back({*g.measure, 0, static_cast<std::uint64_t>(g.count)});
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    if (g.Extreme == ReportExtreme::kNone && g.Measure) {
+      persons.push_back({*g.Measure, 0, static_cast<std::uint64_t>(g.Count)});
     }
   }
-  for (const ReportItem& item : in.items) {
-    if (item.status == ReportItemStatus::kEstimated && item.measure) {
-      items.push_back({*item.measure, 0, 1});
+  for (const ReportItem& item : in.Items) {
+    if (item.Status == ReportItemStatus::kEstimated && item.Measure) {
+      items.push_back({*item.Measure, 0, 1});
     }
   }
-  in.person_moments = SampleMoments(persons);
-  in.item_moments = SampleMoments(items);
+  in.PersonMoments = SampleMoments(persons);
+  in.ItemMoments = SampleMoments(items);
 }
 
 inline ReportInput MakeSample(const SampleRecipe& recipe) {
   ReportInput in;
-  in.language = recipe.language;
-  in.data_file = recipe.data_file;
-  in.date_time = "2026-12-23 10:30";
-  in.method = recipe.method;
-  in.valid_subjects = recipe.subjects;
-  in.all_wrong_subjects = recipe.set_aside_subjects / 2;
-  in.all_right_subjects = recipe.set_aside_subjects - recipe.set_aside_subjects / 2;
-  in.subjects_read = recipe.subjects + recipe.set_aside_subjects;
-  in.item_count = recipe.items;
-  in.items_set_aside = recipe.all_right_items + recipe.all_wrong_items;
-  in.items_left = recipe.items - in.items_set_aside;
+  in.Language = recipe.language;
+  in.DataFile = recipe.data_file;
+  in.DateTime = "2026-12-23 10:30";
+  in.Method = recipe.method;
+  in.ValidSubjects = recipe.subjects;
+  in.AllWrongSubjects = recipe.set_aside_subjects / 2;
+  in.AllRightSubjects = recipe.set_aside_subjects - recipe.set_aside_subjects / 2;
+  in.SubjectsRead = recipe.subjects + recipe.set_aside_subjects;
+  in.ItemCount = recipe.items;
+  in.ItemsSetAside = recipe.all_right_items + recipe.all_wrong_items;
+  in.ItemsLeft = recipe.items - in.ItemsSetAside;
   std::vector<double> left;
-  in.items = SampleItems(recipe, &left);
+  in.Items = SampleItems(recipe, &left);
   if (recipe.no_estimate) {
-    in.no_estimate_reason = recipe.language == 1
-                                ? "No PROX estimate: fewer than two items left in the analysis."
-                                : "Stima PROX impossibile: meno di due item rimasti nell'analisi.";
+    in.NoEstimateReason = recipe.language == Language::kEnglish
+                              ? "No PROX estimate: fewer than two items left in the analysis."
+                              : "Stima PROX impossibile: meno di due item rimasti nell'analisi.";
     return in;
   }
-  in.score_groups = SampleGroups(recipe, left);
+  in.ScoreGroups = SampleGroups(recipe, left);
   SampleReliability(in);
   SampleMomentsOf(in);
   return in;
@@ -255,10 +255,10 @@ inline ReportInput MakeSample(const SampleRecipe& recipe) {
 // The samples the browser harness renders and the unit tests check.
 inline std::vector<SampleRecipe> StandardSamples() {
   std::vector<SampleRecipe> s(11);
-  s[0] = {.name = "normal_en_5", .language = 1, .items = 5, .subjects = 30};
-  s[1] = {.name = "normal_it_5", .language = 0, .items = 5, .subjects = 30};
+  s[0] = {.name = "normal_en_5", .language = Language::kEnglish, .items = 5, .subjects = 30};
+  s[1] = {.name = "normal_it_5", .language = Language::kItalian, .items = 5, .subjects = 30};
   s[2] = {.name = "screened_en_20",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 20,
           .subjects = 400,
           .all_right_items = 2,
@@ -266,7 +266,7 @@ inline std::vector<SampleRecipe> StandardSamples() {
           .extremes = true,
           .set_aside_subjects = 9};
   s[3] = {.name = "screened_it_12",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 12,
           .subjects = 250,
           .all_right_items = 1,
@@ -276,39 +276,43 @@ inline std::vector<SampleRecipe> StandardSamples() {
           .set_aside_subjects = 4,
           .method = "CML"};
   s[4] = {.name = "no_estimate_en",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 8,
           .subjects = 30,
           .all_right_items = 4,
           .all_wrong_items = 3,
           .no_estimate = true};
   s[5] = {.name = "no_estimate_it",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 8,
           .subjects = 30,
           .all_right_items = 4,
           .all_wrong_items = 3,
           .no_estimate = true};
   s[6] = {.name = "items_200_en",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 200,
           .subjects = 5000,
           .all_right_items = 1,
           .extremes = true,
           .method = "CML"};
   s[7] = {.name = "large_1000_65535",
-          .language = 1,
+          .language = Language::kEnglish,
           .items = 1000,
           .subjects = 65535,
           .extremes = true};
   s[8] = {.name = "escaping_it",
-          .language = 0,
+          .language = Language::kItalian,
           .items = 6,
           .subjects = 40,
           .data_file = "prove <1> & \"due\" 'tre' \xC3\xA8 \xFF.dat"};
-  s[9] = {.name = "items_30_it", .language = 0, .items = 30, .subjects = 600, .extremes = true};
+  s[9] = {.name = "items_30_it",
+          .language = Language::kItalian,
+          .items = 30,
+          .subjects = 600,
+          .extremes = true};
   s[10] = {.name = "items_252_en",
-           .language = 1,
+           .language = Language::kEnglish,
            .items = 252,
            .subjects = 20000,
            .all_wrong_items = 2,
@@ -319,8 +323,8 @@ inline std::vector<SampleRecipe> StandardSamples() {
 
 inline std::int64_t SubjectsWithMeasure(const ReportInput& in) {
   std::int64_t total = 0;
-  for (const ReportScoreGroup& g : in.score_groups) {
-    if (g.measure && std::isfinite(*g.measure)) total += g.count;
+  for (const ReportScoreGroup& g : in.ScoreGroups) {
+    if (g.Measure && std::isfinite(*g.Measure)) total += g.Count;
   }
   return total;
 }

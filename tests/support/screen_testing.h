@@ -9,7 +9,7 @@
 namespace prox {
 
 inline void PrintTo(const Cell& cell, std::ostream* os) {
-  *os << "{char " << std::hex << int(cell.ch) << "h, attr " << int(cell.attr) << "h}" << std::dec;
+  *os << "{char " << std::hex << int(cell.Ch) << "h, attr " << int(cell.Attr) << "h}" << std::dec;
 }
 
 }  // namespace prox

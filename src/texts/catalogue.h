@@ -1,0 +1,218 @@
+// The catalogue: every text a user sees, in each language, in one place.
+// A translator finds all of one language in one file (italian.cpp,
+// english.cpp); this header gives the shape they fill in.
+//
+// Every text is UTF-8. Where a text goes to the console or the listing,
+// which speak code page 437, the caller converts it there (Utf8ToCp437);
+// each character of the classic texts has its code page 437 form, so the
+// bytes are the classic ones. A text with values in it marks their places
+// with {1}, {2}, ... (FillIn, texts/fill_in.h), so that a language may put
+// them in its own order.
+//
+// A text is a view of a string literal: it lives as long as the program.
+#ifndef PROX_TEXTS_CATALOGUE_H_
+#define PROX_TEXTS_CATALOGUE_H_
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "texts/language.h"
+
+namespace prox {
+
+// One line naming the program and its version, on the screen and in the
+// listing alike, the same in both languages.
+inline constexpr const char* TitleLine = "prox 1.0 - Rasch analysis by PROX";
+
+// The classic texts, in two numbered tables. Entry numbers are part of the
+// interface and start at 1; entry 0 is empty.
+//
+// RunMessages: the dialogue, the result headings, the notices.
+inline constexpr std::size_t kRunMessageCount = 13;
+// ScreeningMessages: the screening and pattern report.
+inline constexpr std::size_t kScreeningMessageCount = 8;
+
+enum RunMessage : std::size_t {
+  kPromptSubjects = 1,
+  kPromptItems = 2,
+  kPromptFile = 3,
+  kItemHeading = 4,
+  kScoreHeading = 5,
+  kMatrixTitle = 6,
+  kMissingData = 7,
+  kListingIsDataFile = 8,  // followed by the file name
+  kTooFewItems = 9,        // no estimate: fewer than two items left
+  kTooFewSubjects = 10,    // no estimate: fewer than two subjects scored
+  kSpreadTooWide = 11,     // no estimate: U x V reaches 8.3521
+  kNotFinite = 12,         // no estimate: a value overflowed
+  kNameNamesNoFile = 13,   // followed by the data file name
+};
+
+// Entries 4 and 5 belong to the report form for records without a subject
+// code, which this system does not read; no line uses them, and the entries
+// after them keep their numbers.
+enum ScreeningMessage : std::size_t {
+  kDeletedSubjects = 1,    // heading of the codes set aside
+  kAllWrongLabel = 2,      // before the codes of the subjects with every item wrong
+  kAllRightLabel = 3,      // before the codes of the subjects with every item right
+  kAllWrongCount = 4,      // after a count of all-wrong subjects (unused)
+  kAllRightCount = 5,      // after a count of all-right subjects (unused)
+  kSubjectsHeading = 6,    // heading of the codes column of the pattern table
+  kPatternTotalLabel = 7,  // before the number of patterns
+  kValidCasesLabel = 8,    // before the number of valid subjects
+};
+
+using RunMessageTable = std::array<std::string_view, kRunMessageCount + 1>;
+using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCount + 1>;
+
+// One line of --help for each option.
+struct OptionHelp {
+  std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, Summary, Method, Report,
+      Threads, Help, Version;
+};
+
+// The usage line, the usage errors and --help. {1} is the option as
+// written, in quotes; {2} the value refused.
+struct UsageTexts {
+  std::string_view Usage;  // the usage line's first word, before "prox [/E] ..."
+  std::string_view UnknownOption;
+  std::string_view MissingValue;
+  std::string_view UnexpectedValue;
+  std::string_view GivenTwice;
+  std::string_view BadValue;
+  std::string_view HelpIntro;  // the paragraph after the usage line, ending in "\n\n"
+  std::string_view HelpEnd;    // the line after the options, ending in "\n"
+  OptionHelp Options;
+};
+
+// The files of a run, as a clash names them ("the listing").
+struct FileNames {
+  std::string_view DataFile, Listing, ItemTable, PersonTable, Summary, Report;
+};
+
+// What the options add to a run: the warnings on the data, the clash of
+// two files, a bad token, and why CML gives no estimate.
+struct NoticeTexts {
+  std::string_view MissingRecords;  // {1} records missing
+  std::string_view ValuesRemain;
+  std::string_view OtherAnswers;  // {1} answers, {2} the first one's record
+  std::string_view RecordLines;   // {1} lines, {2} the first one's number
+  FileNames Files;
+  std::string_view SameFile;       // {1} and {2} files (FileNames), {3} the name
+  std::string_view NotANumber;     // {1} the token, {2} record, {3} where, {4} line
+  std::string_view SubjectCode;    // where: the subject code
+  std::string_view Answer;         // where: answer {1}
+  std::string_view CmlNoEstimate;  // {1} one of the reasons below
+  std::string_view CmlTooFewItems;
+  std::string_view CmlItemNoneRight;  // {1} the item
+  std::string_view CmlItemAllRight;   // {1} the item
+  std::string_view CmlNoFiniteMaximum;
+  std::string_view CmlNotConverged;
+  std::string_view CmlNotPositive;
+};
+
+// The words of the progress line (console/progress_line.h): its stages and
+// the word before an iteration's number.
+struct ProgressWords {
+  std::string_view Reading, Listing, CmlEstimates, ResultsFiles, Iteration;
+};
+
+// The HTML report: headings, labels, captions and the words inside the
+// pictures; each a plain text, escaped where it is written.
+struct ReportLabels {
+  const char* Title;
+  const char* DataFile;
+  const char* DateTime;
+  const char* Method;
+  const char* Subjects;
+  const char* SubjectsRead;
+  const char* ValidSubjects;
+  const char* AllWrong;
+  const char* AllRight;
+  const char* MissingRecords;
+  const char* Items;
+  const char* ItemsInFile;
+  const char* ItemsSetAside;
+  const char* ItemsLeft;
+  const char* Reliability;
+  const char* PersonReliability;
+  const char* PersonSeparation;
+  const char* ItemReliability;
+  const char* ItemSeparation;
+  const char* Alpha;
+  const char* NoEstimate;
+  const char* MapTitle;
+  const char* MapDesc;
+  const char* PersonsSide;
+  const char* ItemsSide;
+  const char* Logits;
+  const char* Item;
+  const char* ItemSetAside;
+  const char* ExtremeScore;
+  const char* MeanSd;
+  const char* NumbersInTable;
+  const char* SubjectsUnit;
+  const char* FitTitle;
+  const char* FitDesc;
+  const char* Difficulty;
+  const char* MeanSquare;
+  const char* Infit;
+  const char* Outfit;
+  const char* Band;
+  const char* FitNone;
+  const char* InfoTitle;
+  const char* InfoDesc;
+  const char* Ability;
+  const char* Information;
+  const char* Sem;
+  const char* PersonsReference;
+  const char* StatusEstimated;
+  const char* StatusNotEstimated;
+  const char* StatusAllRight;
+  const char* StatusAllWrong;
+  const char* Right;
+  const char* Valid;
+  const char* Measure;
+  const char* Se;
+  const char* InfitMsq;
+  const char* InfitZstd;
+  const char* OutfitMsq;
+  const char* OutfitZstd;
+  const char* Status;
+  const char* MisfitNote;
+  const char* PersonsTitle;
+  const char* Score;
+  const char* Count;
+  const char* Extreme;
+  const char* ExtremeLow;
+  const char* ExtremeHigh;
+  const char* Placed;
+  const char* MomentsSet;
+  const char* Mean;
+  const char* Sd;
+  const char* Minimum;
+  const char* Maximum;
+  const char* NotDrawn;
+  const char* MadeBy;
+};
+
+// Every text of one language.
+struct Catalogue {
+  RunMessageTable RunMessages;
+  ScreeningMessageTable ScreeningMessages;
+  UsageTexts Usage;
+  NoticeTexts Notices;
+  ProgressWords Progress;
+  ReportLabels Report;
+};
+
+extern const Catalogue ItalianTexts;  // italian.cpp
+extern const Catalogue EnglishTexts;  // english.cpp
+
+// The catalogue of the language.
+const Catalogue& CatalogueOf(Language language);
+
+}  // namespace prox
+
+#endif  // PROX_TEXTS_CATALOGUE_H_

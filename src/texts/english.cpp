@@ -1,0 +1,192 @@
+// Every English text of the program (UTF-8); the shape is in catalogue.h.
+#include "texts/catalogue.h"
+
+namespace prox {
+
+const Catalogue EnglishTexts = {
+    .RunMessages =
+        {
+            "",
+            "Subject number: ",
+            "Item number   : ",
+            "Input file    : ",
+            "Item  si    Delta  SE(delta)     X²  d.f.    p",
+            "Pattern   r    Beta  SE(beta)     X²  d.f.    p",
+            "Probability values P(+/v,i) below Rasch model",
+            "Missing data...",
+            "The listing would overwrite the data file: ",
+            "No PROX estimate: fewer than two items left in the analysis.",
+            "No PROX estimate: fewer than two subjects with neither all wrong nor all right on "
+            "the items left.",
+            "No PROX estimate: items and subjects too widely spread (U x V >= 8.3521).",
+            "No PROX estimate: estimates too large (expansion factors at their limit).",
+            "The name does not name a file: ",
+        },
+    .ScreeningMessages =
+        {
+            "",
+            "Code of deleted subjects:",
+            "All 0 :",
+            "All 1 :",
+            " subjects with all wrong scores",
+            " subjects with all right scores",
+            "Subjects",
+            "Pattern total: ",
+            "   Valid cases: ",
+        },
+    .Usage =
+        {
+            .Usage = "usage",
+            .UnknownOption = "unknown option {1}",
+            .MissingValue = "option {1} needs a value",
+            .UnexpectedValue = "option {1} takes no value",
+            .GivenTwice = "option {1} given twice",
+            .BadValue = "option {1} does not take the value '{2}'",
+            .HelpIntro =
+                "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
+                "for the number of subjects, the number of items and the data file, and writes\n"
+                "the listing (the data file's name with the extension LIS). /E: English texts.\n"
+                "\n",
+            .HelpEnd = "See man prox for the data format, the files and the exit codes.\n",
+            .Options =
+                {
+                    .Subjects = "number of subjects (the first question)",
+                    .Items = "number of items (the second question)",
+                    .Data = "data file (the third question)",
+                    .Listing = "name of the listing, instead of the one made from the data file's",
+                    .ItemTable = "item table (CSV)",
+                    .PersonTable = "person table (CSV)",
+                    .Summary = "summary (JSON)",
+                    .Method = "estimates of the results files (prox, or cml: conditional maximum "
+                              "likelihood)",
+                    .Report = "report with the item-person map (HTML)",
+                    .Threads = "at most N threads (1 to 64; the results do not change)",
+                    .Help = "this help",
+                    .Version = "the version",
+                },
+        },
+    .Notices =
+        {
+            .MissingRecords = "Warning: the data file ended before the last record: {1} "
+                              "record(s) missing, read as all wrong.",
+            .ValuesRemain = "Warning: values remain in the data file after the last record.",
+            .OtherAnswers =
+                "Warning: {1} answer(s) other than 0 and 1 read as right (the first: {2}).",
+            .RecordLines = "Warning: {1} line(s) of the data file do not hold a code and one "
+                           "answer per item (the first: line {2}).",
+            .Files =
+                {
+                    .DataFile = "the data file",
+                    .Listing = "the listing",
+                    .ItemTable = "the item table",
+                    .PersonTable = "the person table",
+                    .Summary = "the summary",
+                    .Report = "the report",
+                },
+            .SameFile = "{1} and {2} would be the same file: {3}",
+            .NotANumber = "Not a number: '{1}' (record {2}, {3}, line {4}).",
+            .SubjectCode = "subject code",
+            .Answer = "answer {1}",
+            .CmlNoEstimate = "CML: no estimate: {1}",
+            .CmlTooFewItems = "fewer than two items left.",
+            .CmlItemNoneRight =
+                "no subject with a score between the extremes answered item {1} right.",
+            .CmlItemAllRight =
+                "every subject with a score between the extremes answered item {1} right.",
+            .CmlNoFiniteMaximum = "the likelihood has no finite maximum (whoever is right on "
+                                  "some harder items is right on all the easier ones).",
+            .CmlNotConverged = "no convergence.",
+            .CmlNotPositive = "the information matrix is not positive definite.",
+        },
+    .Progress =
+        {
+            .Reading = "reading the data",
+            .Listing = "writing the listing",
+            .CmlEstimates = "CML estimates",
+            .ResultsFiles = "writing the results files",
+            .Iteration = "iteration",
+        },
+    .Report =
+        {
+            .Title = "Rasch analysis",
+            .DataFile = "Data file",
+            .DateTime = "Date and time",
+            .Method = "Method",
+            .Subjects = "Subjects",
+            .SubjectsRead = "Subjects read",
+            .ValidSubjects = "Valid subjects",
+            .AllWrong = "Set aside: all wrong",
+            .AllRight = "Set aside: all right",
+            .MissingRecords = "Missing records",
+            .Items = "Items",
+            .ItemsInFile = "Items in the file",
+            .ItemsSetAside = "Items set aside",
+            .ItemsLeft = "Items left",
+            .Reliability = "Reliability",
+            .PersonReliability = "Person reliability",
+            .PersonSeparation = "Person separation",
+            .ItemReliability = "Item reliability",
+            .ItemSeparation = "Item separation",
+            .Alpha = "Cronbach's alpha (KR-20)",
+            .NoEstimate = "No measures: the page shows the counts only.",
+            .MapTitle = "Item-person map",
+            .MapDesc = "Persons and items on one logit scale: on the left the histogram of the "
+                       "subjects' measures, on the right the items at their difficulties.",
+            .PersonsSide = "Persons",
+            .ItemsSide = "Items",
+            .Logits = "logits",
+            .Item = "item",
+            .ItemSetAside = "item set aside",
+            .ExtremeScore = "extreme score",
+            .MeanSd = "M mean, S one standard deviation",
+            .NumbersInTable = "item numbers in the table",
+            .SubjectsUnit = "subjects",
+            .FitTitle = "Item fit",
+            .FitDesc = "Infit and outfit mean squares of each item against its difficulty; the "
+                       "band 0.7–1.3 is shaded and items outside it carry their number.",
+            .Difficulty = "Difficulty (logits)",
+            .MeanSquare = "Mean square",
+            .Infit = "infit",
+            .Outfit = "outfit",
+            .Band = "band 0.7–1.3",
+            .FitNone = "No item has fit statistics.",
+            .InfoTitle = "Test information",
+            .InfoDesc = "Test information I(θ) = Σ P(1−P) over the items left and the standard "
+                        "error of measurement 1/√I, with the subjects' distribution for "
+                        "reference.",
+            .Ability = "Ability θ (logits)",
+            .Information = "Information",
+            .Sem = "Standard error (logits)",
+            .PersonsReference = "subjects (reference)",
+            .StatusEstimated = "estimated",
+            .StatusNotEstimated = "not estimated",
+            .StatusAllRight = "set aside: all right",
+            .StatusAllWrong = "set aside: all wrong",
+            .Right = "Right",
+            .Valid = "Valid",
+            .Measure = "Measure",
+            .Se = "SE",
+            .InfitMsq = "Infit MSQ",
+            .InfitZstd = "Infit ZSTD",
+            .OutfitMsq = "Outfit MSQ",
+            .OutfitZstd = "Outfit ZSTD",
+            .Status = "Status",
+            .MisfitNote = "Items in bold have an infit or outfit outside the band 0.7–1.3.",
+            .PersonsTitle = "Persons",
+            .Score = "Score",
+            .Count = "Subjects",
+            .Extreme = "Extreme",
+            .ExtremeLow = "lowest",
+            .ExtremeHigh = "highest",
+            .Placed = "Subjects on the map",
+            .MomentsSet = "Subjects measured, not extreme (mean and SD)",
+            .Mean = "Mean",
+            .Sd = "Standard deviation",
+            .Minimum = "Lowest",
+            .Maximum = "Highest",
+            .NotDrawn = "Subjects without a measure",
+            .MadeBy = "Written by prox",
+        },
+};
+
+}  // namespace prox

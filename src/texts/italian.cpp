@@ -1,0 +1,194 @@
+// Every Italian text of the program (UTF-8); the shape is in catalogue.h.
+#include "texts/catalogue.h"
+
+namespace prox {
+
+const Catalogue ItalianTexts = {
+    .RunMessages =
+        {
+            "",
+            "Numero di soggetti: ",
+            "Numero di item    : ",
+            "Nome del file dati: ",
+            "Item  si    Delta  SE(delta)     X²  g.l.    p",
+            "Pattern   r    Beta  SE(beta)     X²  g.l.    p",
+            "Valori di probabilità P(+/v,i) secondo il modello di Rasch",
+            "Dati insufficienti...",
+            "Il listato sovrascriverebbe il file dati: ",
+            "Stima PROX impossibile: meno di due item rimasti nell'analisi.",
+            "Stima PROX impossibile: meno di due soggetti con risposte né tutte errate né tutte "
+            "esatte sugli item rimasti.",
+            "Stima PROX impossibile: item e soggetti troppo dispersi (U x V >= 8.3521).",
+            "Stima PROX impossibile: stime troppo grandi (fattori di espansione al limite).",
+            "Il nome non indica alcun file: ",
+        },
+    .ScreeningMessages =
+        {
+            "",
+            "Codice dei soggetti eliminati:",
+            "Tutti 0 :",
+            "Tutti 1 :",
+            " soggetti hanno sbagliato tutti gli item",
+            " soggetti hanno risposto a tutti gli item",
+            "Soggetti",
+            "Totale dei Pattern: ",
+            "   Numero soggetti validi: ",
+        },
+    .Usage =
+        {
+            .Usage = "uso",
+            .UnknownOption = "opzione sconosciuta {1}",
+            .MissingValue = "l'opzione {1} richiede un valore",
+            .UnexpectedValue = "l'opzione {1} non accetta un valore",
+            .GivenTwice = "opzione {1} data due volte",
+            .BadValue = "l'opzione {1} non accetta il valore '{2}'",
+            .HelpIntro =
+                "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
+                "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
+                "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n"
+                "\n",
+            .HelpEnd = "Vedere man prox per il formato dei dati, i file e i codici di uscita.\n",
+            .Options =
+                {
+                    .Subjects = "numero dei soggetti (la prima domanda)",
+                    .Items = "numero degli item (la seconda domanda)",
+                    .Data = "file dei dati (la terza domanda)",
+                    .Listing = "nome del listato, al posto di quello derivato dal file dei dati",
+                    .ItemTable = "tabella degli item (CSV)",
+                    .PersonTable = "tabella dei soggetti (CSV)",
+                    .Summary = "riepilogo (JSON)",
+                    .Method = "stime dei file dei risultati (prox, o cml: massima verosimiglianza "
+                              "condizionata)",
+                    .Report = "rapporto con la mappa item-persone (HTML)",
+                    .Threads = "al massimo N thread (da 1 a 64; i risultati non cambiano)",
+                    .Help = "questo aiuto",
+                    .Version = "la versione",
+                },
+        },
+    .Notices =
+        {
+            .MissingRecords = "Attenzione: il file dei dati finisce prima dell'ultimo record: "
+                              "{1} record mancanti, letti come tutti errati.",
+            .ValuesRemain = "Attenzione: nel file dei dati restano valori dopo l'ultimo record.",
+            .OtherAnswers =
+                "Attenzione: {1} risposte diverse da 0 e 1 lette come esatte (la prima: {2}).",
+            .RecordLines = "Attenzione: {1} righe del file dei dati non hanno un codice e una "
+                           "risposta per item (la prima: riga {2}).",
+            .Files =
+                {
+                    .DataFile = "il file dei dati",
+                    .Listing = "il listato",
+                    .ItemTable = "la tabella degli item",
+                    .PersonTable = "la tabella dei soggetti",
+                    .Summary = "il riepilogo",
+                    .Report = "il rapporto",
+                },
+            .SameFile = "{1} e {2} sarebbero lo stesso file: {3}",
+            .NotANumber = "Non è un numero: '{1}' (record {2}, {3}, riga {4}).",
+            .SubjectCode = "codice del soggetto",
+            .Answer = "risposta {1}",
+            .CmlNoEstimate = "CML: nessuna stima: {1}",
+            .CmlTooFewItems = "restano meno di due item.",
+            .CmlItemNoneRight = "nessun soggetto con un punteggio fra gli estremi ha risposto "
+                                "esattamente all'item {1}.",
+            .CmlItemAllRight = "tutti i soggetti con un punteggio fra gli estremi hanno risposto "
+                               "esattamente all'item {1}.",
+            .CmlNoFiniteMaximum = "la verosimiglianza non ha un massimo finito (chi risponde "
+                                  "esattamente ad alcuni item difficili risponde esattamente a "
+                                  "tutti i facili).",
+            .CmlNotConverged = "nessuna convergenza.",
+            .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+        },
+    .Progress =
+        {
+            .Reading = "lettura dei dati",
+            .Listing = "scrittura del listato",
+            .CmlEstimates = "stime CML",
+            .ResultsFiles = "scrittura dei file dei risultati",
+            .Iteration = "iterazione",
+        },
+    .Report =
+        {
+            .Title = "Analisi di Rasch",
+            .DataFile = "File dei dati",
+            .DateTime = "Data e ora",
+            .Method = "Metodo",
+            .Subjects = "Soggetti",
+            .SubjectsRead = "Soggetti letti",
+            .ValidSubjects = "Soggetti validi",
+            .AllWrong = "Esclusi: tutte errate",
+            .AllRight = "Esclusi: tutte esatte",
+            .MissingRecords = "Record mancanti",
+            .Items = "Item",
+            .ItemsInFile = "Item nel file",
+            .ItemsSetAside = "Item esclusi",
+            .ItemsLeft = "Item rimasti",
+            .Reliability = "Attendibilità",
+            .PersonReliability = "Attendibilità delle persone",
+            .PersonSeparation = "Separazione delle persone",
+            .ItemReliability = "Attendibilità degli item",
+            .ItemSeparation = "Separazione degli item",
+            .Alpha = "Alfa di Cronbach (KR-20)",
+            .NoEstimate = "Nessuna misura: la pagina mostra solo i conteggi.",
+            .MapTitle = "Mappa item-persone",
+            .MapDesc = "Persone e item sulla stessa scala in logit: a sinistra l'istogramma delle "
+                       "misure dei soggetti, a destra gli item alla loro difficoltà.",
+            .PersonsSide = "Persone",
+            .ItemsSide = "Item",
+            .Logits = "logit",
+            .Item = "item",
+            .ItemSetAside = "item escluso",
+            .ExtremeScore = "punteggio estremo",
+            .MeanSd = "M media, S una deviazione standard",
+            .NumbersInTable = "numeri degli item nella tabella",
+            .SubjectsUnit = "soggetti",
+            .FitTitle = "Adattamento degli item",
+            .FitDesc = "Media dei quadrati infit e outfit di ogni item contro la sua difficoltà; "
+                       "la fascia 0.7–1.3 è evidenziata e gli item fuori fascia hanno il loro "
+                       "numero.",
+            .Difficulty = "Difficoltà (logit)",
+            .MeanSquare = "Media dei quadrati",
+            .Infit = "infit",
+            .Outfit = "outfit",
+            .Band = "fascia 0.7–1.3",
+            .FitNone = "Nessun item con indici di adattamento.",
+            .InfoTitle = "Informazione del test",
+            .InfoDesc = "Informazione del test I(θ) = Σ P(1−P) sugli item rimasti ed errore "
+                        "standard di misura 1/√I, con la distribuzione dei soggetti per "
+                        "riferimento.",
+            .Ability = "Abilità θ (logit)",
+            .Information = "Informazione",
+            .Sem = "Errore standard (logit)",
+            .PersonsReference = "soggetti (riferimento)",
+            .StatusEstimated = "stimato",
+            .StatusNotEstimated = "non stimato",
+            .StatusAllRight = "escluso: tutte esatte",
+            .StatusAllWrong = "escluso: tutte errate",
+            .Right = "Esatte",
+            .Valid = "Validi",
+            .Measure = "Misura",
+            .Se = "ES",
+            .InfitMsq = "Infit MQ",
+            .InfitZstd = "Infit ZSTD",
+            .OutfitMsq = "Outfit MQ",
+            .OutfitZstd = "Outfit ZSTD",
+            .Status = "Stato",
+            .MisfitNote = "In grassetto gli item con infit o outfit fuori dalla fascia 0.7–1.3.",
+            .PersonsTitle = "Persone",
+            .Score = "Punteggio",
+            .Count = "Soggetti",
+            .Extreme = "Estremo",
+            .ExtremeLow = "minimo",
+            .ExtremeHigh = "massimo",
+            .Placed = "Soggetti sulla mappa",
+            .MomentsSet = "Soggetti con misura, non estremi (media e DS)",
+            .Mean = "Media",
+            .Sd = "Deviazione standard",
+            .Minimum = "Minimo",
+            .Maximum = "Massimo",
+            .NotDrawn = "Soggetti senza misura",
+            .MadeBy = "Scritto da prox",
+        },
+};
+
+}  // namespace prox
