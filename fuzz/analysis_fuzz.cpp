@@ -20,6 +20,7 @@
 
 #include "base/memory_budget.h"
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   prox::Workers workers(2);
   prox::MemoryBudget memory;
   prox::testing::FixedClock clock(0);
-  const prox::RunEnvironment env{files.fs(), workers, memory, clock};
+  prox::NoProgress meter;
+  const prox::RunEnvironment env{files.fs(), workers, memory, clock, meter};
   prox::ListingFile listing;
   int status = prox::kExitSuccess;
   bool complete = true;

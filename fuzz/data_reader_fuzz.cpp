@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "driver/messages.h"
 #include "patterns/read_responses.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool complete = true;
   try {
     set = prox::ReadResponses(files.fs(), workers, files.data_path(), subjects, items);
-    prox::WriteScreeningReport(workers, set, prox::ScreeningTextsOf(messages), listing);
+    prox::NoProgress meter;
+    prox::WriteScreeningReport(workers, meter, set, prox::ScreeningTextsOf(messages), listing);
     listing.Close();
   } catch (const prox::RuntimeError& e) {
     if (e.number() != prox::kInvalidNumericFormat) std::abort();

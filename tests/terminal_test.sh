@@ -341,6 +341,28 @@ expect_end 0
 grep -q $'\e' "$DIR/out.txt" && fail "escape sequences in the output file"
 grep -qx "Missing data..." "$DIR/out.txt" || fail "no notice line in the output file"
 
+# --- A long run with options: one progress line on standard error, erased ----
+# 30000 subjects by 800 items on one thread, CML: a second or so, past the
+# half second before the line first shows. Everything the pane is sent is
+# logged, so the line's drawing and erasing show even where it was brief.
+mkdir -p "$WORK/progress"
+awk 'BEGIN { srand(5); for (v = 1; v <= 30000; v++) { printf "%d", v; a = rand() * 4 - 2
+  for (j = 1; j <= 800; j++) printf " %d", rand() < 1 / (1 + exp(-2 + 4 * j / 800 - a)); print "" } }' \
+  >"$WORK/progress/m.dat"
+start progress 25 sh -c "'$PROX' /E --threads 1 --subjects 30000 --items 800 --data m.dat \
+  --method cml --item-table i.csv >out.txt </dev/null; '$PROX' /E --threads 1 \
+  --subjects 30000 --items 800 --data m.dat --method cml --item-table i.csv >quiet.txt 2>quiet.err"
+tm pipe-pane -t "$CASE" -o "cat >>'$DIR/tty.log'"
+expect_end 0
+grep -qa 'prox: ' "$DIR/tty.log" || fail "no progress line at the terminal"
+log=$(tr -d '\000' <"$DIR/tty.log")
+case "$log" in
+  *$'\r\e[K') ;;
+  *) fail "the progress line was not erased at the end" ;;
+esac
+grep -q 'prox: ' "$DIR/quiet.err" && fail "a progress line in a pipe"
+screen_text | grep -q 'prox: ' && fail "the progress line stayed on the screen"
+
 if [ $FAILURES -ne 0 ]; then
   echo "$FAILURES terminal check(s) failed"
   exit 1

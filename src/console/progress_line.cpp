@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kEraseLine = "\r\x1b[K";
 
-const std::string& StageName(const ProgressTexts& texts, ProgressStage stage) {
+std::string_view StageName(const ProgressWords& texts, ProgressStage stage) {
   switch (stage) {
     case ProgressStage::kReading: return texts.Reading;
     case ProgressStage::kListing: return texts.Listing;
@@ -19,10 +19,10 @@ const std::string& StageName(const ProgressTexts& texts, ProgressStage stage) {
 
 }  // namespace
 
-std::string ProgressText(const ProgressTexts& texts, ProgressStage stage, std::uint64_t done,
+std::string ProgressText(const ProgressWords& texts, ProgressStage stage, std::uint64_t done,
                          std::uint64_t total) {
-  std::string text = "prox: " + StageName(texts, stage);
-  if (total == 0) return text + ", " + texts.Iteration + " " + std::to_string(done);
+  std::string text = "prox: " + std::string(StageName(texts, stage));
+  if (total == 0) return text + ", " + std::string(texts.Iteration) + " " + std::to_string(done);
   const std::uint64_t percent =
       done >= total
           ? 100
@@ -31,11 +31,8 @@ std::string ProgressText(const ProgressTexts& texts, ProgressStage stage, std::u
   return text + std::string(5 - number.size(), ' ') + number + "%";
 }
 
-ProgressLine::ProgressLine(ProgressTexts texts, Sink write, Clock& clock)
-    : texts_(std::move(texts)),
-      write_(std::move(write)),
-      clock_(clock),
-      start_ms_(clock.MonotonicMs()) {}
+ProgressLine::ProgressLine(const ProgressWords& texts, Sink write, Clock& clock)
+    : texts_(texts), write_(std::move(write)), clock_(clock), start_ms_(clock.MonotonicMs()) {}
 
 ProgressLine::~ProgressLine() { Erase(); }
 

@@ -16,27 +16,21 @@
 #include <mutex>
 #include <string>
 
-#include "base/progress.h"
+#include "base/progress_meter.h"
+#include "console/console.h"
 #include "system/clock.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 
-// The words of the line, in the run's language (UTF-8).
-struct ProgressTexts {
-  std::string Reading;       // "reading the data"
-  std::string Listing;       // "writing the listing"
-  std::string CmlEstimates;  // "CML estimates"
-  std::string ResultsFiles;  // "writing the results files"
-  std::string Iteration;     // "iteration"
-};
-
-// The line's text for a report: "prox: reading the data  43%", or with no
-// total "prox: CML estimates, iteration 12". A share is rounded down, so
-// 100% shows only when done == total.
-std::string ProgressText(const ProgressTexts& texts, ProgressStage stage, std::uint64_t done,
+// The line's text for a report, in the words of the run's language (the
+// catalogue's, UTF-8): "prox: reading the data  43%", or with no total
+// "prox: CML estimates, iteration 12". A share is rounded down, so 100%
+// shows only when done == total.
+std::string ProgressText(const ProgressWords& texts, ProgressStage stage, std::uint64_t done,
                          std::uint64_t total);
 
-class ProgressLine final : public Progress {
+class ProgressLine final : public ProgressMeter {
  public:
   static constexpr std::uint64_t kFirstShownMs = 500;
   static constexpr std::uint64_t kRedrawMs = 100;
@@ -45,7 +39,7 @@ class ProgressLine final : public Progress {
   // rule); the run's start is the clock's monotonic reading now. The clock
   // must outlive the line.
   using Sink = std::function<void(const std::string& bytes)>;
-  ProgressLine(ProgressTexts texts, Sink write, Clock& clock);
+  ProgressLine(const ProgressWords& texts, Sink write, Clock& clock);
   // Erases the line.
   ~ProgressLine() override;
   ProgressLine(const ProgressLine&) = delete;
@@ -54,16 +48,43 @@ class ProgressLine final : public Progress {
   void Report(ProgressStage stage, std::uint64_t done, std::uint64_t total) override;
   // Takes the line off the terminal, when it is shown; a later report draws
   // it again. Called before anything else is written to the terminal.
-  void Erase();
+  void Erase() override;
 
  private:
-  ProgressTexts texts_;
+  ProgressWords texts_;
   Sink write_;
   Clock& clock_;
   std::mutex mutex_;
   std::uint64_t start_ms_;
   std::uint64_t drawn_ms_ = 0;
   bool shown_ = false;
+};
+
+// A console that takes the meter's line off the terminal before each of its
+// writes and reads, so that the progress line never mixes with the
+// dialogue or the run's last lines. Both are borrowed.
+class ErasingConsole final : public Console {
+ public:
+  ErasingConsole(Console& console, ProgressMeter& meter) : console_(console), meter_(meter) {}
+
+  void Write(std::string_view cp437) override {
+    meter_.Erase();
+    console_.Write(cp437);
+  }
+  std::optional<std::string> ReadLine() override {
+    meter_.Erase();
+    return console_.ReadLine();
+  }
+  void ClearScreen() override {
+    meter_.Erase();
+    console_.ClearScreen();
+  }
+  void DialogueOver() override { console_.DialogueOver(); }
+  Screen* screen() override { return console_.screen(); }
+
+ private:
+  Console& console_;
+  ProgressMeter& meter_;
 };
 
 }  // namespace prox

@@ -11,7 +11,7 @@
 namespace prox {
 namespace {
 
-const ProgressTexts kTexts = {"reading the data", "writing the listing", "CML estimates",
+const ProgressWords kTexts = {"reading the data", "writing the listing", "CML estimates",
                               "writing the results files", "iteration"};
 
 TEST(ProgressTextTest, ShareOrCount) {

@@ -203,4 +203,10 @@ std::string HelpText(Language language) {
   return text;
 }
 
+bool ChangesTheRun(const CommandLine& options) {
+  return options.Subjects || options.Items || options.Data || options.Listing ||
+         options.ItemTable || options.PersonTable || options.Summary || options.Method ||
+         options.Report;
+}
+
 }  // namespace prox

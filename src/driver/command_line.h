@@ -62,6 +62,11 @@ struct CommandLine {
   std::optional<UsageError> Error;  // the first usage error found, if any
 };
 
+// Whether the command line holds an option that changes what a run does
+// (all but --threads, --help and --version): the run then says more than
+// the classic one (warnings, the progress of long stages).
+bool ChangesTheRun(const CommandLine& options);
+
 // The arguments after the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 CommandLine ParseCommandLine(int argc, const char* const* argv);

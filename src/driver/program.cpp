@@ -14,6 +14,7 @@
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "console/plain_console.h"
+#include "console/progress_line.h"
 #include "console/terminal.h"
 #include "console/terminal_console.h"
 #include "driver/command_line.h"
@@ -29,6 +30,7 @@
 #include "system/signals.h"
 #include "system/standard_streams.h"
 #include "system/write_all.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -62,6 +64,15 @@ std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
                                            session->raw());
 }
 
+// With options that change the run, a run whose standard error is a
+// terminal shows the progress of its long stages there; nothing otherwise.
+std::unique_ptr<ProgressMeter> MeterFor(const CommandLine& options, Clock& clock) {
+  if (!ChangesTheRun(options) || !::isatty(STDERR_FILENO)) return std::make_unique<NoProgress>();
+  return std::make_unique<ProgressLine>(
+      CatalogueOf(options.Language).Progress,
+      [](const std::string& bytes) { WriteAll(STDERR_FILENO, bytes); }, clock);
+}
+
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
@@ -85,7 +96,10 @@ int ProgramMain(int argc, const char* const* argv) {
   MemoryBudget memory(MachineMemory());
   SystemClock clock;
   std::optional<TerminalSession> session;
-  const std::unique_ptr<Console> console = OpenConsole(session);
+  const std::unique_ptr<Console> terminal = OpenConsole(session);
+  const std::unique_ptr<ProgressMeter> meter = MeterFor(options, clock);
+  ErasingConsole shown(*terminal, *meter);
+  Console* const console = &shown;
   PopUpMessaggi popup(*console, clock);
   if (popup.status() != kToolkitOk) {
     console->WriteLine("Errore: PopUpMessaggi: " + NumToStr(popup.status()));
@@ -93,7 +107,7 @@ int ProgramMain(int argc, const char* const* argv) {
   }
   Messages messages;
   PosixFileSystem fs;  // before the listing, which is put in place through it
-  const RunEnvironment env{fs, workers, memory, clock};
+  const RunEnvironment env{fs, workers, memory, clock, *meter};
   ListingFile listing;
   try {
     console->ClearScreen();

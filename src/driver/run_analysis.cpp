@@ -11,17 +11,6 @@
 
 namespace prox {
 
-namespace {
-
-// Whether the command line holds an option that changes what a run does.
-bool Extended(const CommandLine& options) {
-  return options.Subjects || options.Items || options.Data || options.Listing ||
-         options.ItemTable || options.PersonTable || options.Summary || options.Method ||
-         options.Report;
-}
-
-}  // namespace
-
 int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages,
                 ListingFile& listing, const RunEnvironment& env, const CommandLine& options) {
   FileSystem& fs = env.Files;
@@ -53,7 +42,7 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.SummaryPath = options.Summary;
   files.ReportPath = options.Report;
   return RunSteps(parameters, files, messages, console, listing, env,
-                  {.Extended = Extended(options),
+                  {.Extended = ChangesTheRun(options),
                    .Language = options.Language,
                    .Cml = options.Method == "cml"});
 }

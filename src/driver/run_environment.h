@@ -1,5 +1,6 @@
 // What a run works with besides its parameters: the file system, the
-// worker threads, the memory budget and the clock. The program makes one at
+// worker threads, the memory budget, the clock and the progress meter that
+// long stages report to. The program makes one at
 // start-up (driver/program.cpp) from --threads and the machine's memory and
 // hands it down; a test or the fuzz target makes its own, with a fake file
 // system, a pool of the threads it wants, a small budget or a fixed clock.
@@ -13,6 +14,7 @@ namespace prox {
 class Clock;
 class FileSystem;
 class MemoryBudget;
+class ProgressMeter;
 class Workers;
 
 struct RunEnvironment {
@@ -20,6 +22,7 @@ struct RunEnvironment {
   Workers& Threads;
   MemoryBudget& Memory;
   Clock& Time;
+  ProgressMeter& Meter;
 };
 
 }  // namespace prox

@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "console/console.h"
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
@@ -112,7 +113,7 @@ std::optional<CmlMethod> CmlOf(const RunEnvironment& env, const PatternSet& patt
                                const Analysis& analysis, const RunOptions& options) {
   if (!options.Cml) return std::nullopt;
   return EstimateCmlMethod(
-      env.Threads, env.Memory, patterns,
+      env.Threads, env.Memory, env.Meter, patterns,
       analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, patterns));
 }
 
@@ -194,8 +195,15 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
                  HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
 }
 
+// The results files asked for, told to the meter one by one.
 void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   const RunEnvironment& env = run.Env;
+  const RunFiles& files = run.Files;
+  const std::uint64_t asked = (files.ItemTablePath ? 1 : 0) + (files.PersonTablePath ? 1 : 0) +
+                              (files.SummaryPath ? 1 : 0) + (files.ReportPath ? 1 : 0);
+  std::uint64_t written = 0;
+  const auto told = [&] { env.Meter.Report(ProgressStage::kResultsFiles, written++, asked); };
+  told();
   const ItemScreening screening =
       analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, run.Patterns);
   std::optional<MethodEstimates> estimates;
@@ -211,18 +219,22 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
-  const RunFiles& files = run.Files;
   if (files.ItemTablePath) {
     WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
                WriteItemTableCsv);
+    told();
   }
   if (files.PersonTablePath) {
     WriteTable(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite, input,
                [&](const ResultsInput& in, WholeFile& file) {
                  WritePersonTableCsv(env.Threads, env.Memory, in, file);
                });
+    told();
   }
-  if (files.SummaryPath) WriteSummary(run, input);
+  if (files.SummaryPath) {
+    WriteSummary(run, input);
+    told();
+  }
   if (files.ReportPath) WriteReport(run, input);
 }
 
@@ -244,9 +256,11 @@ PatternSet ReadData(const RunParameters& parameters, const RunFiles& files,
   FileSystem& fs = env.Files;
   try {
     // The lines are looked at only when the run can say something of them.
-    return ReadResponses(
-        fs, env.Threads, files.DataFilePath, parameters.SubjectCount, parameters.ItemCount,
-        {.Subjects = files.PersonTablePath.has_value(), .RecordLines = options.Extended});
+    return ReadResponses(fs, env.Threads, files.DataFilePath, parameters.SubjectCount,
+                         parameters.ItemCount,
+                         {.Subjects = files.PersonTablePath.has_value(),
+                          .RecordLines = options.Extended,
+                          .Meter = &env.Meter});
   } catch (const RuntimeError& error) {
     if (!options.Extended || error.number() != kInvalidNumericFormat) throw;
     const std::optional<BadToken> token =
@@ -274,7 +288,9 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   Analysis analysis;
   env.Threads.Alongside(
       patterns.PatternList.size() * std::size_t{patterns.ItemCount},
-      [&] { WriteScreeningReport(env.Threads, patterns, ScreeningTextsOf(messages), listing); },
+      [&] {
+        WriteScreeningReport(env.Threads, env.Meter, patterns, ScreeningTextsOf(messages), listing);
+      },
       [&] { analysis = Analyse(env, patterns); });
   const std::string_view notice =
       analysis.Reason ? std::string_view(messages.RunMessages[MessageFor(*analysis.Reason)]) : "";

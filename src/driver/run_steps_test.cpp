@@ -9,6 +9,7 @@
 
 #include "base/memory_budget.h"
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "driver/messages.h"
 #include "driver/run_environment.h"
@@ -82,7 +83,8 @@ std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
   Workers workers(2);
   MemoryBudget memory;
   testing::FixedClock clock(0);
-  const RunEnvironment env{fs, workers, memory, clock};
+  NoProgress meter;
+  const RunEnvironment env{fs, workers, memory, clock, meter};
   try {
     RunSteps(parameters, files, messages, console, listing, env,
              {.Extended = true, .Language = Language::kEnglish});

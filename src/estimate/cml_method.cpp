@@ -240,9 +240,10 @@ struct GroupInformation {
 
 // The fits of the test. The groups start from `start`, the whole's
 // estimates, near their own; with `information` there, from it.
-AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreening& screening,
-                     const TestSplit& split, const CmlEstimate& whole,
-                     std::span<const double> start, std::optional<GroupInformation> information) {
+AndersenTest FitTest(Workers& workers, ProgressMeter& meter, const PatternSet& set,
+                     const ItemScreening& screening, const TestSplit& split,
+                     const CmlEstimate& whole, std::span<const double> start,
+                     std::optional<GroupInformation> information) {
   AndersenTest t = split.test;
   if (t.ItemsKept < 2) {
     t.NoEstimate = CmlNoEstimate::kTooFewItems;
@@ -256,8 +257,10 @@ AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreenin
   const std::vector<double> kept_start = StartOf(set, screening, items, start);
   const auto fit = [&](const Statistics& s, const InGroup& in_group,
                        std::vector<double>* start_information) {
-    const CmlOptions options{
-        .StandardErrors = false, .Start = kept_start, .StartInformation = start_information};
+    const CmlOptions options{.StandardErrors = false,
+                             .Start = kept_start,
+                             .StartInformation = start_information,
+                             .Meter = &meter};
     if (t.ItemsLeftOut.empty()) return EstimateCml(workers, s.totals, s.counts, options);
     const Statistics subset = StatisticsOf(set, screening, items, in_group);
     return EstimateCml(workers, subset.totals, subset.counts, options);
@@ -288,8 +291,8 @@ AndersenTest FitTest(Workers& workers, const PatternSet& set, const ItemScreenin
 // the test keeps every item that is the sum of its groups' there, which
 // also start the groups' fits: each group's costs about its share of the
 // scores, so the two together cost one of the whole's.
-CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const PatternSet& set,
-                            const ItemScreening& screening) {
+CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
+                            const PatternSet& set, const ItemScreening& screening) {
   // At most four k x k matrices at once: the two groups' information with
   // the whole's (their sum, which becomes its factor), or with a group's
   // factor, the matrix being computed and its rows of terms.
@@ -299,7 +302,7 @@ CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const Patter
   const ItemSubset items = SubsetOf(screening.ActiveItems);
   const Statistics whole = WholeStatistics(set, screening, ScoreCounts(set, screening));
   const CmlEstimate fit =
-      EstimateCml(workers, whole.totals, whole.counts, {.StandardErrors = false});
+      EstimateCml(workers, whole.totals, whole.counts, {.StandardErrors = false, .Meter = &meter});
   if (fit.NoEstimate != CmlNoEstimate::kNone) {
     m.Whole = fit;
     const bool names_item = fit.NoEstimate == CmlNoEstimate::kItemNoneRight ||
@@ -327,7 +330,7 @@ CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const Patter
   if (m.Whole.NoEstimate != CmlNoEstimate::kNone) return m;
   m.Estimates = EstimatesOf(workers, set, screening, m.Whole);
   m.LikelihoodRatio =
-      FitTest(workers, set, screening, split, m.Whole, fit.Difficulty, std::move(groups));
+      FitTest(workers, meter, set, screening, split, m.Whole, fit.Difficulty, std::move(groups));
   return m;
 }
 

@@ -28,6 +28,8 @@
 
 namespace prox {
 
+class ProgressMeter;
+
 class MemoryBudget;
 class Workers;
 
@@ -58,8 +60,9 @@ struct CmlMethod {
 // charges them to the memory budget first: run-time error 203 when the
 // machine has no room for them.
 // REQUIRES: `screening` belongs to `set`.
-CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, const PatternSet& set,
-                            const ItemScreening& screening);
+// Each fit's iterations are told to `meter`.
+CmlMethod EstimateCmlMethod(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
+                            const PatternSet& set, const ItemScreening& screening);
 
 }  // namespace prox
 

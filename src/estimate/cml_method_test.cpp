@@ -7,6 +7,7 @@
 
 #include "base/memory_budget.h"
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "estimate/person_measures.h"
 #include "support/hand_built.h"
@@ -22,9 +23,10 @@ using testing::PatternSetOf;
 // occur 1, 3, 2, 1 times.
 TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
   MemoryBudget memory;
+  NoProgress meter;
   Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);
-  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, meter, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.Estimates);
   const std::vector<std::uint32_t> totals = {3, 2, 2}, counts = {1, 3, 2, 1};
   const CmlEstimate want = EstimateCml(workers, totals, counts);
@@ -54,9 +56,10 @@ TEST(CmlMethodTest, EstimatesFromTheStatisticsOfTheItemsLeft) {
 // and 1, 1 in the high group.
 TEST(CmlMethodTest, AndersenTestLeavesOutAnItemAGroupHasAllWrong) {
   MemoryBudget memory;
+  NoProgress meter;
   Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);
-  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, meter, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.LikelihoodRatio);
   const AndersenTest& t = *m.LikelihoodRatio;
   EXPECT_EQ(t.Median, 1);
@@ -81,12 +84,13 @@ TEST(CmlMethodTest, AndersenTestLeavesOutAnItemAGroupHasAllWrong) {
 // score 3, right on every item, and no item is left for the test.
 TEST(CmlMethodTest, SubjectsSetAsideCountInTheSplit) {
   MemoryBudget memory;
+  NoProgress meter;
   Workers workers(8);
   PatternSet set = PatternSetOf(5, kScreenedRows);
   set.SubjectCount += 3;
   set.AllRightCodes = " 8 9 10";
   set.AllRightCount = 3;
-  const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
+  const CmlMethod m = EstimateCmlMethod(workers, memory, meter, set, ScreenItems(workers, set));
   ASSERT_TRUE(m.LikelihoodRatio);
   EXPECT_EQ(m.LikelihoodRatio->Median, 2);
   EXPECT_EQ(m.LikelihoodRatio->Low, 6u);
@@ -97,6 +101,7 @@ TEST(CmlMethodTest, SubjectsSetAsideCountInTheSplit) {
 
 TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
   MemoryBudget memory;
+  NoProgress meter;
   Workers workers(8);
   struct Case {
     std::vector<std::string> rows;
@@ -110,7 +115,7 @@ TEST(CmlMethodTest, NoEstimateSaysWhichItemOfTheRun) {
   };
   for (const Case& c : cases) {
     const PatternSet set = PatternSetOf(4, c.rows);
-    const CmlMethod m = EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
+    const CmlMethod m = EstimateCmlMethod(workers, memory, meter, set, ScreenItems(workers, set));
     EXPECT_EQ(m.Whole.NoEstimate, c.reason) << c.rows[0];
     EXPECT_FALSE(m.Estimates || m.LikelihoodRatio) << c.rows[0];
     EXPECT_EQ(m.NoEstimateItem, c.item) << c.rows[0];
@@ -123,9 +128,10 @@ TEST(CmlMethodTest, MatricesPastTheBudgetRaise203) {
   Workers workers(8);
   const PatternSet set = PatternSetOf(5, kScreenedRows);  // three items left
   MemoryBudget memory(4 * sizeof(double) * 3 * 3 - 1);
+  NoProgress meter;
   std::string raised;
   try {
-    EstimateCmlMethod(workers, memory, set, ScreenItems(workers, set));
+    EstimateCmlMethod(workers, memory, meter, set, ScreenItems(workers, set));
   } catch (const RuntimeError& error) {
     raised = error.what();
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/progress_meter.h"
 #include "estimate/cholesky.h"
 #include "estimate/conditional_likelihood.h"
 
@@ -209,6 +210,10 @@ CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_to
     std::vector<double> step = NewtonStep(*factor, at.Gradient);
     TakeStep(workers, data, d, at, step);
     ++iterations;
+    if (options.Meter != nullptr) {
+      options.Meter->Report(ProgressStage::kCmlEstimates, static_cast<std::uint64_t>(iterations),
+                            0);
+    }
     last_gradient = gradient;
     small_step = MaxAbs(step) < kStepTolerance;
   }

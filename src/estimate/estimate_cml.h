@@ -30,6 +30,8 @@
 
 namespace prox {
 
+class ProgressMeter;
+
 class Workers;
 
 enum class CmlNoEstimate {
@@ -73,6 +75,8 @@ struct CmlOptions {
   // it, its storage becoming the factor's) instead of computing it. Not used
   // without a start.
   std::vector<double>* StartInformation = nullptr;
+  // Told of each iteration done (ProgressStage::kCmlEstimates), when set.
+  ProgressMeter* Meter = nullptr;
 };
 
 // item_totals[i]: right answers to item i over the subjects whose score is

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
 #include "patterns/token_reader.h"
@@ -290,6 +291,7 @@ PatternSet ReadInPieces(Workers& workers, std::uint64_t size, std::uint32_t subj
       if (stretch.Error) std::rethrow_exception(stretch.Error);
     }
     at += next;
+    if (wants.Meter != nullptr) wants.Meter->Report(ProgressStage::kReading, at, size);
     if (progress.NextRecord == subject_count) break;
     length = plan.PieceSize;
   }

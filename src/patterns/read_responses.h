@@ -13,6 +13,8 @@
 
 namespace prox {
 
+class ProgressMeter;
+
 class TokenReader;
 class Workers;
 
@@ -39,6 +41,9 @@ struct ReadingPlan {
 struct ReadingWants {
   bool Subjects = false;
   bool RecordLines = false;
+  // Told of the bytes read of a file read in pieces (ProgressStage::kReading),
+  // after each piece, when set.
+  ProgressMeter* Meter = nullptr;
 };
 
 // Reads subject_count records of a code and item_count answers each from

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/text.h"
 #include "system/listing_file.h"
 
@@ -48,8 +49,8 @@ void WriteMissingCodes(std::uint64_t missing, ListingFile& listing) {
 
 }  // namespace
 
-void WriteScreeningReport(Workers& workers, const PatternSet& set, const ScreeningTexts& texts,
-                          ListingFile& listing) {
+void WriteScreeningReport(Workers& workers, ProgressMeter& meter, const PatternSet& set,
+                          const ScreeningTexts& texts, ListingFile& listing) {
   const std::vector<std::string> head = ScreeningReportHead(set, texts);
   for (std::size_t k = 0; k < head.size(); ++k) {
     listing.Write(head[k]);
@@ -76,6 +77,7 @@ void WriteScreeningReport(Workers& workers, const PatternSet& set, const Screeni
       }
     });
     for (std::size_t p = 0; p < used; ++p) listing.Pass(pieces[p]);
+    meter.Report(ProgressStage::kListing, first + count - 1, patterns.size());
   }
   for (const std::string& line : ScreeningReportTail(set, texts)) listing.WriteLine(line);
 }

@@ -24,6 +24,8 @@
 
 namespace prox {
 
+class ProgressMeter;
+
 class ListingFile;
 class Workers;
 
@@ -45,9 +47,10 @@ std::vector<std::string> ScreeningReportHead(const PatternSet& set, const Screen
 std::vector<std::string> ScreeningReportTail(const PatternSet& set, const ScreeningTexts& texts);
 
 // Writes the whole report to the listing; a failed write raises 101.
-// The pattern lines are formatted on `workers`.
-void WriteScreeningReport(Workers& workers, const PatternSet& set, const ScreeningTexts& texts,
-                          ListingFile& listing);
+// The pattern lines are formatted on `workers`, and `meter` is told of the
+// pattern lines written after each batch (ProgressStage::kListing).
+void WriteScreeningReport(Workers& workers, ProgressMeter& meter, const PatternSet& set,
+                          const ScreeningTexts& texts, ListingFile& listing);
 
 }  // namespace prox
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/parallel.h"
+#include "base/progress_meter.h"
 #include "base/runtime_error.h"
 #include "support/fake_file_system.h"
 #include "support/hand_built.h"
@@ -62,14 +63,29 @@ TEST(ScreeningReportTest, NoPatternsNoCodes) {
   EXPECT_EQ(ScreeningReportTail(set, kEnglish)[1], "Pattern total: 0   Valid cases:     0");
 }
 
+// A meter that keeps every report.
+class RecordingMeter final : public ProgressMeter {
+ public:
+  void Report(ProgressStage stage, std::uint64_t done, std::uint64_t total) override {
+    reports.push_back({stage, done, total});
+  }
+  void Erase() override {}
+  struct Told {
+    ProgressStage stage;
+    std::uint64_t done, total;
+  };
+  std::vector<Told> reports;
+};
+
 // The report as the listing holds it, CR LF line ends and all.
 std::string Listed(const PatternSet& set) {
   Workers workers(8);
+  NoProgress meter;
   FakeFileSystem fs;
   {
     ListingFile listing;
     listing.Create(fs, "DATI.LIS", "dati.txt", 2);
-    WriteScreeningReport(workers, set, kEnglish, listing);
+    WriteScreeningReport(workers, meter, set, kEnglish, listing);
     listing.Close();
   }
   return fs.Content("DATI.LIS").value_or("");
@@ -101,8 +117,9 @@ TEST(ScreeningReportTest, AVeryLongLineIsWrittenInPieces) {
   fs.FailAfter(FileCall::kWrite, 4 << 20, ENOSPC);
   ListingFile listing;
   listing.Create(fs, "DATI.LIS", "dati.txt", 2);
+  NoProgress meter;
   try {
-    WriteScreeningReport(workers, set, kEnglish, listing);
+    WriteScreeningReport(workers, meter, set, kEnglish, listing);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), kDiskWriteError);
@@ -115,6 +132,35 @@ TEST(ScreeningReportTest, AVeryLongLineIsWrittenInPieces) {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kB at the peak";
+}
+
+// The meter hears of the pattern lines batch by batch, in order, the last
+// report covering them all.
+TEST(ScreeningReportTest, TheMeterIsToldOfEachBatchOfLines) {
+  // 10000 different patterns on 20 items, more than one batch of lines.
+  std::vector<std::string> rows;
+  for (std::uint32_t v = 1; v <= 10000; ++v) {
+    std::string row;
+    for (int j = 0; j < 20; ++j) row += ((v >> j) & 1) != 0 ? '1' : '0';
+    rows.push_back(row);
+  }
+  const PatternSet set = PatternSetOf(20, rows);
+  Workers workers(2);
+  RecordingMeter meter;
+  FakeFileSystem fs;
+  ListingFile listing;
+  listing.Create(fs, "DATI.LIS", "dati.txt", 2);
+  WriteScreeningReport(workers, meter, set, kEnglish, listing);
+  listing.Close();
+  ASSERT_GE(meter.reports.size(), 2u);
+  std::uint64_t before = 0;
+  for (const RecordingMeter::Told& told : meter.reports) {
+    EXPECT_EQ(told.stage, ProgressStage::kListing);
+    EXPECT_EQ(told.total, set.PatternList.size());
+    EXPECT_GT(told.done, before);
+    before = told.done;
+  }
+  EXPECT_EQ(before, set.PatternList.size());
 }
 
 }  // namespace

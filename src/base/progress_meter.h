@@ -6,8 +6,8 @@
 // done), a few hundred times at most; what the reports become (a line on a
 // terminal, nothing) is the receiver's business. Reports never change a
 // step's results.
-#ifndef PROX_BASE_PROGRESS_H_
-#define PROX_BASE_PROGRESS_H_
+#ifndef PROX_BASE_PROGRESS_METER_H_
+#define PROX_BASE_PROGRESS_METER_H_
 
 #include <cstdint>
 
@@ -20,20 +20,24 @@ enum class ProgressStage {
   kResultsFiles,  // the results files: rows written of all
 };
 
-class Progress {
+class ProgressMeter {
  public:
-  virtual ~Progress() = default;
+  virtual ~ProgressMeter() = default;
   // `done` of `total` units of `stage` are behind; total 0 when the stage
   // has no known end (done is then a count). Safe to call from any thread.
   virtual void Report(ProgressStage stage, std::uint64_t done, std::uint64_t total) = 0;
+  // Takes what is shown away, before anything else is written where it
+  // shows; a later report shows it again.
+  virtual void Erase() = 0;
 };
 
-// A Progress that shows nothing, for runs and tests that want none.
-class NoProgress final : public Progress {
+// A meter that shows nothing, for runs and tests that want none.
+class NoProgress final : public ProgressMeter {
  public:
   void Report(ProgressStage, std::uint64_t, std::uint64_t) override {}
+  void Erase() override {}
 };
 
 }  // namespace prox
 
-#endif  // PROX_BASE_PROGRESS_H_
+#endif  // PROX_BASE_PROGRESS_METER_H_
