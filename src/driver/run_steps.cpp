@@ -131,7 +131,11 @@ void WriteResultsFiles(const RunEnvironment& env, const RunParameters& parameter
     estimates = ProxMethodEstimates(env.Threads, *analysis.Prox);
   }
   if (estimates) {
-    measures = ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates);
+    const MeasuresAsked asked{.ItemFit = files.ItemTablePath || files.ReportPath,
+                              .PointMeasure = files.ItemTablePath.has_value(),
+                              .PatternFit = files.PersonTablePath.has_value()};
+    measures =
+        ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates, asked);
   }
   const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,

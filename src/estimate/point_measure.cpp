@@ -16,18 +16,18 @@ struct MeasureSpread {
   double squares = 0;  // sum (m - mean)^2
 };
 
-MeasureSpread Spread(std::span<const FitPattern> patterns) {
+MeasureSpread Spread(const FitPatterns& patterns) {
   MeasureSpread spread;
   double total = 0;
-  for (const FitPattern& p : patterns) {
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
     spread.n += static_cast<double>(p.frequency);
     total += static_cast<double>(p.frequency) * p.measure;
-  }
+  });
   spread.mean = total / spread.n;
-  for (const FitPattern& p : patterns) {
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
     const double d = p.measure - spread.mean;
     spread.squares += static_cast<double>(p.frequency) * d * d;
-  }
+  });
   return spread;
 }
 
@@ -39,10 +39,11 @@ double Correlation(const MeasureSpread& spread, double right, double cross) {
 }
 
 // Items first..last-1, each summed over the patterns in order.
-void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread, std::size_t first,
+void ItemRange(const FitPatterns& patterns, const MeasureSpread& spread, std::size_t first,
                std::size_t last, std::vector<double>& out) {
   std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
-  for (const FitPattern& p : patterns) {
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
+    if (p.frequency == 0) return;
     const double f = static_cast<double>(p.frequency);
     const double fd = f * (p.measure - spread.mean);
     // Only the right answers add: they are found a word of 64 at a time.
@@ -56,7 +57,7 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
         bits &= ~(std::uint64_t{1} << (63 - b));
       }
     }
-  }
+  });
   for (std::size_t j = first; j < last; ++j) {
     out[j] = Correlation(spread, right[j - first], cross[j - first]);
   }
@@ -66,8 +67,13 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
 
 std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
                                              std::size_t item_count) {
+  return PointMeasureCorrelations(workers, FitPatternSpan(patterns), item_count);
+}
+
+std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatterns& patterns,
+                                             std::size_t item_count) {
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
-  if (patterns.empty()) return r;
+  if (patterns.size() == 0) return r;
   const MeasureSpread spread = Spread(patterns);
   const std::size_t work = 4 * item_count * patterns.size();
   workers.For(item_count, work, [&](std::size_t begin, std::size_t end) {

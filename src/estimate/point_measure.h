@@ -26,6 +26,11 @@ class Workers;
 std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
                                              std::size_t item_count);
 
+// The same over patterns read in place (estimate/standard_fit.h); a pattern
+// of frequency 0 adds nothing.
+std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatterns& patterns,
+                                             std::size_t item_count);
+
 }  // namespace prox
 
 #endif  // PROX_ESTIMATE_POINT_MEASURE_H_

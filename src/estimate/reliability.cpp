@@ -18,25 +18,20 @@ double SeparationIndex(double reliability) {
 }  // namespace
 
 Separation SeparationReliability(std::span<const WeightedMeasure> measures) {
+  return SeparationReliabilityOf([&](const auto& add) {
+    for (const WeightedMeasure& m : measures) add(m);
+  });
+}
+
+Separation FinishSeparation(double n, double total, double errors, double squares) {
   Separation s;
-  double total = 0, errors = 0;
-  for (const WeightedMeasure& m : measures) {
-    const double f = static_cast<double>(m.weight);
-    s.n += f;
-    total += f * m.measure;
-    errors += f * m.se * m.se;
-  }
+  s.n = n;
   if (!(s.n > 0)) {
     s.mean = s.sd = s.error_variance = s.reliability = s.separation = kNoValue;
     return s;
   }
   s.mean = total / s.n;
   s.error_variance = errors / s.n;
-  double squares = 0;
-  for (const WeightedMeasure& m : measures) {
-    const double d = m.measure - s.mean;
-    squares += static_cast<double>(m.weight) * d * d;
-  }
   const double variance = s.n > 1 ? squares / (s.n - 1) : kNoValue;
   s.sd = std::sqrt(variance);
   s.reliability = variance > 0 ? (variance - s.error_variance) / variance : kNoValue;

@@ -37,6 +37,36 @@ struct Separation {
 // Summed in the order given. With no measures every field but n is NaN.
 Separation SeparationReliability(std::span<const WeightedMeasure> measures);
 
+// The same over measures that are not held in a list: each_measure(add)
+// calls add(const WeightedMeasure&) for every measure, in the same order
+// each time (it is called twice).
+template <class EachMeasure>
+Separation SeparationReliabilityOf(const EachMeasure& each_measure);
+
+// The reliability and separation of n measures from their sums: `total`
+// = sum f m, `errors` = sum f s^2, `squares` = sum f (m - mean)^2.
+Separation FinishSeparation(double n, double total, double errors, double squares);
+
+template <class EachMeasure>
+Separation SeparationReliabilityOf(const EachMeasure& each_measure) {
+  double n = 0, total = 0, errors = 0;
+  each_measure([&](const WeightedMeasure& m) {
+    const double f = static_cast<double>(m.weight);
+    n += f;
+    total += f * m.measure;
+    errors += f * m.se * m.se;
+  });
+  double squares = 0;
+  if (n > 0) {
+    const double mean = total / n;
+    each_measure([&](const WeightedMeasure& m) {
+      const double d = m.measure - mean;
+      squares += static_cast<double>(m.weight) * d * d;
+    });
+  }
+  return FinishSeparation(n, total, errors, squares);
+}
+
 // Cronbach's alpha of dichotomous items, which is Kuder and Richardson's
 // formula 20: with k items, p_j the share of the N subjects who answer item j
 // right and V the variance of their raw scores (both over N),
