@@ -134,8 +134,7 @@ void WriteResultsFiles(const RunEnvironment& env, const RunParameters& parameter
     const MeasuresAsked asked{.ItemFit = files.ItemTablePath || files.ReportPath,
                               .PointMeasure = files.ItemTablePath.has_value(),
                               .PatternFit = files.PersonTablePath.has_value()};
-    measures =
-        ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates, asked);
+    measures = ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates, asked);
   }
   const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,

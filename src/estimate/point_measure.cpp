@@ -16,7 +16,7 @@ struct MeasureSpread {
   double squares = 0;  // sum (m - mean)^2
 };
 
-MeasureSpread Spread(const FitPatterns& patterns) {
+MeasureSpread Spread(const FitPatternSource& patterns) {
   MeasureSpread spread;
   double total = 0;
   patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
@@ -39,7 +39,7 @@ double Correlation(const MeasureSpread& spread, double right, double cross) {
 }
 
 // Items first..last-1, each summed over the patterns in order.
-void ItemRange(const FitPatterns& patterns, const MeasureSpread& spread, std::size_t first,
+void ItemRange(const FitPatternSource& patterns, const MeasureSpread& spread, std::size_t first,
                std::size_t last, std::vector<double>& out) {
   std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
   patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
@@ -70,7 +70,7 @@ std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const F
   return PointMeasureCorrelations(workers, FitPatternSpan(patterns), item_count);
 }
 
-std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatterns& patterns,
+std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatternSource& patterns,
                                              std::size_t item_count) {
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
   if (patterns.size() == 0) return r;

@@ -28,7 +28,7 @@ std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const F
 
 // The same over patterns read in place (estimate/standard_fit.h); a pattern
 // of frequency 0 adds nothing.
-std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatterns& patterns,
+std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatternSource& patterns,
                                              std::size_t item_count);
 
 }  // namespace prox

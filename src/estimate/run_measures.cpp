@@ -16,7 +16,7 @@ constexpr MeanSquareFit kNoFit = {kNoValue, kNoValue, kNoValue, kNoValue};
 // The valid subjects' patterns at their measures, read from the list in
 // place; with `informative_only`, those whose analysed score is 0 or k
 // count for no subject (frequency 0).
-class ListPatterns final : public FitPatterns {
+class ListPatterns final : public FitPatternSource {
  public:
   ListPatterns(const PatternSet& set, const ItemScreening& screening,
                const MethodEstimates& estimates, bool informative_only)
@@ -34,9 +34,8 @@ class ListPatterns final : public FitPatterns {
       const PatternNode pattern = *node;
       const std::uint32_t a = screening_.AnalysedScore(pattern);
       const bool counted = !informative_only_ || (a != 0 && a != k);
-      visit(i, {{pattern.Responses, 1},
-                counted ? pattern.Frequency : 0,
-                estimates_.ScoreMeasure[a]});
+      visit(i,
+            {{pattern.Responses, 1}, counted ? pattern.Frequency : 0, estimates_.ScoreMeasure[a]});
     }
   }
 
@@ -125,9 +124,9 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
     // The items are the run's 1..ItemCount, the fit's 0..ItemCount-1.
     const std::span<MeanSquareFit> item_fit =
         asked.ItemFit ? std::span<MeanSquareFit>(r.ItemFit).subspan(1) : std::span<MeanSquareFit>();
-    const std::span<MeanSquareFit> pattern_fit = asked.PatternFit
-                                                     ? std::span<MeanSquareFit>(r.PatternFit).subspan(1)
-                                                     : std::span<MeanSquareFit>();
+    const std::span<MeanSquareFit> pattern_fit =
+        asked.PatternFit ? std::span<MeanSquareFit>(r.PatternFit).subspan(1)
+                         : std::span<MeanSquareFit>();
     ComputeStandardFit(workers, memory, informative, items, item_fit, pattern_fit);
   }
   if (asked.PointMeasure) {

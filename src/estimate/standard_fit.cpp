@@ -129,7 +129,7 @@ class RowCache {
 // Person fit of patterns begin..end-1, each summed over the analysed items
 // in order. W, C / W^2 - 1 and C - W^2 come from the row; z^2 and (x - P)^2,
 // which depend on the answers, are added here.
-void PatternRange(MemoryBudget& memory, const FitPatterns& patterns, const FitItems& items,
+void PatternRange(MemoryBudget& memory, const FitPatternSource& patterns, const FitItems& items,
                   const AnalysedItems& a, std::size_t begin, std::size_t end,
                   std::span<MeanSquareFit> out) {
   const std::size_t k = a.items.size();
@@ -157,7 +157,11 @@ void PatternRange(MemoryBudget& memory, const FitPatterns& patterns, const FitIt
 // The sums of the items' fit, each an array by item.
 struct ItemSums {
   ItemSums(std::size_t count)
-      : z2(count, 0.0), outfit_var(count, 0.0), r2(count, 0.0), w(count, 0.0), infit_var(count, 0.0) {}
+      : z2(count, 0.0),
+        outfit_var(count, 0.0),
+        r2(count, 0.0),
+        w(count, 0.0),
+        infit_var(count, 0.0) {}
   double n = 0;  // the same for every item
   std::vector<double> z2, outfit_var, r2, w, infit_var;
 };
@@ -190,7 +194,7 @@ void AddTerms(std::size_t count, double weight, const std::uint64_t* __restrict 
 
 // Item fit of analysed items first..last-1, each summed over the patterns
 // in order.
-void ItemRange(MemoryBudget& memory, const FitPatterns& patterns, const FitItems& items,
+void ItemRange(MemoryBudget& memory, const FitPatternSource& patterns, const FitItems& items,
                const AnalysedItems& a, std::size_t first, std::size_t last,
                std::span<MeanSquareFit> out) {
   const std::size_t count = last - first;
@@ -260,7 +264,7 @@ StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
   return fit;
 }
 
-void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatterns& patterns,
+void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatternSource& patterns,
                         const FitItems& items, std::span<MeanSquareFit> item_fit,
                         std::span<MeanSquareFit> pattern_fit) {
   const AnalysedItems a = Analysed(items);

@@ -126,16 +126,16 @@ StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
 // The patterns as the fit reads them, without a copy of their list:
 // Visit(begin, end, visit) calls visit(i, pattern) for i = begin..end-1 in
 // order. It must be safe to call for different ranges at once.
-class FitPatterns {
+class FitPatternSource {
  public:
   using Visitor = std::function<void(std::size_t i, const FitPattern& pattern)>;
-  virtual ~FitPatterns() = default;
+  virtual ~FitPatternSource() = default;
   virtual std::size_t size() const = 0;
   virtual void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const = 0;
 };
 
 // The patterns of a span. The span belongs to the caller.
-class FitPatternSpan final : public FitPatterns {
+class FitPatternSpan final : public FitPatternSource {
  public:
   explicit FitPatternSpan(std::span<const FitPattern> patterns) : patterns_(patterns) {}
   std::size_t size() const override { return patterns_.size(); }
@@ -153,7 +153,7 @@ class FitPatternSpan final : public FitPatterns {
 // pattern of frequency 0 adds to no item's sums and gets the fit of no
 // answers (all NaN). REQUIRES: item_fit empty or as long as the items,
 // pattern_fit empty or as long as the patterns.
-void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatterns& patterns,
+void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatternSource& patterns,
                         const FitItems& items, std::span<MeanSquareFit> item_fit,
                         std::span<MeanSquareFit> pattern_fit);
 
