@@ -12,7 +12,7 @@
 #include "base/runtime_error.h"
 #include "driver/messages.h"
 #include "patterns/read_responses.h"
-#include "patterns/screening_report.h"
+#include "report/screening_report.h"
 #include "support/memory_files.h"
 #include "system/listing_file.h"
 

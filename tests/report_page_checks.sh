@@ -13,6 +13,8 @@
 #   - a screenshot that is not blank (more than 100 distinct pixel rows, read
 #     with python3's zlib; without python3, a PNG above 40 kB), and a PDF
 #     print that is not empty.
+#   - the item-person map uses its width: from the start of its longest bar
+#     to the last item marker it spans at least 70% of the map.
 # Each failure is counted in FAILURES; ROWS is left with the screenshot's
 # distinct rows.
 # check_harness proves on two pages of its own that a console message and a
@@ -70,6 +72,22 @@ print(len(rows))
 PY
 }
 
+# The share of the map's width between the longest bar's start and the last
+# item marker, in percent, from the DOM as Chromium built it.
+map_span() {
+  python3 - "$1" <<'PY'
+import re, sys
+dom = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+start = dom.find('aria-labelledby="map-title map-desc"')
+svg = dom[start:dom.find("</svg>", start)]
+width = float(re.search(r'viewBox="0 0 ([0-9.]+)', dom[dom.rfind("<svg", 0, start):]).group(1))
+drawing = svg[:svg.find('<g class="legend">')]
+bars = [float(x) for x in re.findall(r'<rect x="([-0-9.]+)"[^>]*class="person-bin"', drawing)]
+markers = [float(x) for x in re.findall(r'<circle cx="([-0-9.]+)"', drawing)]
+print(int(100 * (max(markers) - min(bars)) / width) if bars and markers else 0)
+PY
+}
+
 check_harness() {
   CASE=console-check
   printf '<!DOCTYPE html><html><body><script>console.log("x")</script></body></html>' \
@@ -87,6 +105,7 @@ check_harness() {
 
 check_page() {
   local page=$1 items=$2 subjects=$3 markers drawn size
+  MAP_SPAN=-
   load "$page" || fail "Chromium exit status $?"
   if grep -q CONSOLE "$WORK/$CASE.log"; then
     fail "console: $(grep CONSOLE "$WORK/$CASE.log" | head -3)"
@@ -100,6 +119,10 @@ check_page() {
     drawn=$(grep -o 'class="person-bin" data-count="[0-9]*"' "$WORK/$CASE.dom" |
               sed 's/.*data-count="\([0-9]*\)"/\1/' | awk '{s += $1} END {print s + 0}')
     [ "$drawn" -eq "$subjects" ] || fail "histogram adds up to $drawn, $subjects subjects"
+    if command -v python3 >/dev/null 2>&1; then
+      MAP_SPAN=$(map_span "$WORK/$CASE.dom")
+      [ "${MAP_SPAN:-0}" -ge 70 ] || fail "the map spans ${MAP_SPAN:-0}% of its width"
+    fi
   fi
   if command -v xmllint >/dev/null 2>&1; then
     xmllint --noout "$page" 2>"$WORK/$CASE.xml" || fail "not XML: $(head -3 "$WORK/$CASE.xml")"

@@ -5,8 +5,8 @@
 # languages, 5 and 200 items generated, and the screened run by CML. Each report is checked by
 # report_page_checks.sh: no console message, one item marker per item of the
 # data file, histogram bars that add up to every subject read (the subjects
-# set aside are the extreme scores), HTML and XML that parse, a screenshot
-# that is not blank. Besides: the page's language, data file and ISO date,
+# set aside are the extreme scores; the records missing from the file are
+# not drawn), HTML and XML that parse, a screenshot that is not blank. Besides: the page's language, data file and ISO date,
 # the listing unchanged by the option, the report guarded like the other
 # results files, and a report that cannot be written.
 #
@@ -96,7 +96,7 @@ run cml_screened_it 0 --subjects 300 --items 12 --data screened.dat --method cml
 
 page esempio_en 8 30 en
 page esempio_it 8 30 it
-page missing_it 8 33 it
+page missing_it 8 30 it  # the 3 records missing from the file have no measure
 page screened_en 12 300 en
 page none_en 3 0 en
 page none_it 3 0 it

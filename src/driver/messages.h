@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "estimate/no_estimate.h"
-#include "patterns/screening_report.h"
+#include "report/screening_report.h"
 #include "report/write_results.h"
 
 namespace prox {

@@ -16,13 +16,11 @@ ReportItem ItemOf(const ResultsInput& in, std::uint32_t j) {
   ReportItem item;
   item.number = static_cast<int>(j);
   item.valid = in.Set.ValidCount;
+  item.status = ItemStatusOf(in.Screening, in.Estimates != nullptr, j);
   if (in.Screening.IsActive(j)) {
     item.right = in.Screening.ItemScore[j];
-  } else if (in.Screening.AllRightItems.BitsIsSet(j)) {
-    item.status = ReportItemStatus::kAllRight;
+  } else if (item.status == ReportItemStatus::kAllRight) {
     item.right = in.Set.ValidCount;
-  } else {
-    item.status = ReportItemStatus::kAllWrong;
   }
   if (in.Estimates != nullptr) {
     item.measure = Value(in.Estimates->Difficulty[j]);
@@ -38,14 +36,15 @@ ReportItem ItemOf(const ResultsInput& in, std::uint32_t j) {
   return item;
 }
 
-// The subjects by analysed score 0..k, those set aside at 0 and k.
+// The subjects by analysed score 0..k, those set aside at 0 and k; the
+// records missing from the file are not subjects of the analysis.
 std::vector<std::int64_t> SubjectsByScore(const ResultsInput& in) {
   const std::uint32_t k = in.Screening.ActiveItemCount;
   std::vector<std::int64_t> count(std::size_t{k} + 1, 0);
   for (const PatternNode& node : in.Set.PatternList) {
     count[in.Screening.AnalysedScore(node)] += node.Frequency;
   }
-  count[0] += in.Set.AllWrongCount;
+  count[0] += in.Set.AllWrongCount - in.Set.Notes.MissingRecords;
   count[k] += in.Set.AllRightCount;
   return count;
 }
@@ -65,6 +64,14 @@ std::vector<ReportScoreGroup> ScoreGroupsOf(const ResultsInput& in) {
                                           : ReportExtreme::kNone});
   }
   return groups;
+}
+
+ReportMoments ReportMomentsOf(const Separation& s) {
+  return {.count = static_cast<std::int64_t>(s.n),
+          .mean = Value(s.mean),
+          .sd = Value(s.sd),
+          .min = Value(s.min),
+          .max = Value(s.max)};
 }
 
 }  // namespace
@@ -92,6 +99,8 @@ ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
     in.item_reliability = Value(results.Measures->Items.reliability);
     in.item_separation = Value(results.Measures->Items.separation);
     in.alpha = Value(results.Measures->Alpha);
+    in.person_moments = ReportMomentsOf(results.Measures->Persons);
+    in.item_moments = ReportMomentsOf(results.Measures->Items);
   }
   if (results.Estimates != nullptr) in.score_groups = ScoreGroupsOf(results);
   return in;

@@ -6,7 +6,9 @@
 // each at the method's measure of that score. The subjects set aside for
 // getting every item wrong (or right) have none (or all) of the items left
 // right too, so they are counted in the groups of the scores 0 and k, as the
-// person table has them; the groups add up to every subject read.
+// person table has them; the groups add up to every subject read but the
+// records missing from the file, which have no measure. The persons' and
+// the items' moments are the summary's (RunMeasures' Persons and Items).
 #ifndef PROX_DRIVER_REPORT_INPUT_H_
 #define PROX_DRIVER_REPORT_INPUT_H_
 

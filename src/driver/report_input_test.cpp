@@ -79,12 +79,13 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
   }
   EXPECT_DOUBLE_EQ(*in.items[0].outfit_zstd, measures.ItemFit[1].outfit_zstd);
 
-  // Every subject read: the set-aside ones at the scores 0 and k.
+  // Every subject read: the set-aside ones at the scores 0 and k; the
+  // missing record, counted among the all wrong, is no subject of the map.
   struct GroupCase {
     int score;
     std::int64_t count;
     ReportExtreme extreme;
-  } groups[] = {{0, 3, ReportExtreme::kLow},
+  } groups[] = {{0, 2, ReportExtreme::kLow},
                 {1, 3, ReportExtreme::kNone},
                 {2, 2, ReportExtreme::kNone},
                 {3, 2, ReportExtreme::kHigh}};
@@ -97,6 +98,20 @@ TEST(ReportInputTest, ItemsCountsAndScoreGroupsOfAnEstimatedRun) {
     EXPECT_DOUBLE_EQ(*g.measure, estimates.ScoreMeasure[g.score]) << "score " << g.score;
     EXPECT_DOUBLE_EQ(*g.se, estimates.ScoreSe[g.score]) << "score " << g.score;
   }
+
+  // The moments are the summary's: the five subjects of scores 1 and 2 (3
+  // at score 1, 2 at score 2), and the three items left.
+  EXPECT_EQ(in.person_moments.count, 5);
+  EXPECT_EQ(*in.person_moments.mean, measures.Persons.mean);
+  EXPECT_EQ(*in.person_moments.sd, measures.Persons.sd);
+  EXPECT_EQ(*in.person_moments.min, estimates.ScoreMeasure[1]);
+  EXPECT_EQ(*in.person_moments.max, estimates.ScoreMeasure[2]);
+  EXPECT_NEAR(*in.person_moments.mean,
+              (3 * estimates.ScoreMeasure[1] + 2 * estimates.ScoreMeasure[2]) / 5, 1e-14);
+  EXPECT_EQ(in.item_moments.count, 3);
+  EXPECT_NEAR(*in.item_moments.mean,
+              (estimates.Difficulty[1] + estimates.Difficulty[2] + estimates.Difficulty[3]) / 3,
+              1e-14);
 }
 
 TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
@@ -118,7 +133,13 @@ TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
     EXPECT_FALSE(item.infit_msq) << "item " << item.number;
   }
   EXPECT_EQ(in.items[0].right, 4);
+  // As the item table says: the items left have no estimate.
+  EXPECT_EQ(in.items[0].status, ReportItemStatus::kNotEstimated);
+  EXPECT_EQ(in.items[2].status, ReportItemStatus::kNotEstimated);
   EXPECT_EQ(in.items[3].status, ReportItemStatus::kAllRight);
+  EXPECT_EQ(in.items[4].status, ReportItemStatus::kAllWrong);
+  EXPECT_EQ(in.person_moments.count, 0);
+  EXPECT_FALSE(in.person_moments.mean);
 }
 
 TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {

@@ -1,5 +1,6 @@
 #include "driver/run_steps.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -18,9 +19,9 @@
 #include "estimate/run_measures.h"
 #include "patterns/bad_token.h"
 #include "patterns/read_responses.h"
-#include "patterns/screening_report.h"
 #include "report/html_report.h"
 #include "report/results_tables.h"
+#include "report/screening_report.h"
 #include "report/summary_json.h"
 #include "report/write_results.h"
 #include "system/clock.h"
@@ -117,79 +118,117 @@ std::optional<CmlMethod> CmlOf(const RunEnvironment& env, const PatternSet& patt
 
 bool CmlFailed(const std::optional<CmlMethod>& cml) { return cml && !cml->Estimates; }
 
-void WriteResultsFiles(const RunEnvironment& env, const RunParameters& parameters,
-                       const RunFiles& files, const PatternSet& patterns, const Analysis& analysis,
-                       const std::optional<CmlMethod>& cml, const std::vector<Warning>& warnings,
-                       unsigned language, const Messages& messages) {
+// Why the results files hold no estimates, resolved once for the summary,
+// the report and the console: the kind for scripts and the text (UTF-8).
+struct NoEstimateNote {
+  std::string Kind;
+  std::string Text;
+};
+
+std::optional<NoEstimateNote> ResultsNoEstimate(const Analysis& analysis,
+                                                const std::optional<CmlMethod>& cml,
+                                                unsigned language, const Messages& messages) {
+  if (CmlFailed(cml)) {
+    return NoEstimateNote{CmlNoEstimateKind(cml->Whole.no_estimate),
+                          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language)};
+  }
+  if (!cml && analysis.Reason) {
+    return NoEstimateNote{NoEstimateKind(*analysis.Reason),
+                          Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)])};
+  }
+  return std::nullopt;
+}
+
+// What every results file is made of.
+struct ResultsRun {
+  const RunEnvironment& Env;
+  const RunParameters& Parameters;
+  const RunFiles& Files;
+  const PatternSet& Patterns;
+  const std::optional<CmlMethod>& Cml;
+  const std::optional<NoEstimateNote>& NoEstimate;
+  const std::vector<Warning>& Warnings;
+  unsigned Language;
+};
+
+void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const ResultsInput& input,
+                const std::function<void(const ResultsInput&, WholeFile&)>& write) {
+  WholeFile file(fs, path, site);
+  write(input, file);
+  file.Commit();
+}
+
+void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
+  const std::optional<CmlMethod>& cml = run.Cml;
+  SummaryInput summary{.Language = run.Language == 1 ? "en" : "it",
+                       .Method = cml ? "cml" : "prox",
+                       .DataFile = run.Parameters.TypedFileName,
+                       .Listing = run.Files.ListingPath,
+                       .Set = &run.Patterns,
+                       .ItemsLeft = input.Screening.ActiveItemCount,
+                       .Measures = input.Measures,
+                       .Warnings = run.Warnings,
+                       .NoEstimateKind = std::nullopt,
+                       .NoEstimateText = std::nullopt,
+                       .Cml = cml ? &*cml : nullptr,
+                       .LikelihoodRatioNoEstimate = std::nullopt};
+  if (run.NoEstimate) {
+    summary.NoEstimateKind = run.NoEstimate->Kind;
+    summary.NoEstimateText = run.NoEstimate->Text;
+  }
+  if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
+    summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
+  }
+  WriteWholeFile(run.Env.Files, *run.Files.SummaryPath, SummaryJson(summary),
+                 ErrorSite::kSummaryWrite);
+}
+
+void WriteReport(const ResultsRun& run, const ResultsInput& input) {
+  ReportHeader header{.Language = run.Language,
+                      .DataFile = run.Parameters.TypedFileName,
+                      .DateTime = IsoLocalTime(run.Env.Time.Now()),
+                      .Method = run.Cml ? "CML" : "PROX",
+                      .NoEstimateReason = std::nullopt};
+  if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
+  WriteWholeFile(run.Env.Files, *run.Files.ReportPath,
+                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+}
+
+void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
+  const RunEnvironment& env = run.Env;
   const ItemScreening screening =
-      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, patterns);
+      analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, run.Patterns);
   std::optional<MethodEstimates> estimates;
-  std::optional<RunMeasures> measures;
-  if (cml) {
-    estimates = cml->Estimates;
+  if (run.Cml) {
+    estimates = run.Cml->Estimates;
   } else if (analysis.Prox) {
     estimates = ProxMethodEstimates(env.Threads, *analysis.Prox);
   }
+  std::optional<RunMeasures> measures;
   if (estimates) {
-    const MeasuresAsked asked{.ItemFit = files.ItemTablePath || files.ReportPath,
-                              .PointMeasure = files.ItemTablePath.has_value(),
-                              .PatternFit = files.PersonTablePath.has_value()};
-    measures = ComputeRunMeasures(env.Threads, env.Memory, patterns, screening, *estimates, asked);
+    const RunFiles& asking = run.Files;
+    const MeasuresAsked asked{.ItemFit = asking.ItemTablePath || asking.ReportPath,
+                              .PointMeasure = asking.ItemTablePath.has_value(),
+                              .PatternFit = asking.PersonTablePath.has_value()};
+    measures =
+        ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates, asked);
   }
-  const ResultsInput input{patterns, screening, estimates ? &*estimates : nullptr,
+  const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
+  const RunFiles& files = run.Files;
   if (files.ItemTablePath) {
-    WholeFile file(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite);
-    WriteItemTableCsv(input, file);
-    file.Commit();
+    WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
+               WriteItemTableCsv);
   }
   if (files.PersonTablePath) {
-    WholeFile file(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite);
-    WritePersonTableCsv(env.Threads, env.Memory, input, file);
-    file.Commit();
+    WriteTable(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite, input,
+               [&](const ResultsInput& in, WholeFile& file) {
+                 WritePersonTableCsv(env.Threads, env.Memory, in, file);
+               });
   }
-  if (files.SummaryPath) {
-    SummaryInput summary{.Language = language == 1 ? "en" : "it",
-                         .Method = cml ? "cml" : "prox",
-                         .DataFile = parameters.TypedFileName,
-                         .Listing = files.ListingPath,
-                         .Set = &patterns,
-                         .ItemsLeft = screening.ActiveItemCount,
-                         .Measures = measures ? &*measures : nullptr,
-                         .Warnings = warnings,
-                         .NoEstimateKind = std::nullopt,
-                         .NoEstimateText = std::nullopt,
-                         .Cml = cml ? &*cml : nullptr,
-                         .LikelihoodRatioNoEstimate = std::nullopt};
-    if (CmlFailed(cml)) {
-      summary.NoEstimateKind = CmlNoEstimateKind(cml->Whole.no_estimate);
-      summary.NoEstimateText =
-          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
-    } else if (!cml && analysis.Reason) {
-      summary.NoEstimateKind = NoEstimateKind(*analysis.Reason);
-      summary.NoEstimateText = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
-    }
-    if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
-      summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
-    }
-    WriteWholeFile(env.Files, *files.SummaryPath, SummaryJson(summary), ErrorSite::kSummaryWrite);
-  }
-  if (files.ReportPath) {
-    ReportHeader header{.Language = language,
-                        .DataFile = parameters.TypedFileName,
-                        .DateTime = IsoLocalTime(env.Time.Now()),
-                        .Method = cml ? "CML" : "PROX",
-                        .NoEstimateReason = std::nullopt};
-    if (CmlFailed(cml)) {
-      header.NoEstimateReason =
-          CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, language);
-    } else if (!cml && analysis.Reason) {
-      header.NoEstimateReason = Cp437ToUtf8(messages.RunMessages[MessageFor(*analysis.Reason)]);
-    }
-    WriteWholeFile(env.Files, *files.ReportPath,
-                   HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
-  }
+  if (files.SummaryPath) WriteSummary(run, input);
+  if (files.ReportPath) WriteReport(run, input);
 }
 
 // The listing must never be the data file: checked before it is created and
@@ -257,15 +296,14 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::vector<Warning> warnings =
       ReadingWarnings(patterns.Notes, patterns.Notes.Lines, options.Language);
   const std::optional<CmlMethod> cml = CmlOf(env, patterns, analysis, options);
+  const std::optional<NoEstimateNote> no_estimate =
+      ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
-    WriteResultsFiles(env, parameters, files, patterns, analysis, cml, warnings, options.Language,
-                      messages);
+    WriteResultsFiles(
+        {env, parameters, files, patterns, cml, no_estimate, warnings, options.Language}, analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);
-  if (CmlFailed(cml)) {
-    console.WriteLine(Utf8ToCp437(
-        CmlNoEstimateText(cml->Whole.no_estimate, cml->NoEstimateItem, options.Language)));
-  }
+  if (CmlFailed(cml)) console.WriteLine(Utf8ToCp437(no_estimate->Text));
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
   }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "estimate/measure_moments.h"
+
 namespace prox {
 namespace {
 
@@ -18,22 +20,21 @@ double SeparationIndex(double reliability) {
 }  // namespace
 
 Separation SeparationReliability(std::span<const WeightedMeasure> measures) {
-  return SeparationReliabilityOf([&](const auto& add) {
-    for (const WeightedMeasure& m : measures) add(m);
-  });
-}
-
-Separation FinishSeparation(double n, double total, double errors, double squares) {
+  const MeasureMoments moments = MomentsOf(measures);
   Separation s;
-  s.n = n;
+  s.n = moments.n;
   if (!(s.n > 0)) {
-    s.mean = s.sd = s.error_variance = s.reliability = s.separation = kNoValue;
+    s.mean = s.sd = s.min = s.max = s.error_variance = s.reliability = s.separation = kNoValue;
     return s;
   }
-  s.mean = total / s.n;
+  s.mean = moments.mean;
+  s.sd = moments.sd;
+  s.min = moments.min;
+  s.max = moments.max;
+  double errors = 0;
+  for (const WeightedMeasure& m : measures) errors += static_cast<double>(m.weight) * m.se * m.se;
   s.error_variance = errors / s.n;
-  const double variance = s.n > 1 ? squares / (s.n - 1) : kNoValue;
-  s.sd = std::sqrt(variance);
+  const double variance = moments.variance;
   s.reliability = variance > 0 ? (variance - s.error_variance) / variance : kNoValue;
   s.separation = SeparationIndex(s.reliability);
   return s;

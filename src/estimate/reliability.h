@@ -9,6 +9,7 @@
 //   separation  G = sqrt(R / (1 - R)), the true spread in units of the error;
 //                   0 when R <= 0 (the error covers all the spread), +infinity
 //                   when R = 1 (no error).
+// The mean and V are estimate/measure_moments.h's.
 // R is given as computed, below 0 too. With fewer than two measures, or
 // measures that do not vary, R and G are NaN (no value).
 #ifndef PROX_ESTIMATE_RELIABILITY_H_
@@ -29,6 +30,7 @@ struct Separation {
   double n = 0;  // total weight
   double mean = 0;
   double sd = 0;              // sqrt(V), with n - 1; NaN below two measures
+  double min = 0, max = 0;    // the least and the greatest measure of weight above 0
   double error_variance = 0;  // E
   double reliability = 0;     // R
   double separation = 0;      // G
@@ -36,36 +38,6 @@ struct Separation {
 
 // Summed in the order given. With no measures every field but n is NaN.
 Separation SeparationReliability(std::span<const WeightedMeasure> measures);
-
-// The same over measures that are not held in a list: each_measure(add)
-// calls add(const WeightedMeasure&) for every measure, in the same order
-// each time (it is called twice).
-template <class EachMeasure>
-Separation SeparationReliabilityOf(const EachMeasure& each_measure);
-
-// The reliability and separation of n measures from their sums: `total`
-// = sum f m, `errors` = sum f s^2, `squares` = sum f (m - mean)^2.
-Separation FinishSeparation(double n, double total, double errors, double squares);
-
-template <class EachMeasure>
-Separation SeparationReliabilityOf(const EachMeasure& each_measure) {
-  double n = 0, total = 0, errors = 0;
-  each_measure([&](const WeightedMeasure& m) {
-    const double f = static_cast<double>(m.weight);
-    n += f;
-    total += f * m.measure;
-    errors += f * m.se * m.se;
-  });
-  double squares = 0;
-  if (n > 0) {
-    const double mean = total / n;
-    each_measure([&](const WeightedMeasure& m) {
-      const double d = m.measure - mean;
-      squares += static_cast<double>(m.weight) * d * d;
-    });
-  }
-  return FinishSeparation(n, total, errors, squares);
-}
 
 // Cronbach's alpha of dichotomous items, which is Kuder and Richardson's
 // formula 20: with k items, p_j the share of the N subjects who answer item j

@@ -54,13 +54,13 @@ std::vector<std::uint8_t> InAnalysis(const PatternSet& set, const ItemScreening&
 
 Separation PersonSeparation(const MethodEstimates& estimates, const PatternSet& set,
                             const ItemScreening& screening) {
-  return SeparationReliabilityOf([&](const auto& add) {
-    for (const PatternNode& node : set.PatternList) {
-      const std::uint32_t a = screening.AnalysedScore(node);
-      if (a == 0 || a == screening.ActiveItemCount) continue;
-      add(WeightedMeasure{estimates.ScoreMeasure[a], estimates.ScoreSe[a], node.Frequency});
-    }
-  });
+  std::vector<WeightedMeasure> measures;
+  for (const PatternNode& node : set.PatternList) {
+    const std::uint32_t a = screening.AnalysedScore(node);
+    if (a == 0 || a == screening.ActiveItemCount) continue;
+    measures.push_back({estimates.ScoreMeasure[a], estimates.ScoreSe[a], node.Frequency});
+  }
+  return SeparationReliability(measures);
 }
 
 Separation ItemSeparation(const PatternSet& set, const ItemScreening& screening,

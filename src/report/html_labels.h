@@ -55,6 +55,7 @@ struct Labels {
   const char* sem;
   const char* persons_reference;
   const char* status_estimated;
+  const char* status_not_estimated;
   const char* status_all_right;
   const char* status_all_wrong;
   const char* right;
@@ -74,6 +75,7 @@ struct Labels {
   const char* extreme_low;
   const char* extreme_high;
   const char* placed;
+  const char* moments_set;
   const char* mean;
   const char* sd;
   const char* minimum;

@@ -6,10 +6,11 @@
 // (one vertical logit axis, the persons' histogram on the left with the
 // extreme scores hatched at their own places, one marker per item on the
 // right, items set aside drawn hollow, the mean and one standard deviation of
-// each side marked); item fit (infit and outfit mean squares against the
-// difficulty, the band 0.7-1.3 shaded, items outside it labelled); the test
+// each side marked; report/item_person_map.h); item fit (report/fit_chart.h: (infit and outfit mean
+// squares against the difficulty, the band 0.7-1.3 shaded, items outside it labelled); the test
 // information and its standard error of measurement, over the persons'
-// histogram; the item table and the table of score groups.
+// histogram (report/information_chart.h); the item table; the persons' mean
+// and SD over the stated set, and the table of score groups.
 //
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
@@ -20,12 +21,17 @@
 // missing or not finite is written as a dash: the page never says "nan" or
 // "inf". Every element of the page is also well-formed XML.
 //
+// The status cell of each row of the item table, in item order, has
+// data-item-status, the same name, on a page without estimates as well. The persons' statistics
+// card has id "person-moments", its count, mean and SD the data-n, data-mean and data-sd (two
+// decimals, as shown).
+//
 // Stable hooks for tests and scripts: each item's marker on the map is an
 // element of class "item-marker" with data-item (its number) and data-status
-// (estimated, all-right, all-wrong); each bar of the persons' histogram on the
-// map is an element of class "person-bin" with data-count, and data-extreme
-// (low, high) on the bars of the extreme scores; the bars add up to the
-// subjects of the score groups that have a measure.
+// (estimated, not-estimated, all-right, all-wrong: the item table's status);
+// each bar of the persons' histogram on the map is an element of class "person-bin" with
+// data-count, and data-extreme (low, high) on the bars of the extreme scores; the bars add up to
+// the subjects of the score groups that have a measure.
 #ifndef PROX_REPORT_HTML_REPORT_H_
 #define PROX_REPORT_HTML_REPORT_H_
 
@@ -34,14 +40,12 @@
 #include <string>
 #include <vector>
 
+#include "report/item_status.h"
+
 namespace prox {
 
-// How the run dealt with an item.
-enum class ReportItemStatus {
-  kEstimated,  // an item left in the analysis, with its estimate
-  kAllRight,   // set aside: every valid subject answered it right
-  kAllWrong,   // set aside: no valid subject answered it right
-};
+// How the run dealt with an item, as the item table says it.
+using ReportItemStatus = ItemStatus;
 
 // Whether a score group's score is extreme on the items left.
 enum class ReportExtreme {
@@ -76,6 +80,13 @@ struct ReportScoreGroup {
   ReportExtreme extreme = ReportExtreme::kNone;
 };
 
+// The moments of a set of measures (estimate/measure_moments.h); no values
+// when the set is empty.
+struct ReportMoments {
+  std::int64_t count = 0;
+  std::optional<double> mean, sd, min, max;
+};
+
 // Everything the page shows; every number comes from the chosen method.
 struct ReportInput {
   unsigned language = 0;  // 0 Italian, 1 English: headings and labels
@@ -101,6 +112,12 @@ struct ReportInput {
   // Why there are no estimates (UTF-8). When set, the page says so, shows the
   // counts and the items' right answers, and draws no picture.
   std::optional<std::string> no_estimate_reason;
+
+  // The persons' moments over the valid subjects whose score lies between
+  // the extremes (as in the summary), and the items' over the items left
+  // with an estimate: the map marks their means and SDs, the page lists them.
+  ReportMoments person_moments;
+  ReportMoments item_moments;
 
   std::vector<ReportItem> items;               // in item order
   std::vector<ReportScoreGroup> score_groups;  // in score order

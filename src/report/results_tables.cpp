@@ -9,6 +9,7 @@
 #include "base/parallel.h"
 #include "report/chi_square.h"
 #include "report/csv.h"
+#include "report/item_status.h"
 #include "report/table_rows.h"
 #include "report/write_results.h"
 
@@ -26,13 +27,6 @@ void AppendFit(const MeanSquareFit& fit, std::vector<std::string>& row) {
 }
 
 void AppendEmpty(std::size_t n, std::vector<std::string>& row) { row.insert(row.end(), n, ""); }
-
-const char* ItemStatus(const ResultsInput& in, std::uint32_t j) {
-  if (!in.Screening.IsActive(j)) {
-    return in.Screening.AllRightItems.BitsIsSet(j) ? "all-right" : "all-wrong";
-  }
-  return in.Estimates != nullptr ? "estimated" : "not-estimated";
-}
 
 std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df) {
   // An item set aside as right for everyone was right for every valid subject.
@@ -60,7 +54,7 @@ std::vector<std::string> ItemRow(const ResultsInput& in, std::uint32_t j, int df
   } else {
     AppendEmpty(3, row);
   }
-  row.push_back(ItemStatus(in, j));
+  row.push_back(ItemStatusName(ItemStatusOf(in.Screening, in.Estimates != nullptr, j)));
   return row;
 }
 
@@ -78,7 +72,8 @@ void AppendCount(std::uint64_t value, std::string& line) {
 }
 
 // The row of a subject after its number: code,raw_score,score,... , of
-// analysed score a, without the line end.
+// analysed score a, without the line end. A missing record has no
+// measure: the data say nothing of it.
 void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::uint32_t a,
                      bool missing, std::string& line) {
   const std::uint32_t k = in.Screening.ActiveItemCount;
@@ -88,7 +83,7 @@ void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::u
   AppendCount(record.RawScore, line);
   line += ',';
   AppendCount(a, line);
-  if (in.Estimates != nullptr) {
+  if (in.Estimates != nullptr && !missing) {
     AppendNumbers({in.Estimates->ScoreMeasure[a], in.Estimates->ScoreSe[a],
                    in.Estimates->ScoreWle[a], in.Estimates->ScoreWleSe[a]},
                   line);

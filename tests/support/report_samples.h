@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/measure_moments.h"
 #include "report/html_report.h"
 
 namespace prox::testing {
@@ -197,6 +198,33 @@ inline void SampleReliability(ReportInput& in) {
   in.alpha = rel + 0.02;
 }
 
+inline ReportMoments SampleMoments(const std::vector<WeightedMeasure>& measures) {
+  const MeasureMoments m = MomentsOf(measures);
+  ReportMoments out;
+  out.count = static_cast<std::int64_t>(m.n);
+  if (m.n > 0) out.mean = m.mean, out.min = m.min, out.max = m.max;
+  if (m.n > 1) out.sd = m.sd;
+  return out;
+}
+
+// The moments over the groups between the extremes and over the items left,
+// as the run takes them.
+inline void SampleMomentsOf(ReportInput& in) {
+  std::vector<WeightedMeasure> persons, items;
+  for (const ReportScoreGroup& g : in.score_groups) {
+    if (g.extreme == ReportExtreme::kNone && g.measure) {
+      persons.push_back({*g.measure, 0, static_cast<std::uint64_t>(g.count)});
+    }
+  }
+  for (const ReportItem& item : in.items) {
+    if (item.status == ReportItemStatus::kEstimated && item.measure) {
+      items.push_back({*item.measure, 0, 1});
+    }
+  }
+  in.person_moments = SampleMoments(persons);
+  in.item_moments = SampleMoments(items);
+}
+
 inline ReportInput MakeSample(const SampleRecipe& recipe) {
   ReportInput in;
   in.language = recipe.language;
@@ -220,12 +248,13 @@ inline ReportInput MakeSample(const SampleRecipe& recipe) {
   }
   in.score_groups = SampleGroups(recipe, left);
   SampleReliability(in);
+  SampleMomentsOf(in);
   return in;
 }
 
 // The samples the browser harness renders and the unit tests check.
 inline std::vector<SampleRecipe> StandardSamples() {
-  std::vector<SampleRecipe> s(9);
+  std::vector<SampleRecipe> s(11);
   s[0] = {.name = "normal_en_5", .language = 1, .items = 5, .subjects = 30};
   s[1] = {.name = "normal_it_5", .language = 0, .items = 5, .subjects = 30};
   s[2] = {.name = "screened_en_20",
@@ -277,6 +306,14 @@ inline std::vector<SampleRecipe> StandardSamples() {
           .items = 6,
           .subjects = 40,
           .data_file = "prove <1> & \"due\" 'tre' \xC3\xA8 \xFF.dat"};
+  s[9] = {.name = "items_30_it", .language = 0, .items = 30, .subjects = 600, .extremes = true};
+  s[10] = {.name = "items_252_en",
+           .language = 1,
+           .items = 252,
+           .subjects = 20000,
+           .all_wrong_items = 2,
+           .measure_set_aside = false,
+           .extremes = true};
   return s;
 }
 

@@ -13,8 +13,8 @@
 //   (empty)
 //   PatternTotal, the number of patterns, ValidCases, ValidCount in 5
 //   (empty)
-#ifndef PROX_PATTERNS_SCREENING_REPORT_H_
-#define PROX_PATTERNS_SCREENING_REPORT_H_
+#ifndef PROX_REPORT_SCREENING_REPORT_H_
+#define PROX_REPORT_SCREENING_REPORT_H_
 
 #include <string>
 #include <string_view>
@@ -51,4 +51,4 @@ void WriteScreeningReport(Workers& workers, const PatternSet& set, const Screeni
 
 }  // namespace prox
 
-#endif  // PROX_PATTERNS_SCREENING_REPORT_H_
+#endif  // PROX_REPORT_SCREENING_REPORT_H_

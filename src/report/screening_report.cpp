@@ -1,4 +1,4 @@
-#include "patterns/screening_report.h"
+#include "report/screening_report.h"
 
 #include <algorithm>
 

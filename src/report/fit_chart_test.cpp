@@ -1,0 +1,44 @@
+#include "report/fit_chart.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/report_samples.h"
+#include "support/xml_check.h"
+
+namespace prox {
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(FitChartTest, OneInfitAndOneOutfitMarkerPerItemWithItsFit) {
+  // 20 items, three set aside (no fit): 17 of each marker.
+  const ReportInput input = testing::MakeSample(
+      {.name = "fit", .items = 20, .subjects = 400, .all_right_items = 2, .all_wrong_items = 1});
+  const std::string svg = FitChart(input, LabelsFor(1));
+  EXPECT_EQ(testing::XmlError(svg), "");
+  EXPECT_EQ(Count(svg, "class=\"fit-infit\" data-item="), 17u);
+  EXPECT_EQ(Count(svg, "class=\"fit-outfit\" data-item="), 17u);
+  // Items 4, 15 (n % 11 == 4) and 7, 20 (n % 13 == 7) are planted misfits;
+  // 20 is set aside.
+  EXPECT_EQ(Count(svg, "class=\"misfit-label\""), 3u) << svg;
+}
+
+TEST(FitChartTest, WithoutFitANotice) {
+  ReportInput input = testing::MakeSample({.name = "none", .items = 5, .subjects = 30});
+  for (ReportItem& item : input.items) item.infit_msq.reset();
+  const std::string out = FitChart(input, LabelsFor(1));
+  EXPECT_EQ(out.rfind("<p class=\"notice\">", 0), 0u) << out;
+  EXPECT_NE(out.find(LabelsFor(1).fit_none), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace prox

@@ -1,0 +1,41 @@
+// The item-person map of the HTML report (report/html_report.h): one
+// vertical logit axis, the persons' histogram on its left with the extreme
+// scores hatched beyond its ends, one marker per item on its right (items of
+// a row side by side, items set aside drawn hollow), the mean and one
+// standard deviation of each side marked from the input's moments.
+//
+// The map is 940 pixels wide and fills them: the items take the width their
+// busiest row needs (numbered markers when they fit, smaller bare ones
+// otherwise), the histogram the rest, so the axis stands where the two meet.
+#ifndef PROX_REPORT_ITEM_PERSON_MAP_H_
+#define PROX_REPORT_ITEM_PERSON_MAP_H_
+
+#include <string>
+
+#include "report/html_labels.h"
+#include "report/html_report.h"
+
+namespace prox {
+
+// Where the map's parts stand, in pixels from its left edge.
+struct MapLayout {
+  double bar_right = 0;   // the histogram's bars end here, growing leftwards
+  double bar_length = 0;  // the longest bar's length
+  double axis = 0;        // the logit axis
+  double items_left = 0;  // the item area, to the map's right margin
+  double cell = 0;        // the distance between markers of a row
+  double radius = 0;      // a marker's radius
+  bool labelled = true;   // markers carry their item numbers
+};
+
+inline constexpr double kMapWidth = 940;
+
+// The layout for the input's items (the rows they fall in on its scale).
+MapLayout LayOutMap(const ReportInput& input);
+
+// The <svg> of the map.
+std::string ItemPersonMap(const ReportInput& input, const Labels& l);
+
+}  // namespace prox
+
+#endif  // PROX_REPORT_ITEM_PERSON_MAP_H_
