@@ -214,7 +214,12 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   }
   std::optional<RunMeasures> measures;
   if (estimates) {
-    measures = ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates);
+    const RunFiles& asking = run.Files;
+    const MeasuresAsked asked{.ItemFit = asking.ItemTablePath || asking.ReportPath,
+                              .PointMeasure = asking.ItemTablePath.has_value(),
+                              .PatternFit = asking.PersonTablePath.has_value()};
+    measures =
+        ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates, asked);
   }
   const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,

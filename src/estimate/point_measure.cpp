@@ -1,5 +1,6 @@
 #include "estimate/point_measure.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,18 +17,18 @@ struct MeasureSpread {
   double squares = 0;  // sum (m - mean)^2
 };
 
-MeasureSpread Spread(std::span<const FitPattern> patterns) {
+MeasureSpread Spread(const FitPatternSource& patterns) {
   MeasureSpread spread;
   double total = 0;
-  for (const FitPattern& p : patterns) {
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
     spread.n += static_cast<double>(p.Frequency);
     total += static_cast<double>(p.Frequency) * p.Measure;
-  }
+  });
   spread.mean = total / spread.n;
-  for (const FitPattern& p : patterns) {
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
     const double d = p.Measure - spread.mean;
     spread.squares += static_cast<double>(p.Frequency) * d * d;
-  }
+  });
   return spread;
 }
 
@@ -38,25 +39,42 @@ double Correlation(const MeasureSpread& spread, double right, double cross) {
   return cross / denominator;
 }
 
+// `value` when the mask is all ones, +0 when it is 0, without a branch. Adding
+// +0 leaves a sum that is not -0 as it is, so that a wrong answer adds
+// nothing, as it should.
+inline double Keep(double value, std::uint64_t mask) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & mask);
+}
+
+// Adds f to right[m] and fd to cross[m] for every item m whose mask is all
+// ones. The arrays do not overlap, so that the loop runs on vectors.
+void AddRight(std::size_t count, double f, double fd, const std::uint64_t* __restrict mask,
+              double* __restrict right, double* __restrict cross) {
+  for (std::size_t m = 0; m < count; ++m) {
+    right[m] += Keep(f, mask[m]);
+    cross[m] += Keep(fd, mask[m]);
+  }
+}
+
 // Items first..last-1, each summed over the patterns in order.
-void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread, std::size_t first,
+void ItemRange(const FitPatternSource& patterns, const MeasureSpread& spread, std::size_t first,
                std::size_t last, std::vector<double>& out) {
-  std::vector<double> right(last - first, 0.0), cross(last - first, 0.0);
-  for (const FitPattern& p : patterns) {
+  const std::size_t count = last - first;
+  std::vector<double> right(count, 0.0), cross(count, 0.0);
+  std::vector<std::uint64_t> mask(count);
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
+    if (p.Frequency == 0) return;
     const double f = static_cast<double>(p.Frequency);
     const double fd = f * (p.Measure - spread.mean);
-    // Only the right answers add: they are found a word of 64 at a time.
     for (std::size_t at = first; at < last; at += 64) {
-      std::uint64_t bits = p.Answers.Bits.Bits64(p.Answers.FirstBit + at);
-      if (last - at < 64) bits &= ~(~std::uint64_t{0} >> (last - at));
-      while (bits != 0) {
-        const auto b = static_cast<std::size_t>(std::countl_zero(bits));
-        right[at + b - first] += f;
-        cross[at + b - first] += fd;
-        bits &= ~(std::uint64_t{1} << (63 - b));
+      const std::uint64_t bits = p.Answers.Bits.Bits64(p.Answers.FirstBit + at);
+      const std::size_t n = std::min<std::size_t>(64, last - at);
+      for (std::size_t b = 0; b < n; ++b) {
+        mask[at - first + b] = std::uint64_t{0} - (bits >> (63 - b) & 1);
       }
     }
-  }
+    AddRight(count, f, fd, mask.data(), right.data(), cross.data());
+  });
   for (std::size_t j = first; j < last; ++j) {
     out[j] = Correlation(spread, right[j - first], cross[j - first]);
   }
@@ -66,8 +84,13 @@ void ItemRange(std::span<const FitPattern> patterns, const MeasureSpread& spread
 
 std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
                                              std::size_t item_count) {
+  return PointMeasureCorrelations(workers, FitPatternSpan(patterns), item_count);
+}
+
+std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatternSource& patterns,
+                                             std::size_t item_count) {
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());
-  if (patterns.empty()) return r;
+  if (patterns.size() == 0) return r;
   const MeasureSpread spread = Spread(patterns);
   const std::size_t work = 4 * item_count * patterns.size();
   workers.For(item_count, work, [&](std::size_t begin, std::size_t end) {

@@ -45,7 +45,7 @@ TEST(PointMeasureTest, NoValueWithoutSpread) {
   b.BitsSet(2);
   const std::vector<FitPattern> same = {{{a, 1}, 3, 0.5}, {{b, 1}, 1, 0.5}};
   for (double r : PointMeasureCorrelations(workers, same, 2)) EXPECT_TRUE(std::isnan(r));
-  EXPECT_EQ(PointMeasureCorrelations(workers, {}, 2).size(), 2u);
+  EXPECT_EQ(PointMeasureCorrelations(workers, std::span<const FitPattern>(), 2).size(), 2u);
 }
 
 TEST(PointMeasureTest, AgreesWithPearsonSubjectBySubject) {

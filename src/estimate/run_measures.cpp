@@ -13,23 +13,38 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr MeanSquareFit kNoFit = {kNoValue, kNoValue, kNoValue, kNoValue};
 
-// The valid subjects' patterns at their measures; with `informative_only`,
-// only those with an analysed score between 1 and k - 1.
-std::vector<FitPattern> FitPatternsOf(const PatternSet& set, const ItemScreening& screening,
-                                      const MethodEstimates& estimates, bool informative_only,
-                                      std::vector<std::uint32_t>* positions = nullptr) {
-  const std::uint32_t k = screening.ActiveItemCount;
-  std::vector<FitPattern> patterns;
-  std::uint32_t position = 0;
-  for (const PatternNode& node : set.PatternList) {
-    ++position;
-    const std::uint32_t a = screening.AnalysedScore(node);
-    if (informative_only && (a == 0 || a == k)) continue;
-    patterns.push_back({{node.Responses, 1}, node.Frequency, estimates.ScoreMeasure[a]});
-    if (positions != nullptr) positions->push_back(position);
+// The valid subjects' patterns at their measures, read from the list in
+// place; with `informative_only`, those whose analysed score is 0 or k
+// count for no subject (frequency 0).
+class ListPatterns final : public FitPatternSource {
+ public:
+  ListPatterns(const PatternSet& set, const ItemScreening& screening,
+               const MethodEstimates& estimates, bool informative_only)
+      : set_(set),
+        screening_(screening),
+        estimates_(estimates),
+        informative_only_(informative_only) {}
+
+  std::size_t size() const override { return set_.PatternList.size(); }
+
+  void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const override {
+    const std::uint32_t k = screening_.ActiveItemCount;
+    auto node = set_.PatternList.IteratorAt(begin);
+    for (std::size_t i = begin; i < end; ++i, ++node) {
+      const PatternNode pattern = *node;
+      const std::uint32_t a = screening_.AnalysedScore(pattern);
+      const bool counted = !informative_only_ || (a != 0 && a != k);
+      visit(i,
+            {{pattern.Responses, 1}, counted ? pattern.Frequency : 0, estimates_.ScoreMeasure[a]});
+    }
   }
-  return patterns;
-}
+
+ private:
+  const PatternSet& set_;
+  const ItemScreening& screening_;
+  const MethodEstimates& estimates_;
+  bool informative_only_;
+};
 
 std::vector<std::uint8_t> InAnalysis(const PatternSet& set, const ItemScreening& screening) {
   std::vector<std::uint8_t> in(std::size_t{set.ItemCount} + 1, 0);
@@ -37,10 +52,9 @@ std::vector<std::uint8_t> InAnalysis(const PatternSet& set, const ItemScreening&
   return in;
 }
 
-Separation PersonSeparation(std::size_t informative_count, const MethodEstimates& estimates,
-                            const PatternSet& set, const ItemScreening& screening) {
+Separation PersonSeparation(const MethodEstimates& estimates, const PatternSet& set,
+                            const ItemScreening& screening) {
   std::vector<WeightedMeasure> measures;
-  measures.reserve(informative_count);
   for (const PatternNode& node : set.PatternList) {
     const std::uint32_t a = screening.AnalysedScore(node);
     if (a == 0 || a == screening.ActiveItemCount) continue;
@@ -95,7 +109,8 @@ MethodEstimates ProxMethodEstimates(Workers& workers, const ProxEstimates& prox)
 }
 
 RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const PatternSet& set,
-                               const ItemScreening& screening, const MethodEstimates& estimates) {
+                               const ItemScreening& screening, const MethodEstimates& estimates,
+                               const MeasuresAsked& asked) {
   RunMeasures r;
   const std::vector<std::uint8_t> in = InAnalysis(set, screening);
   const FitItems items{std::span<const double>(estimates.Difficulty).subspan(1),
@@ -103,27 +118,25 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
 
   r.ItemFit.assign(std::size_t{set.ItemCount} + 1, kNoFit);
   r.PointMeasure.assign(std::size_t{set.ItemCount} + 1, kNoValue);
-  r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
-  // Each list of patterns is let go once used, so that no two are held at
-  // once.
-  std::size_t informative_count = 0;
-  {
-    std::vector<std::uint32_t> positions;
-    const std::vector<FitPattern> informative =
-        FitPatternsOf(set, screening, estimates, true, &positions);
-    informative_count = informative.size();
-    const StandardFit fit = ComputeStandardFit(workers, memory, informative, items);
-    for (std::size_t p = 0; p < positions.size(); ++p) r.PatternFit[positions[p]] = fit.Patterns[p];
+  if (asked.PatternFit) r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
+  if (asked.ItemFit || asked.PatternFit) {
+    const ListPatterns informative(set, screening, estimates, true);
+    // The items are the run's 1..ItemCount, the fit's 0..ItemCount-1.
+    const std::span<MeanSquareFit> item_fit =
+        asked.ItemFit ? std::span<MeanSquareFit>(r.ItemFit).subspan(1) : std::span<MeanSquareFit>();
+    const std::span<MeanSquareFit> pattern_fit =
+        asked.PatternFit ? std::span<MeanSquareFit>(r.PatternFit).subspan(1)
+                         : std::span<MeanSquareFit>();
+    ComputeStandardFit(workers, memory, informative, items, item_fit, pattern_fit);
+  }
+  if (asked.PointMeasure) {
+    const std::vector<double> point = PointMeasureCorrelations(
+        workers, ListPatterns(set, screening, estimates, false), set.ItemCount);
     for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-      if (screening.IsActive(j)) r.ItemFit[j] = fit.Items[j - 1];
+      if (screening.IsActive(j)) r.PointMeasure[j] = point[j - 1];
     }
   }
-  const std::vector<double> point = PointMeasureCorrelations(
-      workers, FitPatternsOf(set, screening, estimates, false), set.ItemCount);
-  for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
-    if (screening.IsActive(j)) r.PointMeasure[j] = point[j - 1];
-  }
-  r.Persons = PersonSeparation(informative_count, estimates, set, screening);
+  r.Persons = PersonSeparation(estimates, set, screening);
   r.Items = ItemSeparation(set, screening, estimates);
   r.Alpha = Alpha(set, screening);
   return r;

@@ -54,9 +54,21 @@ struct RunMeasures {
   double Alpha = 0;  // KR-20
 };
 
-// REQUIRES: `estimates` belongs to `set` and `screening`.
+// The parts of RunMeasures that the outputs read, decided once for a run:
+// the item table reads the item fit and the point measures, the report the
+// item fit, the person table the pattern fit. The reliabilities and alpha,
+// cheap, are always computed.
+struct MeasuresAsked {
+  bool ItemFit = true;
+  bool PointMeasure = true;
+  bool PatternFit = true;
+};
+
+// A part not asked is left out: ItemFit and PointMeasure all NaN,
+// PatternFit empty. REQUIRES: `estimates` belongs to `set` and `screening`.
 RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const PatternSet& set,
-                               const ItemScreening& screening, const MethodEstimates& estimates);
+                               const ItemScreening& screening, const MethodEstimates& estimates,
+                               const MeasuresAsked& asked = {});
 
 }  // namespace prox
 

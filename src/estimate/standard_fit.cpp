@@ -1,5 +1,6 @@
 #include "estimate/standard_fit.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -128,17 +129,21 @@ class RowCache {
 // Person fit of patterns begin..end-1, each summed over the analysed items
 // in order. W, C / W^2 - 1 and C - W^2 come from the row; z^2 and (x - P)^2,
 // which depend on the answers, are added here.
-void PatternRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
+void PatternRange(MemoryBudget& memory, const FitPatternSource& patterns, const FitItems& items,
                   const AnalysedItems& a, std::size_t begin, std::size_t end,
-                  std::vector<MeanSquareFit>& out) {
+                  std::span<MeanSquareFit> out) {
   const std::size_t k = a.items.size();
   RowCache rows(memory, items, a, 0, k);
   std::vector<std::uint64_t> words((k + 63) / 64);
   double n = 0;
   for (std::size_t m = 0; m < k; ++m) n += 1.0;
-  for (std::size_t i = begin; i < end; ++i) {
-    const TermRow& row = rows.For(patterns[i].Measure);
-    AnswerWords(a, patterns[i].Answers, 0, k, words);
+  patterns.Visit(begin, end, [&](std::size_t i, const FitPattern& pattern) {
+    if (pattern.Frequency == 0) {
+      out[i] = FinishFit({});
+      return;
+    }
+    const TermRow& row = rows.For(pattern.Measure);
+    AnswerWords(a, pattern.Answers, 0, k, words);
     double z2 = 0, r2 = 0;
     for (std::size_t m = 0; m < k; ++m) {
       const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
@@ -146,35 +151,73 @@ void PatternRange(MemoryBudget& memory, std::span<const FitPattern> patterns, co
       r2 += row.r2[x][m];
     }
     out[i] = FinishFit({n, z2, row.outfit_var_total, r2, row.w_total, row.infit_var_total});
+  });
+}
+
+// The sums of the items' fit, each an array by item.
+struct ItemSums {
+  ItemSums(std::size_t count)
+      : z2(count, 0.0),
+        outfit_var(count, 0.0),
+        r2(count, 0.0),
+        w(count, 0.0),
+        infit_var(count, 0.0) {}
+  double n = 0;  // the same for every item
+  std::vector<double> z2, outfit_var, r2, w, infit_var;
+};
+
+// `right` when the mask is all ones, `wrong` when it is 0, without a branch
+// (the answers are as good as random to a branch predictor).
+inline double Pick(double wrong, double right, std::uint64_t mask) {
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(right) & mask) |
+                               (std::bit_cast<std::uint64_t>(wrong) & ~mask));
+}
+
+// Adds weight times one pattern's terms to the sums of `count` items; the
+// answer of item m is mask[m] (all ones right, 0 wrong). The arrays do not
+// overlap, so that the loop runs on vectors.
+void AddTerms(std::size_t count, double weight, const std::uint64_t* __restrict mask,
+              const double* __restrict z2_wrong, const double* __restrict z2_right,
+              const double* __restrict r2_wrong, const double* __restrict r2_right,
+              const double* __restrict row_w, const double* __restrict row_outfit_var,
+              const double* __restrict row_infit_var, double* __restrict z2,
+              double* __restrict outfit_var, double* __restrict r2, double* __restrict w,
+              double* __restrict infit_var) {
+  for (std::size_t m = 0; m < count; ++m) {
+    z2[m] += weight * Pick(z2_wrong[m], z2_right[m], mask[m]);
+    outfit_var[m] += weight * row_outfit_var[m];
+    r2[m] += weight * Pick(r2_wrong[m], r2_right[m], mask[m]);
+    w[m] += weight * row_w[m];
+    infit_var[m] += weight * row_infit_var[m];
   }
 }
 
 // Item fit of analysed items first..last-1, each summed over the patterns
 // in order.
-void ItemRange(MemoryBudget& memory, std::span<const FitPattern> patterns, const FitItems& items,
+void ItemRange(MemoryBudget& memory, const FitPatternSource& patterns, const FitItems& items,
                const AnalysedItems& a, std::size_t first, std::size_t last,
-               std::vector<MeanSquareFit>& out) {
+               std::span<MeanSquareFit> out) {
   const std::size_t count = last - first;
   RowCache rows(memory, items, a, first, last);
-  std::vector<double> n(count, 0.0), z2(count, 0.0), outfit_var(count, 0.0), r2(count, 0.0),
-      w(count, 0.0), infit_var(count, 0.0);
-  std::vector<std::uint64_t> words((count + 63) / 64);
-  for (const FitPattern& pattern : patterns) {
+  ItemSums sums(count);
+  std::vector<std::uint64_t> words((count + 63) / 64), mask(count);
+  patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& pattern) {
+    if (pattern.Frequency == 0) return;
     const TermRow& row = rows.For(pattern.Measure);
-    const double weight = static_cast<double>(pattern.Frequency);
     AnswerWords(a, pattern.Answers, first, last, words);
     for (std::size_t m = 0; m < count; ++m) {
-      const std::size_t x = words[m / 64] >> (63 - m % 64) & 1;
-      n[m] += weight;
-      z2[m] += weight * row.z2[x][m];
-      outfit_var[m] += weight * row.outfit_var[m];
-      r2[m] += weight * row.r2[x][m];
-      w[m] += weight * row.w[m];
-      infit_var[m] += weight * row.infit_var[m];
+      mask[m] = std::uint64_t{0} - (words[m / 64] >> (63 - m % 64) & 1);
     }
-  }
+    const double weight = static_cast<double>(pattern.Frequency);
+    sums.n += weight;
+    AddTerms(count, weight, mask.data(), row.z2[0].data(), row.z2[1].data(), row.r2[0].data(),
+             row.r2[1].data(), row.w.data(), row.outfit_var.data(), row.infit_var.data(),
+             sums.z2.data(), sums.outfit_var.data(), sums.r2.data(), sums.w.data(),
+             sums.infit_var.data());
+  });
   for (std::size_t m = 0; m < count; ++m) {
-    out[a.items[first + m]] = FinishFit({n[m], z2[m], outfit_var[m], r2[m], w[m], infit_var[m]});
+    out[a.items[first + m]] = FinishFit(
+        {sums.n, sums.z2[m], sums.outfit_var[m], sums.r2[m], sums.w[m], sums.infit_var[m]});
   }
 }
 
@@ -217,18 +260,28 @@ StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
   StandardFit fit;
   fit.Patterns.resize(patterns.size());
   fit.Items.assign(items.Difficulty.size(), FinishFit({}));
+  ComputeStandardFit(workers, memory, FitPatternSpan(patterns), items, fit.Items, fit.Patterns);
+  return fit;
+}
+
+void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatternSource& patterns,
+                        const FitItems& items, std::span<MeanSquareFit> item_fit,
+                        std::span<MeanSquareFit> pattern_fit) {
   const AnalysedItems a = Analysed(items);
   const std::size_t k = a.items.size();
   // Each result is summed whole inside one range, so how the ranges fall
   // does not change it.
   const std::size_t cells = patterns.size() * k;
-  workers.For(patterns.size(), 4 * cells, [&](std::size_t begin, std::size_t end) {
-    PatternRange(memory, patterns, items, a, begin, end, fit.Patterns);
-  });
-  workers.For(k, 8 * cells, [&](std::size_t first, std::size_t last) {
-    ItemRange(memory, patterns, items, a, first, last, fit.Items);
-  });
-  return fit;
+  if (!pattern_fit.empty()) {
+    workers.For(patterns.size(), 4 * cells, [&](std::size_t begin, std::size_t end) {
+      PatternRange(memory, patterns, items, a, begin, end, pattern_fit);
+    });
+  }
+  if (!item_fit.empty()) {
+    workers.For(k, 8 * cells, [&](std::size_t first, std::size_t last) {
+      ItemRange(memory, patterns, items, a, first, last, item_fit);
+    });
+  }
 }
 
 }  // namespace prox

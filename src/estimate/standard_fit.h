@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct FitPattern {
 };
 
 // The items: difficulty (logits) and whether the item is in the analysis
-// (nonzero), both by item j = 0..count-1. Items out of the analysis add to
+// (nonzero), both by item j = 0..Count-1. Items out of the analysis add to
 // no sum. REQUIRES: equal lengths. The spans belong to the caller.
 struct FitItems {
   std::span<const double> Difficulty;
@@ -121,6 +122,40 @@ struct StandardFit {
 
 StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
                                std::span<const FitPattern> patterns, const FitItems& items);
+
+// The patterns as the fit reads them, without a copy of their list:
+// Visit(begin, end, visit) calls visit(i, pattern) for i = begin..end-1 in
+// order. It must be safe to call for different ranges at once.
+class FitPatternSource {
+ public:
+  using Visitor = std::function<void(std::size_t i, const FitPattern& pattern)>;
+  virtual ~FitPatternSource() = default;
+  virtual std::size_t size() const = 0;
+  virtual void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const = 0;
+};
+
+// The patterns of a span. The span belongs to the caller.
+class FitPatternSpan final : public FitPatternSource {
+ public:
+  explicit FitPatternSpan(std::span<const FitPattern> patterns) : patterns_(patterns) {}
+  std::size_t size() const override { return patterns_.size(); }
+  void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const override {
+    for (std::size_t i = begin; i < end; ++i) visit(i, patterns_[i]);
+  }
+
+ private:
+  std::span<const FitPattern> patterns_;
+};
+
+// The same fit, each part only when asked: the items' into `item_fit` (by
+// item; left as it is for an item out of the analysis) unless it is empty,
+// the patterns' into `pattern_fit` (by pattern) unless it is empty. A
+// pattern of frequency 0 adds to no item's sums and gets the fit of no
+// answers (all NaN). REQUIRES: item_fit empty or as long as the items,
+// pattern_fit empty or as long as the patterns.
+void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatternSource& patterns,
+                        const FitItems& items, std::span<MeanSquareFit> item_fit,
+                        std::span<MeanSquareFit> pattern_fit);
 
 }  // namespace prox
 

@@ -243,6 +243,41 @@ TEST(StandardFitTest, SumsInTheirOwnOrderWhateverTheSplit) {
   }
 }
 
+// A pattern of frequency 0 adds to no item's sums and gets no fit; a part
+// not asked for is left as it was, and the part asked is the same alone as
+// with the other.
+TEST(StandardFitTest, TakesNoPatternOfNoSubjectAndOnlyThePartsAsked) {
+  MemoryBudget memory;
+  Workers workers(4);
+  const std::vector<double> difficulty = {-0.5, 0.3, 1.0};
+  const std::vector<std::uint8_t> in_analysis = {1, 1, 1};
+  BitSet a(3), b(3);
+  a.BitsSet(1);
+  b.BitsSet(2);
+  b.BitsSet(3);
+  const std::vector<FitPattern> kept = {{{a, 1}, 2, -0.4}, {{b, 1}, 1, 0.6}};
+  const std::vector<FitPattern> with_none = {kept[0], {{b, 1}, 0, 3.0}, kept[1]};
+  const StandardFit want = ComputeStandardFit(workers, memory, kept, {difficulty, in_analysis});
+  const MeanSquareFit untouched = {1, 2, 3, 4};
+  for (const bool items : {false, true}) {
+    for (const bool patterns : {false, true}) {
+      std::vector<MeanSquareFit> item_fit(items ? 3 : 0, untouched);
+      std::vector<MeanSquareFit> pattern_fit(patterns ? 3 : 0, untouched);
+      ComputeStandardFit(workers, memory, FitPatternSpan(with_none), {difficulty, in_analysis},
+                         item_fit, pattern_fit);
+      for (std::size_t j = 0; j < item_fit.size(); ++j) {
+        EXPECT_EQ(std::memcmp(&item_fit[j], &want.Items[j], sizeof want.Items[j]), 0)
+            << "item " << j << " patterns asked " << patterns;
+      }
+      if (!patterns) continue;
+      EXPECT_EQ(std::memcmp(&pattern_fit[0], &want.Patterns[0], sizeof pattern_fit[0]), 0);
+      EXPECT_EQ(std::memcmp(&pattern_fit[2], &want.Patterns[1], sizeof pattern_fit[2]), 0);
+      EXPECT_TRUE(std::isnan(pattern_fit[1].InfitMsq) && std::isnan(pattern_fit[1].OutfitZstd))
+          << "items asked " << items;
+    }
+  }
+}
+
 // eRm's difficulties and person parameters in, eRm's itemfit and personfit
 // out, over the subjects eRm fits (not those with an extreme score on the
 // items left) and the items left.

@@ -86,6 +86,9 @@ class PatternList {
   bool empty() const { return frequency_.empty(); }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
+  // The iterator at 0-based index i (end() for i = size()).
+  // REQUIRES: i <= size().
+  const_iterator IteratorAt(std::size_t i) const { return {this, i}; }
 
   // The node at 1-based position k; nullopt for k = 0 or past the end.
   std::optional<PatternNode> Nth(std::size_t k) const {
