@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -106,17 +108,17 @@ ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
   return in;
 }
 
-std::string IsoLocalTime(std::time_t when) {
+std::string IsoLocalTime(std::time_t when, long utc_offset) {
+  const std::time_t local_when = when + utc_offset;
   std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return "";
+  if (gmtime_r(&local_when, &local) == nullptr) return "";
   char stamp[24];
-  char zone[8];
   const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  const std::size_t z = std::strftime(zone, sizeof zone, "%z", &local);
-  // strftime writes the offset as +hhmm; ISO 8601's extended form is +hh:mm.
-  const std::string offset(zone, z);
-  return std::string(stamp, n) +
-         (offset.size() == 5 ? offset.substr(0, 3) + ":" + offset.substr(3) : offset);
+  const long minutes = (utc_offset < 0 ? -utc_offset : utc_offset) / 60;
+  char zone[40];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", utc_offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return std::string(stamp, n) + zone;
 }
 
 }  // namespace prox

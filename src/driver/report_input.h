@@ -34,9 +34,9 @@ struct ReportHeader {
 // only and there are no score groups. The chi-square is not used.
 ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header);
 
-// The local time, ISO 8601 to the second with the offset from UTC:
-// "2026-12-24T09:30:05+01:00".
-std::string IsoLocalTime(std::time_t when);
+// The local time at `when`, ISO 8601 to the second with the offset from UTC
+// (utc_offset seconds, as Clock::UtcOffset gives it): "2026-12-24T09:30:05+01:00".
+std::string IsoLocalTime(std::time_t when, long utc_offset);
 
 }  // namespace prox
 

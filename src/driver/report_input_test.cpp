@@ -143,28 +143,20 @@ TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
 }
 
 TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {
-  const char* saved = std::getenv("TZ");
-  const std::string old = saved != nullptr ? saved : "";
   struct Case {
-    const char* zone;
     std::time_t when;
+    long offset;
     const char* want;
   } cases[] = {
-      {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
-      {"IST-5:30", 0, "1970-01-01T05:30:00+05:30"},
-      {"EST5", 1798675200, "2026-12-30T19:00:00-05:00"},
+      {0, 0, "1970-01-01T00:00:00+00:00"},
+      {0, 5 * 3600 + 30 * 60, "1970-01-01T05:30:00+05:30"},
+      {1798675200, -5 * 3600, "2026-12-30T19:00:00-05:00"},
+      {1798675200, -(9 * 3600 + 30 * 60), "2026-12-30T14:30:00-09:30"},
+      {1798675200, 14 * 3600, "2026-12-31T14:00:00+14:00"},
   };
   for (const Case& c : cases) {
-    setenv("TZ", c.zone, 1);
-    tzset();
-    EXPECT_EQ(IsoLocalTime(c.when), c.want) << c.zone << " " << c.when;
+    EXPECT_EQ(IsoLocalTime(c.when, c.offset), c.want) << c.when << " " << c.offset;
   }
-  if (saved != nullptr) {
-    setenv("TZ", old.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 }  // namespace

@@ -185,9 +185,10 @@ void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
 }
 
 void WriteReport(const ResultsRun& run, const ResultsInput& input) {
+  const std::time_t now = run.Env.Time.Now();
   ReportHeader header{.Language = run.Language,
                       .DataFile = run.Parameters.TypedFileName,
-                      .DateTime = IsoLocalTime(run.Env.Time.Now()),
+                      .DateTime = IsoLocalTime(now, run.Env.Time.UtcOffset(now)),
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;

@@ -9,14 +9,7 @@
 namespace prox {
 namespace {
 
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testing::Count;
 
 TEST(ChartAxesTest, HorizontalAxisHasATickAndAGridLineAtEachStep) {
   const Plot p{10, 110, 0, 100};

@@ -10,14 +10,7 @@
 namespace prox {
 namespace {
 
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testing::Count;
 
 TEST(FitChartTest, OneInfitAndOneOutfitMarkerPerItemWithItsFit) {
   // 20 items, three set aside (no fit): 17 of each marker.

@@ -1,8 +1,14 @@
 #include "system/clock.h"
 
 #include <cerrno>
+#include <ctime>
 
 namespace prox {
+
+long SystemClock::UtcOffset(std::time_t when) {
+  std::tm local{};
+  return localtime_r(&when, &local) != nullptr ? local.tm_gmtoff : 0;
+}
 
 std::uint64_t SystemClock::MonotonicMs() {
   struct timespec now;

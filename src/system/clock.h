@@ -14,6 +14,9 @@ class Clock {
   virtual ~Clock() = default;
   // The time now, in seconds since the epoch.
   virtual std::time_t Now() = 0;
+  // How far the local time is ahead of UTC at `when`, in seconds (negative
+  // west of Greenwich), by the host's time zone rules.
+  virtual long UtcOffset(std::time_t when) = 0;
   // Milliseconds since some fixed moment; never smaller than an earlier reading.
   virtual std::uint64_t MonotonicMs() = 0;
   // Waits ms milliseconds, going on after a signal that interrupts the wait.
@@ -24,6 +27,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   std::time_t Now() override { return std::time(nullptr); }
+  long UtcOffset(std::time_t when) override;
   std::uint64_t MonotonicMs() override;
   void Sleep(unsigned ms) override;
 };

@@ -15,8 +15,10 @@ namespace prox::testing {
 
 class FixedClock final : public Clock {
  public:
-  explicit FixedClock(std::time_t now = 0) : now_(now) {}
+  explicit FixedClock(std::time_t now = 0, long utc_offset = 0)
+      : now_(now), utc_offset_(utc_offset) {}
   std::time_t Now() override { return now_; }
+  long UtcOffset(std::time_t) override { return utc_offset_; }
   // Moves only with Sleep and Advance.
   std::uint64_t MonotonicMs() override { return ms_; }
   // Records the wait, moves the clock on, then calls on_sleep when set.
@@ -32,6 +34,7 @@ class FixedClock final : public Clock {
 
  private:
   std::time_t now_;
+  long utc_offset_;
   std::uint64_t ms_ = 0;
 };
 

@@ -222,6 +222,16 @@ class XmlChecker {
   std::string error_;
 };
 
+// How many times needle stands in text, overlapping ones counted.
+inline std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 inline std::string XmlError(std::string_view doc) { return XmlChecker(doc).Check(); }
 
 inline std::vector<std::string> SvgFragments(const std::string& page) {
