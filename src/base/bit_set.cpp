@@ -17,7 +17,26 @@ struct ByteDigits {
   }
 };
 
+// The eight masks of a byte, most significant bit first: all ones for a set
+// bit, 0 for a clear one.
+struct ByteMasks {
+  std::uint64_t table[256][8];
+  constexpr ByteMasks() : table() {
+    for (int b = 0; b < 256; ++b) {
+      for (int k = 0; k < 8; ++k) table[b][k] = std::uint64_t{0} - ((b >> (7 - k)) & 1);
+    }
+  }
+};
+
+constexpr ByteMasks kByteMasks;
+
 }  // namespace
+
+void BitMasks(std::uint64_t word, std::size_t count, std::uint64_t* out) {
+  for (std::size_t b = 0; b < count; b += 8) {
+    std::memcpy(out + b, kByteMasks.table[(word >> (56 - b)) & 0xFF], 8 * sizeof(std::uint64_t));
+  }
+}
 
 BitSet::BitSet(std::size_t max) : max_(max), count_(BitView::WordsFor(max)) {
   if (count_ > kInlineWords) heap_ = std::make_unique<std::uint64_t[]>(count_);

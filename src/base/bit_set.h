@@ -36,6 +36,13 @@ constexpr std::uint32_t PopCount(std::uint64_t x) {
   return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
 }
 
+// The first `count` bits of `word`, most significant first, as masks: out[b]
+// all ones when bit 63 - b is set, 0 when it is not. The masks are written
+// eight at a time, a byte of the word looked up whole, so that out must have
+// room for count rounded up to a multiple of 8 (the masks past count are
+// any). REQUIRES: count <= 64.
+void BitMasks(std::uint64_t word, std::size_t count, std::uint64_t* out);
+
 // Bits 0..max of WordsFor(max) words; the words must outlive the view.
 class BitView {
  public:

@@ -133,6 +133,24 @@ TEST(BitSetTest, PopCountOfAnyWord) {
   EXPECT_EQ(PopCount(~std::uint64_t{0}), 64u);
 }
 
+// Each mask is all ones or 0 as its bit, counted from the most significant,
+// for every count; the masks past the count stay inside the rounded room.
+TEST(BitSetTest, MasksOfTheLeadingBitsOfAWord) {
+  std::mt19937_64 random(5);
+  const std::uint64_t words[] = {
+      0, ~std::uint64_t{0}, std::uint64_t{1} << 63, 1, 0xA5C3000000000081u, random(), random()};
+  for (const std::uint64_t word : words) {
+    for (std::size_t count : {1u, 7u, 8u, 9u, 31u, 63u, 64u}) {
+      std::vector<std::uint64_t> out(72, 0x1234);
+      BitMasks(word, count, out.data());
+      for (std::size_t b = 0; b < count; ++b) {
+        EXPECT_EQ(out[b], (word >> (63 - b) & 1) != 0 ? ~std::uint64_t{0} : 0) << word << " " << b;
+      }
+      for (std::size_t b = (count + 7) / 8 * 8; b < out.size(); ++b) EXPECT_EQ(out[b], 0x1234u);
+    }
+  }
+}
+
 // A view reads the set as the set does: bits, counts, digits, hash, order.
 TEST(BitSetTest, AViewReadsLikeTheSet) {
   std::mt19937 random(4);

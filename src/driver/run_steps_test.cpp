@@ -111,9 +111,15 @@ TEST(RunStepsTest, AFailedResultsFileLeavesItsOldVersion) {
          fs.Fail(FileCall::kWrite, ENOSPC, 3, Temporary(file));
        },
        kDiskWriteError},
-      {"a failed rename",
+      {"a failed rename where names cannot be swapped",
        [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.Fail(FileCall::kExchange, EINVAL, 1, file.name);
          fs.Fail(FileCall::kRename, EIO, 1, file.name);
+       },
+       kDiskWriteError},
+      {"a failed exchange of names",
+       [](FakeFileSystem& fs, const ResultsFile& file) {
+         fs.Fail(FileCall::kExchange, EIO, 1, file.name);
        },
        kDiskWriteError},
       {"a refused create",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/bit_set.h"
 #include "base/parallel.h"
 
 namespace prox {
@@ -61,17 +62,14 @@ void ItemRange(const FitPatternSource& patterns, const MeasureSpread& spread, st
                std::size_t last, std::vector<double>& out) {
   const std::size_t count = last - first;
   std::vector<double> right(count, 0.0), cross(count, 0.0);
-  std::vector<std::uint64_t> mask(count);
+  std::vector<std::uint64_t> mask((count + 63) / 64 * 64);
   patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& p) {
     if (p.Frequency == 0) return;
     const double f = static_cast<double>(p.Frequency);
     const double fd = f * (p.Measure - spread.mean);
     for (std::size_t at = first; at < last; at += 64) {
       const std::uint64_t bits = p.Answers.Bits.Bits64(p.Answers.FirstBit + at);
-      const std::size_t n = std::min<std::size_t>(64, last - at);
-      for (std::size_t b = 0; b < n; ++b) {
-        mask[at - first + b] = std::uint64_t{0} - (bits >> (63 - b) & 1);
-      }
+      BitMasks(bits, std::min<std::size_t>(64, last - at), mask.data() + (at - first));
     }
     AddRight(count, f, fd, mask.data(), right.data(), cross.data());
   });

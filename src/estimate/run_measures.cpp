@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "base/parallel.h"
 #include "estimate/person_measures.h"
 #include "estimate/point_measure.h"
 
@@ -13,15 +14,31 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr MeanSquareFit kNoFit = {kNoValue, kNoValue, kNoValue, kNoValue};
 
+// The analysed score of each pattern, by list position from 0.
+std::vector<std::uint32_t> AnalysedScores(Workers& workers, const PatternSet& set,
+                                          const ItemScreening& screening) {
+  const std::size_t n = set.PatternList.size();
+  std::vector<std::uint32_t> scores(n);
+  workers.For(n, n * (std::size_t{set.ItemCount} / 64 + 1),
+              [&](std::size_t begin, std::size_t end) {
+                auto node = set.PatternList.IteratorAt(begin);
+                for (std::size_t i = begin; i < end; ++i, ++node)
+                  scores[i] = screening.AnalysedScore(*node);
+              });
+  return scores;
+}
+
 // The valid subjects' patterns at their measures, read from the list in
 // place; with `informative_only`, those whose analysed score is 0 or k
 // count for no subject (frequency 0).
 class ListPatterns final : public FitPatternSource {
  public:
   ListPatterns(const PatternSet& set, const ItemScreening& screening,
-               const MethodEstimates& estimates, bool informative_only)
+               std::span<const std::uint32_t> scores, const MethodEstimates& estimates,
+               bool informative_only)
       : set_(set),
         screening_(screening),
+        scores_(scores),
         estimates_(estimates),
         informative_only_(informative_only) {}
 
@@ -32,7 +49,7 @@ class ListPatterns final : public FitPatternSource {
     auto node = set_.PatternList.IteratorAt(begin);
     for (std::size_t i = begin; i < end; ++i, ++node) {
       const PatternNode pattern = *node;
-      const std::uint32_t a = screening_.AnalysedScore(pattern);
+      const std::uint32_t a = scores_[i];
       const bool counted = !informative_only_ || (a != 0 && a != k);
       visit(i,
             {{pattern.Responses, 1}, counted ? pattern.Frequency : 0, estimates_.ScoreMeasure[a]});
@@ -42,6 +59,7 @@ class ListPatterns final : public FitPatternSource {
  private:
   const PatternSet& set_;
   const ItemScreening& screening_;
+  std::span<const std::uint32_t> scores_;
   const MethodEstimates& estimates_;
   bool informative_only_;
 };
@@ -53,10 +71,11 @@ std::vector<std::uint8_t> InAnalysis(const PatternSet& set, const ItemScreening&
 }
 
 Separation PersonSeparation(const MethodEstimates& estimates, const PatternSet& set,
-                            const ItemScreening& screening) {
+                            const ItemScreening& screening, std::span<const std::uint32_t> scores) {
   std::vector<WeightedMeasure> measures;
+  std::size_t i = 0;
   for (const PatternNode& node : set.PatternList) {
-    const std::uint32_t a = screening.AnalysedScore(node);
+    const std::uint32_t a = scores[i++];
     if (a == 0 || a == screening.ActiveItemCount) continue;
     measures.push_back({estimates.ScoreMeasure[a], estimates.ScoreSe[a], node.Frequency});
   }
@@ -73,15 +92,15 @@ Separation ItemSeparation(const PatternSet& set, const ItemScreening& screening,
   return SeparationReliability(measures);
 }
 
-double Alpha(const PatternSet& set, const ItemScreening& screening) {
+double Alpha(const PatternSet& set, const ItemScreening& screening,
+             std::span<const std::uint32_t> scores) {
   std::vector<std::uint64_t> right;
   for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
     if (screening.IsActive(j)) right.push_back(screening.ItemScore[j]);
   }
   std::vector<std::uint64_t> by_score(std::size_t{screening.ActiveItemCount} + 1, 0);
-  for (const PatternNode& node : set.PatternList) {
-    by_score[screening.AnalysedScore(node)] += node.Frequency;
-  }
+  std::size_t i = 0;
+  for (const PatternNode& node : set.PatternList) by_score[scores[i++]] += node.Frequency;
   return KuderRichardson20(right, by_score);
 }
 
@@ -113,6 +132,7 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
                                const MeasuresAsked& asked) {
   RunMeasures r;
   const std::vector<std::uint8_t> in = InAnalysis(set, screening);
+  const std::vector<std::uint32_t> scores = AnalysedScores(workers, set, screening);
   const FitItems items{std::span<const double>(estimates.Difficulty).subspan(1),
                        std::span<const std::uint8_t>(in).subspan(1)};
 
@@ -120,7 +140,7 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
   r.PointMeasure.assign(std::size_t{set.ItemCount} + 1, kNoValue);
   if (asked.PatternFit) r.PatternFit.assign(set.PatternList.size() + 1, kNoFit);
   if (asked.ItemFit || asked.PatternFit) {
-    const ListPatterns informative(set, screening, estimates, true);
+    const ListPatterns informative(set, screening, scores, estimates, true);
     // The items are the run's 1..ItemCount, the fit's 0..ItemCount-1.
     const std::span<MeanSquareFit> item_fit =
         asked.ItemFit ? std::span<MeanSquareFit>(r.ItemFit).subspan(1) : std::span<MeanSquareFit>();
@@ -131,14 +151,14 @@ RunMeasures ComputeRunMeasures(Workers& workers, MemoryBudget& memory, const Pat
   }
   if (asked.PointMeasure) {
     const std::vector<double> point = PointMeasureCorrelations(
-        workers, ListPatterns(set, screening, estimates, false), set.ItemCount);
+        workers, ListPatterns(set, screening, scores, estimates, false), set.ItemCount);
     for (std::uint32_t j = 1; j <= set.ItemCount; ++j) {
       if (screening.IsActive(j)) r.PointMeasure[j] = point[j - 1];
     }
   }
-  r.Persons = PersonSeparation(estimates, set, screening);
+  r.Persons = PersonSeparation(estimates, set, screening, scores);
   r.Items = ItemSeparation(set, screening, estimates);
-  r.Alpha = Alpha(set, screening);
+  r.Alpha = Alpha(set, screening, scores);
   return r;
 }
 

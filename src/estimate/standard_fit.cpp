@@ -1,9 +1,11 @@
 #include "estimate/standard_fit.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 
+#include "base/bit_set.h"
 #include "base/memory_budget.h"
 #include "base/parallel.h"
 
@@ -200,13 +202,13 @@ void ItemRange(MemoryBudget& memory, const FitPatternSource& patterns, const Fit
   const std::size_t count = last - first;
   RowCache rows(memory, items, a, first, last);
   ItemSums sums(count);
-  std::vector<std::uint64_t> words((count + 63) / 64), mask(count);
+  std::vector<std::uint64_t> words((count + 63) / 64), mask(words.size() * 64);
   patterns.Visit(0, patterns.size(), [&](std::size_t, const FitPattern& pattern) {
     if (pattern.Frequency == 0) return;
     const TermRow& row = rows.For(pattern.Measure);
     AnswerWords(a, pattern.Answers, first, last, words);
-    for (std::size_t m = 0; m < count; ++m) {
-      mask[m] = std::uint64_t{0} - (words[m / 64] >> (63 - m % 64) & 1);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      BitMasks(words[w], std::min<std::size_t>(64, count - 64 * w), mask.data() + 64 * w);
     }
     const double weight = static_cast<double>(pattern.Frequency);
     sums.n += weight;

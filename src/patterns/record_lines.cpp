@@ -55,12 +55,20 @@ class Tallier {
     in_token_ = (token >> 63) != 0;
     for (std::uint64_t ends = equal('\n'); ends != 0; ends &= ends - 1) {
       const std::uint64_t before = (ends & (~ends + 1)) - 1;
-      values_ += static_cast<std::uint64_t>(std::popcount(starts & before));
+      values_ += HighBits(starts & before);
       starts &= ~before;
       LineEnd();
     }
-    values_ += static_cast<std::uint64_t>(std::popcount(starts));
+    values_ += HighBits(starts);
     return true;
+  }
+
+  // The count of bytes whose high bit is set in a word that has no other
+  // bit set: each such byte's bit moved to its low end, the eight summed in
+  // the top byte by one product (std::popcount is a library call where the
+  // processor's instruction cannot be assumed).
+  static std::uint64_t HighBits(std::uint64_t high) {
+    return ((high >> 7) * 0x0101010101010101u) >> 56;
   }
 
   LineTally Finish() {

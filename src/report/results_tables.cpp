@@ -3,6 +3,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,9 @@ void AppendCount(std::uint64_t value, std::string& line) {
 // The row of a subject after its number: code,raw_score,score,... , of
 // analysed score a, without the line end. A missing record has no
 // measure: the data say nothing of it.
-void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::uint32_t a,
-                     bool missing, std::string& line) {
+void AppendPersonRow(const ResultsInput& in, std::span<const std::string> score_text,
+                     const SubjectRecord& record, std::uint32_t a, bool missing,
+                     std::string& line) {
   const std::uint32_t k = in.Screening.ActiveItemCount;
   line += ',';
   line += std::to_string(record.Code);
@@ -84,9 +86,7 @@ void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::u
   line += ',';
   AppendCount(a, line);
   if (in.Estimates != nullptr && !missing) {
-    AppendNumbers({in.Estimates->ScoreMeasure[a], in.Estimates->ScoreSe[a],
-                   in.Estimates->ScoreWle[a], in.Estimates->ScoreWleSe[a]},
-                  line);
+    line += score_text[a];
   } else {
     line += ",,,,";
   }
@@ -104,6 +104,9 @@ void AppendPersonRow(const ResultsInput& in, const SubjectRecord& record, std::u
 // A row of the person table: some 120 bytes, some dozen numbers formatted.
 constexpr std::size_t kPersonRowBytes = 128;
 constexpr std::size_t kPersonRowWork = 1024;
+// Rows of about 1 MB a batch: the file takes one batch while the next is
+// formatted.
+constexpr std::size_t kPersonBatchRows = (std::size_t{1} << 20) / kPersonRowBytes;
 
 }  // namespace
 
@@ -132,10 +135,20 @@ void WritePersonTableCsv(Workers& workers, MemoryBudget& memory, const ResultsIn
                   scores[i] = in.Screening.AnalysedScore(*in.Set.PatternList.Nth(i));
                 }
               });
+  // The measures of each analysed score, formatted once for all its subjects.
+  std::vector<std::string> score_text;
+  if (in.Estimates != nullptr) {
+    score_text.resize(std::size_t{k} + 1);
+    for (std::uint32_t a = 0; a <= k; ++a) {
+      AppendNumbers({in.Estimates->ScoreMeasure[a], in.Estimates->ScoreSe[a],
+                     in.Estimates->ScoreWle[a], in.Estimates->ScoreWleSe[a]},
+                    score_text[a]);
+    }
+  }
   // The records missing from the data follow those read: code 0, every item
   // wrong, all alike.
   std::string missing;
-  AppendPersonRow(in, SubjectRecord{}, 0, true, missing);
+  AppendPersonRow(in, score_text, SubjectRecord{}, 0, true, missing);
   const std::size_t read = in.Set.Subjects.size();
   const auto format = [&](std::size_t row, std::string& line) {
     line.clear();
@@ -150,11 +163,12 @@ void WritePersonTableCsv(Workers& workers, MemoryBudget& memory, const ResultsIn
     const std::uint32_t a = record.Pattern != 0    ? scores[record.Pattern]
                             : record.RawScore == 0 ? 0
                                                    : k;
-    AppendPersonRow(in, record, a, false, line);
+    AppendPersonRow(in, score_text, record, a, false, line);
   };
-  WriteRows(workers, memory,
-            {read + in.Set.Notes.MissingRecords, kPersonRowBytes, kPersonRowWork, format}, "\n",
-            [&](std::string& text) { file.Write(text); });
+  WriteRows(
+      workers, memory,
+      {read + in.Set.Notes.MissingRecords, kPersonRowBytes, kPersonRowWork, format}, "\n",
+      [&](std::string& text) { file.Write(text); }, kPersonBatchRows);
 }
 
 }  // namespace prox

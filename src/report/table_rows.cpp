@@ -1,6 +1,7 @@
 #include "report/table_rows.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/memory_budget.h"
@@ -61,11 +62,28 @@ void WriteRows(Workers& workers, MemoryBudget& memory, const TableRows& rows,
   // writer thread.
   const MemoryCharge charge(memory,
                             (batch == rows.Count ? 1 : 2) * std::uint64_t{batch} * rows.RowBytes);
-  std::vector<std::string> pieces;
+  // Each batch is written on the calling thread while the next is
+  // formatted, so that the two costs overlap; the outcome is the one of
+  // doing them in turn (Workers::Alongside).
+  std::vector<std::string> pieces, next;
+  const auto format = [&](std::size_t first, std::vector<std::string>& into) {
+    return FormatBatch(workers, rows, line_end, first, std::min(batch, rows.Count - first), into);
+  };
+  std::size_t n = format(0, pieces);
   for (std::size_t first = 0; first < rows.Count; first += batch) {
-    const std::size_t n =
-        FormatBatch(workers, rows, line_end, first, std::min(batch, rows.Count - first), pieces);
-    for (std::size_t p = 0; p < n; ++p) write(pieces[p]);
+    const auto write_batch = [&] {
+      for (std::size_t p = 0; p < n; ++p) write(pieces[p]);
+    };
+    const std::size_t following = first + batch;
+    if (following >= rows.Count) {
+      write_batch();
+      break;
+    }
+    std::size_t next_n = 0;
+    workers.Alongside(std::min(batch, rows.Count - following) * rows.RowWork, write_batch,
+                      [&] { next_n = format(following, next); });
+    std::swap(pieces, next);
+    n = next_n;
   }
 }
 

@@ -92,11 +92,32 @@ void WholeFile::Commit() {
     if (!closed) RaiseRuntimeError(kDiskWriteError, site_);
     return;
   }
-  if (!closed || fs_.Rename(temporary_, path_) != 0) {
+  if (!closed || PutInPlace() != 0) {
     fs_.Unlink(temporary_);
     RaiseRuntimeError(kDiskWriteError, site_);
   }
   temporary_.clear();
+}
+
+// The names swapped at once cost the file system much less than a rename
+// over an older file, which has it write the new file out first and free
+// the old one's blocks on the spot. The temporary name then holds the older
+// file, which is removed; a directory that came there is given its name
+// back. Where names cannot be swapped, or the target is new, the new file
+// is renamed.
+int WholeFile::PutInPlace() {
+  const int swapped = fs_.Exchange(temporary_, path_);
+  if (swapped == -ENOENT || swapped == -EINVAL || swapped == -ENOSYS || swapped == -EOPNOTSUPP) {
+    return fs_.Rename(temporary_, path_);
+  }
+  if (swapped != 0) return swapped;
+  FileStatus old;
+  if (fs_.LStat(temporary_, &old) == 0 && old.Type == FileType::kDirectory) {
+    fs_.Exchange(temporary_, path_);
+    return -EISDIR;
+  }
+  fs_.Unlink(temporary_);
+  return 0;
 }
 
 void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view content,

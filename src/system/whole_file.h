@@ -2,7 +2,8 @@
 //
 // The content goes into a new file beside the target (its name with
 // ".tmp-", the process id, "-" and a number added, created exclusively),
-// which is renamed over the target once complete. The target then holds
+// which takes the target's name once complete (the two names swapped, the
+// older file then removed; renamed where names cannot be swapped). The target then holds
 // either the whole new content or what it held before; a failure leaves no
 // file behind. A
 // target that exists and is neither a regular file nor a directory (a
@@ -49,6 +50,9 @@ class WholeFile {
   void Flush();
   // Closes the new file and removes it; true when the close went well.
   bool Discard();
+  // Gives the closed new file the target's name: 0, or -errno with the
+  // target as it was and the new file still at its temporary name.
+  int PutInPlace();
 
   FileSystem& fs_;
   std::string path_;

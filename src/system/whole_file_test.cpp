@@ -79,6 +79,27 @@ TEST(WholeFileTest, WithoutCommitTheTargetStaysAsItWas) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
   WriteWholeFile(fs, dir / "t.csv", "new", kSite);
   EXPECT_EQ(Read(dir / "t.csv"), "new");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"}) << "the older file is removed";
+}
+
+// A directory that takes the target's name while the file is written keeps
+// it; the new file is removed and the commit raises 101.
+TEST(WholeFileTest, ADirectoryThatCameToTheNameKeepsIt) {
+  Scratch dir;
+  PosixFileSystem fs;
+  for (const bool older : {false, true}) {
+    if (older) std::ofstream(dir / "t.csv") << "old";
+    WholeFile file(fs, dir / "t.csv", kSite);
+    file.Write("new");
+    std::filesystem::remove(dir / "t.csv");
+    std::filesystem::create_directory(dir / "t.csv");
+    std::ofstream(dir / "t.csv" + "/inside") << "kept";
+    EXPECT_EQ(Raised([&] { file.Commit(); }), "Runtime error 101 at 0004:0010.") << older;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "t.csv")) << older;
+    EXPECT_EQ(Read(dir / "t.csv" + "/inside"), "kept") << older;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"}) << older;
+    std::filesystem::remove_all(dir / "t.csv");
+  }
 }
 
 TEST(WholeFileTest, FailuresRaiseAtTheSite) {
