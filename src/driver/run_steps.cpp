@@ -200,10 +200,10 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
 void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   const RunEnvironment& env = run.Env;
   const RunFiles& files = run.Files;
-  const std::uint64_t asked = (files.ItemTablePath ? 1 : 0) + (files.PersonTablePath ? 1 : 0) +
+  const std::uint64_t count = (files.ItemTablePath ? 1 : 0) + (files.PersonTablePath ? 1 : 0) +
                               (files.SummaryPath ? 1 : 0) + (files.ReportPath ? 1 : 0);
   std::uint64_t written = 0;
-  const auto told = [&] { env.Meter.Report(ProgressStage::kResultsFiles, written++, asked); };
+  const auto told = [&] { env.Meter.Report(ProgressStage::kResultsFiles, written++, count); };
   told();
   const ItemScreening screening =
       analysis.Prox ? analysis.Prox->Screening : ScreenItems(env.Threads, run.Patterns);
@@ -215,10 +215,9 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   }
   std::optional<RunMeasures> measures;
   if (estimates) {
-    const RunFiles& asking = run.Files;
-    const MeasuresAsked asked{.ItemFit = asking.ItemTablePath || asking.ReportPath,
-                              .PointMeasure = asking.ItemTablePath.has_value(),
-                              .PatternFit = asking.PersonTablePath.has_value()};
+    const MeasuresAsked asked{.ItemFit = files.ItemTablePath || files.ReportPath,
+                              .PointMeasure = files.ItemTablePath.has_value(),
+                              .PatternFit = files.PersonTablePath.has_value()};
     measures =
         ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates, asked);
   }

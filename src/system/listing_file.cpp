@@ -12,6 +12,7 @@
 #include "base/runtime_error.h"
 #include "system/host_files.h"
 #include "system/signals.h"
+#include "system/swap_into_place.h"
 
 namespace prox {
 namespace {
@@ -237,23 +238,12 @@ int ListingFile::PutInPlace(bool cut) {
 }
 
 int ListingFile::Replace(bool later) {
-  // The names swapped at once cost the file system much less than a rename
-  // over an older listing, which has it write the new file out first.
-  int result = fs_->Exchange(temp_path_, final_path_);
-  if (result == -ENOENT || result == -EINVAL || result == -ENOSYS || result == -EOPNOTSUPP) {
-    return fs_->Rename(temp_path_, final_path_);
-  }
-  if (result != 0) return result;
-  // The hidden name holds what the listing's name held: an older listing, a
-  // link. A directory that came there during the run is given its name back.
+  // After a swap the hidden name holds what the listing's name held: an
+  // older listing, a link.
   FileStatus old;
-  const bool found = fs_->LStat(temp_path_, &old) == 0;
-  if (found && old.Type == FileType::kDirectory) {
-    fs_->Exchange(temp_path_, final_path_);
-    return -EISDIR;
-  }
-  if (!(later && found && old.Type == FileType::kRegular && old.Size >= kUnlinkedAside &&
-        UnlinkAside())) {
+  const int result = SwapIntoPlace(*fs_, temp_path_, final_path_, &old);
+  if (result != kSwapped) return result;
+  if (!(later && old.Type == FileType::kRegular && old.Size >= kUnlinkedAside && UnlinkAside())) {
     fs_->Unlink(temp_path_);
   }
   return 0;

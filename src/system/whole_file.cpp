@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "system/swap_into_place.h"
+
 namespace prox {
 namespace {
 
@@ -99,23 +101,11 @@ void WholeFile::Commit() {
   temporary_.clear();
 }
 
-// The names swapped at once cost the file system much less than a rename
-// over an older file, which has it write the new file out first and free
-// the old one's blocks on the spot. The temporary name then holds the older
-// file, which is removed; a directory that came there is given its name
-// back. Where names cannot be swapped, or the target is new, the new file
-// is renamed.
+// After a swap the temporary name holds the older file, which is removed.
 int WholeFile::PutInPlace() {
-  const int swapped = fs_.Exchange(temporary_, path_);
-  if (swapped == -ENOENT || swapped == -EINVAL || swapped == -ENOSYS || swapped == -EOPNOTSUPP) {
-    return fs_.Rename(temporary_, path_);
-  }
-  if (swapped != 0) return swapped;
   FileStatus old;
-  if (fs_.LStat(temporary_, &old) == 0 && old.Type == FileType::kDirectory) {
-    fs_.Exchange(temporary_, path_);
-    return -EISDIR;
-  }
+  const int result = SwapIntoPlace(fs_, temporary_, path_, &old);
+  if (result != kSwapped) return result;
   fs_.Unlink(temporary_);
   return 0;
 }
