@@ -80,11 +80,6 @@ void ItemRange(const FitPatternSource& patterns, const MeasureSpread& spread, st
 
 }  // namespace
 
-std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
-                                             std::size_t item_count) {
-  return PointMeasureCorrelations(workers, FitPatternSpan(patterns), item_count);
-}
-
 std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatternSource& patterns,
                                              std::size_t item_count) {
   std::vector<double> r(item_count, std::numeric_limits<double>::quiet_NaN());

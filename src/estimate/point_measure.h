@@ -21,13 +21,10 @@ namespace prox {
 
 class Workers;
 
-// By item j = 0..ItemCount-1, every item whether in the analysis or not.
+// By item j = 0..ItemCount-1, every item whether in the analysis or not,
+// over patterns read in place (estimate/standard_fit.h); a pattern of
+// frequency 0 adds nothing.
 // REQUIRES: every pattern's answers hold a bit for every item.
-std::vector<double> PointMeasureCorrelations(Workers& workers, std::span<const FitPattern> patterns,
-                                             std::size_t item_count);
-
-// The same over patterns read in place (estimate/standard_fit.h); a pattern
-// of frequency 0 adds nothing.
 std::vector<double> PointMeasureCorrelations(Workers& workers, const FitPatternSource& patterns,
                                              std::size_t item_count);
 

@@ -257,15 +257,6 @@ MeanSquareFit FinishFit(const FitSums& sums) {
   return {infit, Zstd(infit, q_infit), outfit, Zstd(outfit, q_outfit)};
 }
 
-StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
-                               std::span<const FitPattern> patterns, const FitItems& items) {
-  StandardFit fit;
-  fit.Patterns.resize(patterns.size());
-  fit.Items.assign(items.Difficulty.size(), FinishFit({}));
-  ComputeStandardFit(workers, memory, FitPatternSpan(patterns), items, fit.Items, fit.Patterns);
-  return fit;
-}
-
 void ComputeStandardFit(Workers& workers, MemoryBudget& memory, const FitPatternSource& patterns,
                         const FitItems& items, std::span<MeanSquareFit> item_fit,
                         std::span<MeanSquareFit> pattern_fit) {

@@ -110,19 +110,6 @@ struct MeanSquareFit {
 
 MeanSquareFit FinishFit(const FitSums& sums);
 
-// The standard fit of every item (by item; all NaN for an item out of the
-// analysis) and of every pattern (in the order given; its subjects'
-// person fit) over the patterns given and the items in the analysis.
-// Extreme patterns are the caller's to leave out or keep.
-// REQUIRES: every pattern's answers hold a bit for every item.
-struct StandardFit {
-  std::vector<MeanSquareFit> Items;
-  std::vector<MeanSquareFit> Patterns;
-};
-
-StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
-                               std::span<const FitPattern> patterns, const FitItems& items);
-
 // The patterns as the fit reads them, without a copy of their list:
 // Visit(begin, end, visit) calls visit(i, pattern) for i = begin..end-1 in
 // order. It must be safe to call for different ranges at once.
@@ -134,20 +121,8 @@ class FitPatternSource {
   virtual void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const = 0;
 };
 
-// The patterns of a span. The span belongs to the caller.
-class FitPatternSpan final : public FitPatternSource {
- public:
-  explicit FitPatternSpan(std::span<const FitPattern> patterns) : patterns_(patterns) {}
-  std::size_t size() const override { return patterns_.size(); }
-  void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const override {
-    for (std::size_t i = begin; i < end; ++i) visit(i, patterns_[i]);
-  }
-
- private:
-  std::span<const FitPattern> patterns_;
-};
-
-// The same fit, each part only when asked: the items' into `item_fit` (by
+// The standard fit over the patterns given and the items in the analysis,
+// each part only when asked: the items' into `item_fit` (by
 // item; left as it is for an item out of the analysis) unless it is empty,
 // the patterns' into `pattern_fit` (by pattern) unless it is empty. A
 // pattern of frequency 0 adds to no item's sums and gets the fit of no

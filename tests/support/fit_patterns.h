@@ -14,10 +14,48 @@
 #include <vector>
 
 #include "base/bit_set.h"
+#include "estimate/point_measure.h"
 #include "estimate/standard_fit.h"
 #include "support/fit_reference.h"
 
 namespace prox::testing {
+
+// The patterns of a span, for the fit and the correlations. The span
+// belongs to the caller.
+class FitPatternSpan final : public FitPatternSource {
+ public:
+  explicit FitPatternSpan(std::span<const FitPattern> patterns) : patterns_(patterns) {}
+  std::size_t size() const override { return patterns_.size(); }
+  void Visit(std::size_t begin, std::size_t end, const Visitor& visit) const override {
+    for (std::size_t i = begin; i < end; ++i) visit(i, patterns_[i]);
+  }
+
+ private:
+  std::span<const FitPattern> patterns_;
+};
+
+// Both parts of the standard fit over a span of patterns: every item's (all
+// NaN for an item out of the analysis) and every pattern's, in order.
+struct StandardFit {
+  std::vector<MeanSquareFit> Items;
+  std::vector<MeanSquareFit> Patterns;
+};
+
+inline StandardFit ComputeStandardFit(Workers& workers, MemoryBudget& memory,
+                                      std::span<const FitPattern> patterns, const FitItems& items) {
+  StandardFit fit;
+  fit.Patterns.resize(patterns.size());
+  fit.Items.assign(items.Difficulty.size(), FinishFit({}));
+  prox::ComputeStandardFit(workers, memory, FitPatternSpan(patterns), items, fit.Items,
+                           fit.Patterns);
+  return fit;
+}
+
+inline std::vector<double> PointMeasureCorrelations(Workers& workers,
+                                                    std::span<const FitPattern> patterns,
+                                                    std::size_t item_count) {
+  return prox::PointMeasureCorrelations(workers, FitPatternSpan(patterns), item_count);
+}
 
 class FitPatterns {
  public:
