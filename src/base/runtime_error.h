@@ -21,6 +21,10 @@ enum ErrorNumber : int {
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  // An error in a table's data (a value that is not an answer, a row of
+  // the wrong length, counts that disagree with the file): the notice says
+  // what to change. Found before any output file is created.
+  kDataError = 65,
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kInvalidNumericFormat = 106,
@@ -48,6 +52,14 @@ enum class ErrorSite : std::uint32_t {
   kSummaryWrite = 0x0004'0030,
   kOutputsClash = 0x0004'0040,
   kReportWrite = 0x0004'0050,
+  // The data errors of tables and of the classic format read with options.
+  kTableRead = 0x0005'0010,
+  kTableHeader = 0x0005'0020,
+  kTableValue = 0x0005'0030,
+  kTableRowLength = 0x0005'0040,
+  kTableColumns = 0x0005'0050,
+  kTableCounts = 0x0005'0060,
+  kClassicLines = 0x0005'0070,
 };
 
 class RuntimeError : public std::runtime_error {
