@@ -11,7 +11,9 @@
 // text given, so that they go through the same checks as a typed answer. An
 // unknown option, a missing or empty value where a file name is needed, a
 // value on a flag, a method other than prox or cml, a thread count other than
-// 1 to 64 or an option given twice is a usage error;
+// 1 to 64, a format not named above, an empty column choice, --header with
+// --no-header, --no-id with --id-column or an option given twice is a usage
+// error;
 // the language is still decided, so the message can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
@@ -31,6 +33,7 @@ enum class UsageProblem {
   kUnexpectedValue,  // a value given to a flag ("--help=x")
   kGivenTwice,
   kBadValue,  // a value the option does not take ("--method x")
+  kConflict,  // two options that exclude each other; Value names the other
 };
 
 struct UsageError {
@@ -58,6 +61,16 @@ struct CommandLine {
   // The most threads the run's parallel loops use, "1" to "64" (base/parallel.h).
   // It changes no result, so it does not count as an option that changes the run.
   std::optional<std::string> Threads;
+  // How the data file is read: its format ("classic", "csv", "tsv", "spss",
+  // "stata", "sas"; unset: by the name's ending), and for a table its
+  // header, its identifier and item columns and its missing codes, as given.
+  std::optional<std::string> Format;
+  bool Header = false;
+  bool NoHeader = false;
+  std::optional<std::string> IdColumn;
+  bool NoId = false;
+  std::optional<std::string> ItemColumns;
+  std::optional<std::string> Missing;  // a comma list
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -10,8 +9,7 @@
 #include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "patterns/csv_scanner.h"
-#include "system/host_files.h"
-#include "system/signals.h"
+#include "system/file_bytes.h"
 #include "texts/catalogue.h"
 #include "texts/fill_in.h"
 
@@ -341,68 +339,6 @@ std::vector<std::string> ItemNames(const FirstRow& first) {
   }
   return names;
 }
-
-// The file's bytes, read whole into `held` when it cannot be mapped.
-class FileBytes {
- public:
-  FileBytes(FileSystem& fs, const std::string& path) : fs_(fs) {
-    fd_ = OpenForReading(fs, path, ErrorSite::kDataFileOpen);
-    FileStatus status;
-    if (fs.FStat(fd_, &status) == 0 && status.Type == FileType::kRegular && status.Size > 0) {
-      const int mapped = fs.Map(fd_, 0, status.Size, &mapped_);
-      if (mapped == -ENOMEM) Fail(kOutOfMemory, ErrorSite::kOutOfMemory);
-      if (mapped == 0) {
-        size_ = status.Size;
-        SetMappedWindow(mapped_, size_);
-        return;
-      }
-      mapped_ = nullptr;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-      const long got = fs.Read(fd_, buffer, sizeof buffer);
-      if (got < 0) Fail(kDiskReadError, ErrorSite::kDataFileRead);
-      if (got == 0) break;
-      held_.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ~FileBytes() { Release(); }
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-
-  std::string_view View() const {
-    return mapped_ != nullptr ? std::string_view(mapped_, size_) : std::string_view(held_);
-  }
-
-  // Unmaps and closes; raises 100 when the close fails.
-  void Close() {
-    const int fd = fd_;
-    Release();
-    if (fd >= 0 && closed_ != 0) RaiseRuntimeError(kDiskReadError, ErrorSite::kDataFileClose);
-  }
-
- private:
-  [[noreturn]] void Fail(int number, ErrorSite site) {
-    Release();
-    RaiseRuntimeError(number, site);
-  }
-  void Release() {
-    if (mapped_ != nullptr) {
-      SetMappedWindow(nullptr, 0);
-      fs_.Unmap(mapped_, size_);
-      mapped_ = nullptr;
-    }
-    if (fd_ >= 0) closed_ = fs_.Close(fd_);
-    fd_ = -1;
-  }
-
-  FileSystem& fs_;
-  int fd_ = -1;
-  int closed_ = 0;
-  const char* mapped_ = nullptr;
-  std::size_t size_ = 0;
-  std::string held_;
-};
 
 }  // namespace
 

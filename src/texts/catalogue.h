@@ -69,7 +69,7 @@ using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCoun
 // One line of --help for each option.
 struct OptionHelp {
   std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, Summary, Method, Report,
-      Threads, Help, Version;
+      Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns, Missing, Help, Version;
 };
 
 // The usage line, the usage errors and --help. {1} is the option as
@@ -81,6 +81,7 @@ struct UsageTexts {
   std::string_view UnexpectedValue;
   std::string_view GivenTwice;
   std::string_view BadValue;
+  std::string_view Conflict;   // {1} the option, {2} the other one
   std::string_view HelpIntro;  // the paragraph after the usage line, ending in "\n\n"
   std::string_view HelpEnd;    // the line after the options, ending in "\n"
   OptionHelp Options;

@@ -42,6 +42,7 @@ const Catalogue EnglishTexts = {
             .UnexpectedValue = "option {1} takes no value",
             .GivenTwice = "option {1} given twice",
             .BadValue = "option {1} does not take the value '{2}'",
+            .Conflict = "option {1} does not go with {2}",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"
@@ -61,6 +62,18 @@ const Catalogue EnglishTexts = {
                               "likelihood)",
                     .Report = "report with the item-person map (HTML)",
                     .Threads = "at most N threads (1 to 64; the results do not change)",
+                    .Format = "classic, csv, tsv, spss, stata or sas (default: by the data "
+                              "file's name, .csv, .tsv, .sav, .dta, ...; otherwise classic)",
+                    .Header = "the table's first row is a header (default: found)",
+                    .NoHeader = "the table's first row holds answers",
+                    .IdColumn = "the identifier column, by name or number from 1 (default: "
+                                "the first)",
+                    .NoId = "no identifier column (in the classic format, no code): the "
+                            "codes are the row numbers",
+                    .ItemColumns = "the item columns: a list of names or numbers and ranges, "
+                                   "as Q1-Q30,33 (default: all but the identifier)",
+                    .Missing = "codes read as missing besides an empty field, NA and ., as "
+                               "9,99",
                     .Help = "this help",
                     .Version = "the version",
                 },

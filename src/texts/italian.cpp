@@ -42,6 +42,7 @@ const Catalogue ItalianTexts = {
             .UnexpectedValue = "l'opzione {1} non accetta un valore",
             .GivenTwice = "opzione {1} data due volte",
             .BadValue = "l'opzione {1} non accetta il valore '{2}'",
+            .Conflict = "l'opzione {1} non va con {2}",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
@@ -61,6 +62,21 @@ const Catalogue ItalianTexts = {
                               "condizionata)",
                     .Report = "rapporto con la mappa item-persone (HTML)",
                     .Threads = "al massimo N thread (da 1 a 64; i risultati non cambiano)",
+                    .Format = "classic, csv, tsv, spss, stata o sas (in mancanza: dal nome "
+                              "del file dei dati, .csv, .tsv, .sav, .dta, ...; altrimenti "
+                              "classic)",
+                    .Header = "la prima riga della tabella è un'intestazione (in mancanza: "
+                              "riconosciuta)",
+                    .NoHeader = "la prima riga della tabella contiene risposte",
+                    .IdColumn = "la colonna dell'identificativo, per nome o numero da 1 (in "
+                                "mancanza: la prima)",
+                    .NoId = "nessuna colonna d'identificativo (nel formato classico, nessun "
+                            "codice): i codici sono i numeri di riga",
+                    .ItemColumns = "le colonne degli item: un elenco di nomi o numeri e "
+                                   "intervalli, come Q1-Q30,33 (in mancanza: tutte tranne "
+                                   "l'identificativo)",
+                    .Missing = "codici letti come mancanti oltre al campo vuoto, NA e ., come "
+                               "9,99",
                     .Help = "questo aiuto",
                     .Version = "la versione",
                 },
