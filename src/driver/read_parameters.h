@@ -22,7 +22,9 @@ class Console;
 //
 // An answer given beforehand is not read: its prompt is written and the
 // answer after it as if typed, with its line end, and it goes through the
-// same checks; a count answer with no number in it counts as 0.
+// same checks; a count answer with no number in it counts as 0. With
+// given.CountsFromFile, a count question is asked only when it is answered
+// beforehand.
 RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given = {});
 

@@ -10,10 +10,12 @@
 #include "base/parallel.h"
 #include "base/progress_meter.h"
 #include "console/console.h"
+#include "driver/data_input.h"
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
 #include "driver/run_environment.h"
+#include "driver/run_missing_answers.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -150,6 +152,7 @@ struct ResultsRun {
   const std::optional<NoEstimateNote>& NoEstimate;
   const std::vector<Warning>& Warnings;
   prox::Language Language;
+  const ResponseTable* Table;  // the table read; null for the classic format
 };
 
 void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const ResultsInput& input,
@@ -221,9 +224,12 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
     measures =
         ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates, asked);
   }
-  const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
+  const ResultsInput input{run.Patterns,
+                           screening,
+                           estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
-                           analysis.Fit ? &*analysis.Fit : nullptr};
+                           analysis.Fit ? &*analysis.Fit : nullptr,
+                           run.Table};
   if (files.ItemTablePath) {
     WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
                WriteItemTableCsv);
@@ -283,10 +289,18 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   FileSystem& fs = env.Files;
   CheckListingIsNotDataFile(parameters, files, messages, fs);
   if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
+  const std::optional<ResponseTable> table = ReadTableInput(
+      fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
+  if (table && !table->Complete()) {
+    return RunTableWithMissingAnswers(*table, parameters, files, console, env, options);
+  }
   listing.Create(fs, files.ListingPath, files.DataFilePath, env.Threads.Limit());
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadData(parameters, files, env, options);
+  const PatternSet patterns =
+      table ? PatternsOfTable(env.Threads, *table,
+                              {.Subjects = files.PersonTablePath.has_value(), .Meter = nullptr})
+            : ReadData(parameters, files, env, options);
   console.WriteLine("");
   // The estimates are made while the screening report is written, whose
   // errors come first as they would one after the other.
@@ -315,8 +329,9 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::optional<NoEstimateNote> no_estimate =
       ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
-    WriteResultsFiles(
-        {env, parameters, files, patterns, cml, no_estimate, warnings, options.Language}, analysis);
+    WriteResultsFiles({env, parameters, files, patterns, cml, no_estimate, warnings,
+                       options.Language, table ? &*table : nullptr},
+                      analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) console.WriteLine(Utf8ToCp437(no_estimate->Text));

@@ -10,6 +10,7 @@
 #include "estimate/item_screening.h"
 #include "estimate/run_measures.h"
 #include "patterns/pattern_set.h"
+#include "patterns/response_table.h"
 #include "system/whole_file.h"
 
 namespace prox {
@@ -24,6 +25,9 @@ struct ResultsInput {
   const MethodEstimates* Estimates = nullptr;
   const RunMeasures* Measures = nullptr;
   const FitStatistics* ChiSquare = nullptr;
+  // The table the data were read from, for the items' names and the
+  // subjects' identifiers; null for the classic format.
+  const ResponseTable* Table = nullptr;
 };
 
 // item,right,valid,measure,se,infit_msq,infit_zstd,outfit_msq,outfit_zstd,
