@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -105,7 +106,18 @@ void TableStretch(const ResponseTable& table, std::vector<SubjectRecord>* subjec
     const std::int32_t code = ListingCode(table, i);
     bits.BitsClearAll();
     const std::uint8_t* answers = table.Answers.data() + std::size_t{i} * item_count;
-    for (std::uint32_t j = 0; j < item_count; ++j) {
+    std::uint32_t j = 0;
+    if (table.MaxAnswer <= 1) {
+      // Four answers of 0 or 1 at a time: the multiplication gathers the low
+      // bits of the four bytes (little-endian) into the top four bits, the
+      // first answer highest, as SetFour takes them.
+      for (; j + 4 <= item_count; j += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, answers + j, 4);
+        if (four != 0) bits.SetFour(j + 1, (four * 0x8040'2010U) >> 28);
+      }
+    }
+    for (; j < item_count; ++j) {
       if (answers[j] != 0) bits.BitsSet(j + 1);
     }
     const std::uint32_t score = bits.BitsCount();

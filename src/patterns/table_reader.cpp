@@ -78,9 +78,13 @@ struct PartFault {
 };
 
 // The rows of a part, read.
+// The rows of a part, read into the table's place for them: at most
+// Capacity rows (the part's lines), from row First of the table.
 struct Part {
-  std::vector<std::uint8_t> Answers;
-  std::vector<std::string> Ids;
+  std::uint64_t First = 0;
+  std::uint64_t Capacity = 0;
+  std::uint8_t* Answers = nullptr;  // the table's answers of row First on
+  std::string* Ids = nullptr;       // its identifiers of row First on, when it has them
   std::uint64_t Rows = 0;
   std::uint64_t Missing = 0;
   std::uint8_t MaxAnswer = 0;
@@ -89,51 +93,180 @@ struct Part {
   PartFault Fault;
 };
 
+// What a column is to the rows' reader: an item (its index from 0), the
+// identifier, or neither.
+constexpr std::int32_t kOtherColumn = -1;
+constexpr std::int32_t kIdColumn = -2;
+
 // How the rows are read: the columns chosen, the field rules.
 struct RowPlan {
   char Delimiter = ',';
   std::size_t ColumnCount = 0;
   ColumnChoice Columns;
+  std::vector<std::int32_t> Roles;  // by column
   const FieldReader* Fields = nullptr;
+  // When the items are the columns First.. First + ItemCount - 1 and "0"
+  // and "1" are their answers: such a row's items are read eight bytes at
+  // a time while they are one byte each.
+  bool Block = false;
+  std::size_t First = 0;
 };
 
-void ReadPart(std::string_view bytes, const RowPlan& plan, std::size_t row_bytes, Part& part) {
-  CsvScanner scanner(bytes, plan.Delimiter);
-  const std::size_t items = plan.Columns.ItemColumns.size();
-  const std::size_t expected_rows = bytes.size() / std::max<std::size_t>(row_bytes, 1) + 16;
-  part.Answers.reserve(expected_rows * items);
-  if (plan.Columns.IdColumn) part.Ids.reserve(expected_rows);
+// Reads a row's fields one by one into the part: the answers, the
+// identifier, or the first fault of the row.
+class RowTaker {
+ public:
+  RowTaker(const RowPlan& plan, Part& part, std::uint64_t line)
+      : plan_(plan),
+        part_(part),
+        line_(line),
+        answers_(part.Answers + part.Rows * plan.Columns.ItemColumns.size()) {}
+
+  // The answers of the block of items, when the row from p holds them one
+  // byte each, 0 or 1, one delimiter between them and one after the last
+  // (or the row's end at `end`); then the place after them.
+  const char* TakeBlock(const char* p, const char* end) {
+    const std::size_t items = plan_.Columns.ItemColumns.size();
+    const std::size_t bytes = 2 * items - 1;
+    if (static_cast<std::size_t>(end - p) < bytes || fault_) return nullptr;
+    if (p + bytes != end && p[bytes] != plan_.Delimiter) return nullptr;
+    // Little-endian words: answers at the even bytes, delimiters at the odd.
+    const std::uint64_t d = static_cast<unsigned char>(plan_.Delimiter);
+    const std::uint64_t pattern =
+        0x0030'0030'0030'0030ULL | (d * 0x0100'0000'0100'0000ULL) | (d * 0x0000'0100'0000'0100ULL);
+    constexpr std::uint64_t kAnswerBits = 0x0001'0001'0001'0001ULL;
+    std::uint8_t* answers = answers_;
+    std::size_t j = 0;
+    for (; 2 * j + 8 <= bytes; j += 4) {
+      std::uint64_t word;
+      std::memcpy(&word, p + 2 * j, 8);
+      if ((word & ~kAnswerBits) != pattern) return nullptr;
+      const std::uint64_t bits = word & kAnswerBits;
+      answers[j] = static_cast<std::uint8_t>(bits);
+      answers[j + 1] = static_cast<std::uint8_t>(bits >> 16);
+      answers[j + 2] = static_cast<std::uint8_t>(bits >> 32);
+      answers[j + 3] = static_cast<std::uint8_t>(bits >> 48);
+    }
+    for (; j < items; ++j) {
+      const char c = p[2 * j];
+      if ((c != '0' && c != '1') || (j + 1 < items && p[2 * j + 1] != plan_.Delimiter)) {
+        return nullptr;
+      }
+      answers[j] = static_cast<std::uint8_t>(c - '0');
+    }
+    if (items > 0) part_.MaxAnswer = std::max<std::uint8_t>(part_.MaxAnswer, 1);
+    column_ += items;
+    return p + bytes;
+  }
+
+  std::size_t Column() const { return column_; }
+
+  void Take(std::string_view field) {
+    if (column_ < plan_.ColumnCount && !fault_) {
+      const std::int32_t role = plan_.Roles[column_];
+      if (role >= 0) {
+        const std::uint8_t answer = plan_.Fields->Read(field);
+        if (answer == kMissingAnswer) {
+          ++part_.Missing;
+        } else if (answer == kNotAnAnswer) {
+          fault_ = true;
+          part_.Fault = {Fault::kValue, line_, column_, std::string(field), 0};
+        } else {
+          part_.MaxAnswer = std::max(part_.MaxAnswer, answer);
+        }
+        answers_[role] = answer;
+      } else if (role == kIdColumn) {
+        id_ = field;
+      }
+    }
+    ++column_;
+  }
+
+  // Ends the row; false when it has a fault, which the part then holds (a
+  // wrong number of fields before a wrong value).
+  bool Finish() {
+    if (column_ != plan_.ColumnCount) {
+      part_.Fault = {Fault::kRowLength, line_, 0, {}, column_};
+      fault_ = true;
+    }
+    if (fault_) return false;
+    if (plan_.Columns.IdColumn) part_.Ids[part_.Rows].assign(id_);
+    ++part_.Rows;
+    return true;
+  }
+
+ private:
+  const RowPlan& plan_;
+  Part& part_;
+  std::uint64_t line_;
+  std::uint8_t* answers_;  // the row's
+  std::size_t column_ = 0;
+  std::string_view id_;
+  bool fault_ = false;
+};
+
+// A line without quotes or lone CRs, [p, end) without its line end, read
+// field by field; most fields are one byte.
+bool TakeSimpleRow(const char* p, const char* end, std::uint64_t line, const RowPlan& plan,
+                   Part& part) {
+  RowTaker row(plan, part, line);
+  const char delimiter = plan.Delimiter;
+  for (;;) {
+    if (plan.Block && row.Column() == plan.First) {
+      if (const char* after = row.TakeBlock(p, end)) {
+        if (after == end) break;
+        p = after + 1;
+        continue;
+      }
+    }
+    const char* q = p + 1;
+    if (q >= end || *q != delimiter) {
+      q = static_cast<const char*>(std::memchr(p, delimiter, static_cast<std::size_t>(end - p)));
+      if (q == nullptr) q = end;
+    }
+    row.Take(std::string_view(p, static_cast<std::size_t>(q - p)));
+    if (q == end) break;
+    p = q + 1;
+  }
+  return row.Finish();
+}
+
+// Reads the part's rows: a line without quotes or lone CRs directly, any
+// other by the scanner, which takes the rules of quotes whole.
+void ReadPart(std::string_view bytes, const RowPlan& plan, Part& part) {
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  std::uint64_t line = 1;
   CsvRow row;
-  while (scanner.Next(&row)) {
-    if (row.Fields.size() != plan.ColumnCount) {
-      part.Fault = {Fault::kRowLength, row.Line, 0, {}, row.Fields.size()};
+  while (at < size) {
+    const char* begin = data + at;
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size - at));
+    const char* end = lf != nullptr ? lf : data + size;
+    const std::size_t next = lf != nullptr ? static_cast<std::size_t>(lf - data) + 1 : size;
+    const char* content_end = end > begin && end[-1] == '\r' ? end - 1 : end;
+    const auto length = static_cast<std::size_t>(content_end - begin);
+    if (std::memchr(begin, '"', length) == nullptr && std::memchr(begin, '\r', length) == nullptr) {
+      if (length > 0 && !TakeSimpleRow(begin, content_end, line, plan, part)) break;
+      at = next;
+      if (lf != nullptr) ++line;
+      continue;
+    }
+    CsvScanner scanner(bytes.substr(at), plan.Delimiter, line);
+    const bool read = scanner.Next(&row);
+    part.Irregular |= scanner.Irregular();
+    if (!read) {
+      if (scanner.Unclosed()) part.Fault = {Fault::kUnclosed, scanner.UnclosedLine(), 0, {}, 0};
+      line = scanner.Line();
       break;
     }
-    const std::size_t at = part.Answers.size();
-    part.Answers.resize(at + items);
-    std::uint8_t* answers = part.Answers.data() + at;
-    for (std::size_t j = 0; j < items; ++j) {
-      const std::size_t column = plan.Columns.ItemColumns[j];
-      const std::uint8_t answer = plan.Fields->Read(row.Fields[column]);
-      if (answer == kMissingAnswer) {
-        ++part.Missing;
-      } else if (answer == kNotAnAnswer) {
-        part.Fault = {Fault::kValue, row.Line, column, std::string(row.Fields[column]), 0};
-        break;
-      } else {
-        part.MaxAnswer = std::max(part.MaxAnswer, answer);
-      }
-      answers[j] = answer;
-    }
-    if (part.Fault.Kind != Fault::kNone) break;
-    if (plan.Columns.IdColumn) part.Ids.emplace_back(row.Fields[*plan.Columns.IdColumn]);
-    ++part.Rows;
+    RowTaker taker(plan, part, row.Line);
+    for (std::string_view field : row.Fields) taker.Take(field);
+    if (!taker.Finish()) break;
+    at += scanner.Offset();
+    line = scanner.Line();
   }
-  if (part.Fault.Kind == Fault::kNone && scanner.Unclosed()) {
-    part.Fault = {Fault::kUnclosed, scanner.UnclosedLine(), 0, {}, 0};
-  }
-  part.Irregular = scanner.Irregular();
-  part.LineEnds = scanner.Line() - 1;
+  part.LineEnds = line - 1;
 }
 
 // A value as a notice shows it, on one line: at most kShownValueChars
@@ -162,8 +295,7 @@ struct FirstRow {
   bool Header = false;
   std::vector<std::string> Names;  // the columns' names
   ColumnChoice Columns;
-  std::size_t Bytes = 0;  // the first row's bytes, line end included
-  std::size_t End = 0;    // where the row after it begins
+  std::size_t End = 0;  // where the row after it begins
   std::uint64_t NextLine = 1;
 };
 
@@ -211,7 +343,6 @@ FirstRow ReadFirstRow(std::string_view bytes, char delimiter, const TableOptions
   }
   FirstRow first;
   first.End = scanner.Offset();
-  first.Bytes = first.End;
   first.NextLine = scanner.Line();
   const std::vector<std::string> numbers = NumberNames(row.Fields.size());
   if (options.Header) {
@@ -268,62 +399,84 @@ void RaiseFirstFault(const std::vector<Part>& parts, std::uint64_t first_line,
   }
 }
 
-// Reads the rows of `bytes` in parts cut between rows, on the workers.
+// The most rows `bytes` can hold: its lines, each ended by LF, CR LF or a
+// CR alone, or by the end of the bytes.
+std::uint64_t LinesIn(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* cr = bytes.data();
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))) !=
+       nullptr;
+       ++cr) {
+    if (cr + 1 == end || cr[1] != '\n') ++lines;
+  }
+  return lines + (bytes.back() == '\n' || bytes.back() == '\r' ? 0 : 1);
+}
+
+// Gives each part its place in the table, room for as many rows as it has
+// lines, and reads them.
+void ReadInPlace(Workers& workers, std::string_view bytes, const std::vector<std::size_t>& cuts,
+                 const RowPlan& plan, ResponseTable& table, std::vector<Part>& parts) {
+  const std::size_t items = plan.Columns.ItemColumns.size();
+  parts.assign(cuts.size() - 1, Part{});
+  const auto piece = [&](std::size_t k) { return bytes.substr(cuts[k], cuts[k + 1] - cuts[k]); };
+  workers.ForEach(parts.size(), bytes.size(),
+                  [&](std::size_t k) { parts[k].Capacity = LinesIn(piece(k)); });
+  std::uint64_t rows = 0;
+  for (Part& part : parts) {
+    part.First = rows;
+    rows += part.Capacity;
+  }
+  table.Answers.resize(rows * items);
+  if (plan.Columns.IdColumn) table.SubjectIds.resize(rows);
+  for (Part& part : parts) {
+    part.Answers = table.Answers.data() + part.First * items;
+    if (plan.Columns.IdColumn) part.Ids = table.SubjectIds.data() + part.First;
+  }
+  workers.ForEach(parts.size(), parts.size() * kWorkPerThread,
+                  [&](std::size_t k) { ReadPart(piece(k), plan, parts[k]); });
+}
+
+// Reads the rows of `bytes` in parts cut between rows, on the workers, into
+// the table's answers and identifiers, one part's rows after the other's.
 std::vector<Part> ReadParts(Workers& workers, std::string_view bytes, const RowPlan& plan,
-                            std::size_t row_bytes) {
+                            ResponseTable& table) {
   const std::size_t shares = workers.Shares(bytes.size(), bytes.size());
   const std::size_t wanted = shares <= 1 ? 1 : kPartsPerThread * shares;
   std::vector<std::size_t> cuts = RowCuts(bytes, wanted);
-  std::vector<Part> parts(std::max<std::size_t>(cuts.size(), 2) - 1);
-  const auto read = [&](std::size_t k) {
-    ReadPart(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]), plan, row_bytes, parts[k]);
-  };
-  if (cuts.size() <= 2) {
-    if (cuts.size() < 2) cuts.push_back(bytes.size());
-    read(0);
-    return parts;
-  }
-  workers.ForEach(parts.size(), parts.size() * kWorkPerThread, read);
+  if (cuts.size() < 2) cuts.push_back(bytes.size());
+  std::vector<Part> parts;
+  ReadInPlace(workers, bytes, cuts, plan, table, parts);
   // Quotes that break the rules may have hidden where rows end: the cuts
   // then hold only when every part read was regular.
   const bool irregular =
       std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.Irregular; });
-  if (irregular) {
-    parts.assign(1, Part{});
-    ReadPart(bytes, plan, row_bytes, parts[0]);
+  if (irregular && parts.size() > 1) {
+    ReadInPlace(workers, bytes, {0, bytes.size()}, plan, table, parts);
   }
   return parts;
 }
 
-// The parts' rows one after the other.
-ResponseTable Joined(Workers& workers, std::vector<Part>& parts, std::size_t items, bool ids) {
-  ResponseTable table;
-  std::vector<std::uint64_t> first_row(parts.size() + 1, 0);
-  for (std::size_t k = 0; k < parts.size(); ++k) {
-    first_row[k + 1] = first_row[k] + parts[k].Rows;
-    table.MissingCount += parts[k].Missing;
-    table.MaxAnswer = std::max(table.MaxAnswer, parts[k].MaxAnswer);
-  }
-  const std::uint64_t rows = first_row.back();
-  table.SubjectCount = static_cast<std::uint32_t>(rows);
-  table.ItemCount = static_cast<std::uint32_t>(items);
-  if (parts.size() == 1) {
-    table.Answers = std::move(parts[0].Answers);
-    table.SubjectIds = std::move(parts[0].Ids);
-    return table;
+// The parts' rows one after the other, where parts held fewer rows than
+// lines (blank lines, line ends inside quotes), and the counts.
+void Close(std::vector<Part>& parts, std::size_t items, ResponseTable& table) {
+  std::uint64_t rows = 0;
+  for (const Part& part : parts) {
+    if (part.First != rows) {
+      std::memmove(table.Answers.data() + rows * items, part.Answers, part.Rows * items);
+      if (part.Ids != nullptr) {
+        std::move(part.Ids, part.Ids + part.Rows, table.SubjectIds.begin() + rows);
+      }
+    }
+    rows += part.Rows;
+    table.MissingCount += part.Missing;
+    table.MaxAnswer = std::max(table.MaxAnswer, part.MaxAnswer);
   }
   table.Answers.resize(rows * items);
-  if (ids) table.SubjectIds.resize(rows);
-  workers.ForEach(parts.size(), rows * items, [&](std::size_t k) {
-    Part& part = parts[k];
-    if (!part.Answers.empty()) {
-      std::memcpy(table.Answers.data() + first_row[k] * items, part.Answers.data(),
-                  part.Answers.size());
-    }
-    std::move(part.Ids.begin(), part.Ids.end(), table.SubjectIds.begin() + first_row[k]);
-    part = Part{};  // freed on the thread that read it
-  });
-  return table;
+  if (!table.SubjectIds.empty()) table.SubjectIds.resize(rows);
+  table.SubjectCount = static_cast<std::uint32_t>(rows);
+  table.ItemCount = static_cast<std::uint32_t>(items);
 }
 
 std::vector<std::string> ItemNames(const FirstRow& first) {
@@ -347,11 +500,20 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
   const FieldReader fields(options);
   const char delimiter = options.Format == DataFormat::kTsv ? '\t' : ',';
   const FirstRow first = ReadFirstRow(bytes, delimiter, options, fields);
-  const RowPlan plan{delimiter, first.Names.size(), first.Columns, &fields};
-  std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, first.Bytes);
+  RowPlan plan{delimiter, first.Names.size(), first.Columns,
+               std::vector<std::int32_t>(first.Names.size(), kOtherColumn), &fields};
+  for (std::size_t j = 0; j < first.Columns.ItemColumns.size(); ++j) {
+    plan.Roles[first.Columns.ItemColumns[j]] = static_cast<std::int32_t>(j);
+  }
+  if (first.Columns.IdColumn) plan.Roles[*first.Columns.IdColumn] = kIdColumn;
+  const std::vector<std::size_t>& items = first.Columns.ItemColumns;
+  plan.First = items.front();
+  plan.Block = items.back() - items.front() + 1 == items.size() && fields.Read("0") == 0 &&
+               fields.Read("1") == 1;
+  ResponseTable table;
+  std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, table);
   RaiseFirstFault(parts, first.NextLine, first, options);
-  ResponseTable table =
-      Joined(workers, parts, first.Columns.ItemColumns.size(), first.Columns.IdColumn.has_value());
+  Close(parts, first.Columns.ItemColumns.size(), table);
   if (table.SubjectCount == 0) {
     RaiseData(ErrorSite::kTableRead, std::string(CatalogueOf(options.Language).DataErrors.NoRows));
   }

@@ -111,6 +111,18 @@ TEST(TableReaderTest, ReadsNamesIdentifiersAndAnswers) {
        {"x"},
        {1, 0}},
       {"blank lines", "\nid,a\n\n1,1\n\n2,0\n\n", Csv(), {"a"}, {"1", "2"}, {1, 0}},
+      {"lone CR line ends",
+       "id,a,b\r1,1,0\r2,0,1\r\r3,1,1",
+       Csv(),
+       {"a", "b"},
+       {"1", "2", "3"},
+       {1, 0, 0, 1, 1, 1}},
+      {"line ends inside quotes",
+       "id,a\n\"x\ny\",1\n\"\r\n\",0\n",
+       Csv(),
+       {"a"},
+       {"x\ny", "\r\n"},
+       {1, 0}},
       {"tabs",
        "id\tQ1\tQ2\nP1\t0\t1\nP2\t\t1\n",
        With(Csv(), [](TableOptions& o) { o.Format = DataFormat::kTsv; }),
@@ -200,7 +212,8 @@ TEST(TableReaderTest, AFaultOfTheDataSaysWhereAndWhatToChange) {
 
 // A table large enough to be read in parts, with quoted identifiers
 // (some holding line ends) or quotes that break the rules.
-std::string LargeTable(std::size_t rows, std::size_t items, bool quotes, bool irregular) {
+std::string LargeTable(std::size_t rows, std::size_t items, bool quotes, bool irregular,
+                       bool mixed_ends = false) {
   std::mt19937 random(20261226);
   std::string bytes = "id";
   for (std::size_t j = 1; j <= items; ++j) bytes += ",Q" + std::to_string(j);
@@ -217,14 +230,24 @@ std::string LargeTable(std::size_t rows, std::size_t items, bool quotes, bool ir
       const unsigned v = random() % 11;
       bytes += v == 10 ? ",NA" : v % 2 == 0 ? ",0" : ",1";
     }
-    bytes += r % 3 == 0 ? "\r\n" : "\n";
+    if (mixed_ends && r % 7 == 1) {
+      bytes += "\r";  // a CR alone
+    } else if (mixed_ends && r % 11 == 2) {
+      bytes += "\n\r\n";  // and a blank line
+    } else {
+      bytes += r % 3 == 0 ? "\r\n" : "\n";
+    }
   }
   return bytes;
 }
 
 TEST(TableReaderTest, TheTableIsTheSameWhateverTheThreads) {
-  for (const auto& [quotes, irregular] : {std::pair{false, false}, {true, false}, {true, true}}) {
-    const std::string bytes = LargeTable(20000, 40, quotes, irregular);
+  for (const auto& [quotes, irregular, mixed] : {std::tuple{false, false, false},
+                                                 {true, false, false},
+                                                 {true, true, false},
+                                                 {false, false, true},
+                                                 {true, false, true}}) {
+    const std::string bytes = LargeTable(20000, 40, quotes, irregular, mixed);
     Workers one(1);
     Workers many(8);
     const ResponseTable a = TableOfBytes(one, bytes, Csv());
