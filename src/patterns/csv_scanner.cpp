@@ -130,11 +130,12 @@ bool CsvScanner::Next(CsvRow* row) {
   return true;
 }
 
-std::vector<std::size_t> RowCuts(std::string_view bytes, std::size_t parts) {
+namespace {
+
+std::vector<std::size_t> Cuts(std::string_view bytes, std::size_t parts, bool quotes) {
   std::vector<std::size_t> cuts = {0};
   const std::size_t size = bytes.size();
   const char* data = bytes.data();
-  const bool quotes = std::memchr(data, '"', size) != nullptr;
   std::size_t at = 0;  // the quotes before `at` are counted in `odd`
   bool odd = false;
   for (std::size_t k = 1; k < parts; ++k) {
@@ -161,6 +162,16 @@ std::vector<std::size_t> RowCuts(std::string_view bytes, std::size_t parts) {
   }
   if (cuts.back() != size) cuts.push_back(size);
   return cuts;
+}
+
+}  // namespace
+
+std::vector<std::size_t> RowCuts(std::string_view bytes, std::size_t parts) {
+  return Cuts(bytes, parts, bytes.find('"') != std::string_view::npos);
+}
+
+std::vector<std::size_t> LineCuts(std::string_view bytes, std::size_t parts) {
+  return Cuts(bytes, parts, false);
 }
 
 }  // namespace prox

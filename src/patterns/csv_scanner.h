@@ -76,6 +76,10 @@ class CsvScanner {
 // bytes.size(), increasing, without repeats.
 std::vector<std::size_t> RowCuts(std::string_view bytes, std::size_t parts);
 
+// As RowCuts, each cut just past a LF, whatever the quotes before it: the
+// cuts between rows of a text without quotes.
+std::vector<std::size_t> LineCuts(std::string_view bytes, std::size_t parts);
+
 }  // namespace prox
 
 #endif  // PROX_PATTERNS_CSV_SCANNER_H_

@@ -146,3 +146,26 @@ TEST(CsvScannerTest, RowCutsFallBetweenRowsOutsideQuotes) {
 
 }  // namespace
 }  // namespace prox
+
+namespace prox {
+namespace {
+
+TEST(CsvScannerTest, LineCutsFallJustPastALineFeedWhateverTheQuotes) {
+  const std::string text = "a,\"b\nc\"\n1,2\n3,4\n5,\"6\n\"\n";
+  for (std::size_t parts = 1; parts <= text.size() + 1; ++parts) {
+    const std::vector<std::size_t> cuts = LineCuts(text, parts);
+    EXPECT_EQ(cuts.front(), 0u);
+    EXPECT_EQ(cuts.back(), text.size());
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+      EXPECT_EQ(text[cuts[k] - 1], '\n') << parts << " parts, cut " << cuts[k];
+      EXPECT_LT(cuts[k - 1], cuts[k]);
+    }
+  }
+  const std::string plain = "a,b\n1,2\n3,4\n5,6\n7,8\n";
+  for (std::size_t parts = 1; parts <= plain.size() + 1; ++parts) {
+    EXPECT_EQ(LineCuts(plain, parts), RowCuts(plain, parts)) << parts;
+  }
+}
+
+}  // namespace
+}  // namespace prox

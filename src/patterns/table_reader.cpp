@@ -10,6 +10,7 @@
 #include "base/runtime_error.h"
 #include "patterns/csv_scanner.h"
 #include "system/file_bytes.h"
+#include "system/huge_pages.h"
 #include "texts/catalogue.h"
 #include "texts/fill_in.h"
 
@@ -414,46 +415,74 @@ std::uint64_t LinesIn(std::string_view bytes) {
   return lines + (bytes.back() == '\n' || bytes.back() == '\r' ? 0 : 1);
 }
 
-// Gives each part its place in the table, room for as many rows as it has
-// lines, and reads them.
-void ReadInPlace(Workers& workers, std::string_view bytes, const std::vector<std::size_t>& cuts,
-                 const RowPlan& plan, ResponseTable& table, std::vector<Part>& parts) {
-  const std::size_t items = plan.Columns.ItemColumns.size();
+// One part for each piece of `bytes` between the cuts, with room for as
+// many rows as the piece has lines; true when some piece holds a quote.
+bool CountLines(Workers& workers, std::string_view bytes, const std::vector<std::size_t>& cuts,
+                std::vector<Part>& parts) {
   parts.assign(cuts.size() - 1, Part{});
-  const auto piece = [&](std::size_t k) { return bytes.substr(cuts[k], cuts[k + 1] - cuts[k]); };
-  workers.ForEach(parts.size(), bytes.size(),
-                  [&](std::size_t k) { parts[k].Capacity = LinesIn(piece(k)); });
+  std::vector<char> quoted(parts.size(), 0);
+  workers.ForEach(parts.size(), bytes.size(), [&](std::size_t k) {
+    const std::string_view piece = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    parts[k].Capacity = LinesIn(piece);
+    quoted[k] = piece.find('"') != std::string_view::npos;
+  });
   std::uint64_t rows = 0;
   for (Part& part : parts) {
     part.First = rows;
     rows += part.Capacity;
   }
+  return std::find(quoted.begin(), quoted.end(), 1) != quoted.end();
+}
+
+// Gives each part its place in the table and reads its rows there.
+void ReadPlaced(Workers& workers, std::string_view bytes, const std::vector<std::size_t>& cuts,
+                const RowPlan& plan, ResponseTable& table, std::vector<Part>& parts) {
+  const std::size_t items = plan.Columns.ItemColumns.size();
+  const std::uint64_t rows = parts.back().First + parts.back().Capacity;
+  // The answers are written by the parts' threads, after one zeroing pass
+  // here that maps their pages: huge pages make that pass short.
+  table.Answers.reserve(rows * items);
+  AdviseHugePages(table.Answers.data(), rows * items);
   table.Answers.resize(rows * items);
-  if (plan.Columns.IdColumn) table.SubjectIds.resize(rows);
+  if (plan.Columns.IdColumn) {
+    table.SubjectIds.reserve(rows);
+    AdviseHugePages(table.SubjectIds.data(), rows * sizeof(std::string));
+    table.SubjectIds.resize(rows);
+  }
   for (Part& part : parts) {
     part.Answers = table.Answers.data() + part.First * items;
     if (plan.Columns.IdColumn) part.Ids = table.SubjectIds.data() + part.First;
   }
-  workers.ForEach(parts.size(), parts.size() * kWorkPerThread,
-                  [&](std::size_t k) { ReadPart(piece(k), plan, parts[k]); });
+  workers.ForEach(parts.size(), parts.size() * kWorkPerThread, [&](std::size_t k) {
+    ReadPart(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]), plan, parts[k]);
+  });
 }
 
 // Reads the rows of `bytes` in parts cut between rows, on the workers, into
 // the table's answers and identifiers, one part's rows after the other's.
+// The pieces are cut first just after a LF, which is between rows when the
+// file has no quotes (the pieces' first reading, in parallel, tells); with
+// quotes, where the count of quotes before the LF is even.
 std::vector<Part> ReadParts(Workers& workers, std::string_view bytes, const RowPlan& plan,
                             ResponseTable& table) {
   const std::size_t shares = workers.Shares(bytes.size(), bytes.size());
   const std::size_t wanted = shares <= 1 ? 1 : kPartsPerThread * shares;
-  std::vector<std::size_t> cuts = RowCuts(bytes, wanted);
-  if (cuts.size() < 2) cuts.push_back(bytes.size());
+  std::vector<std::size_t> cuts = LineCuts(bytes, wanted);
+  if (cuts.size() < 2) cuts.push_back(bytes.size());  // one part, if empty
   std::vector<Part> parts;
-  ReadInPlace(workers, bytes, cuts, plan, table, parts);
+  if (CountLines(workers, bytes, cuts, parts) && parts.size() > 1) {
+    cuts = RowCuts(bytes, wanted);
+    CountLines(workers, bytes, cuts, parts);
+  }
+  ReadPlaced(workers, bytes, cuts, plan, table, parts);
   // Quotes that break the rules may have hidden where rows end: the cuts
   // then hold only when every part read was regular.
   const bool irregular =
       std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.Irregular; });
   if (irregular && parts.size() > 1) {
-    ReadInPlace(workers, bytes, {0, bytes.size()}, plan, table, parts);
+    cuts = {0, bytes.size()};
+    CountLines(workers, bytes, cuts, parts);
+    ReadPlaced(workers, bytes, cuts, plan, table, parts);
   }
   return parts;
 }
