@@ -41,7 +41,7 @@ struct TableOptions {
   std::optional<std::string> ItemColumns;
   // --missing: codes read as missing besides the empty field, "NA" and ".".
   std::vector<std::string> MissingCodes;
-  std::uint8_t MaxAnswer = 1;  // the greatest answer a table may hold
+  std::uint8_t MaxAnswer = 1;                          // the greatest answer a table may hold
   prox::Language Language = prox::Language::kItalian;  // of the data errors' notices
 };
 
@@ -57,8 +57,7 @@ struct ColumnChoice {
 // kDataError (ErrorSite::kTableColumns) with a notice in the options'
 // language naming the column or range that is not there, or an empty
 // choice, and what to give instead.
-ColumnChoice ChooseColumns(std::span<const std::string> column_names,
-                           const TableOptions& options);
+ColumnChoice ChooseColumns(std::span<const std::string> column_names, const TableOptions& options);
 
 }  // namespace prox
 
