@@ -16,6 +16,7 @@ const char* StatusLabel(const ReportLabels& l, ReportItemStatus status) {
     case ReportItemStatus::kNotEstimated: return l.StatusNotEstimated;
     case ReportItemStatus::kAllRight: return l.StatusAllRight;
     case ReportItemStatus::kAllWrong: return l.StatusAllWrong;
+    case ReportItemStatus::kNoAnswers: return l.StatusNoAnswers;
     case ReportItemStatus::kEstimated: break;
   }
   return l.StatusEstimated;

@@ -171,6 +171,7 @@ struct ReportLabels {
   const char* StatusNotEstimated;
   const char* StatusAllRight;
   const char* StatusAllWrong;
+  const char* StatusNoAnswers;
   const char* Right;
   const char* Valid;
   const char* Measure;

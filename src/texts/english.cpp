@@ -162,6 +162,7 @@ const Catalogue EnglishTexts = {
             .StatusNotEstimated = "not estimated",
             .StatusAllRight = "set aside: all right",
             .StatusAllWrong = "set aside: all wrong",
+            .StatusNoAnswers = "set aside: no answers",
             .Right = "Right",
             .Valid = "Valid",
             .Measure = "Measure",

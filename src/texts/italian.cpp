@@ -164,6 +164,7 @@ const Catalogue ItalianTexts = {
             .StatusNotEstimated = "non stimato",
             .StatusAllRight = "escluso: tutte esatte",
             .StatusAllWrong = "escluso: tutte errate",
+            .StatusNoAnswers = "escluso: nessuna risposta",
             .Right = "Esatte",
             .Valid = "Validi",
             .Measure = "Misura",
