@@ -131,6 +131,8 @@ struct ReportLabels {
   const char* AllWrong;
   const char* AllRight;
   const char* MissingRecords;
+  const char* NoAnswerSubjects;
+  const char* MissingAnswers;
   const char* Items;
   const char* ItemsInFile;
   const char* ItemsSetAside;
@@ -172,6 +174,7 @@ struct ReportLabels {
   const char* StatusAllRight;
   const char* StatusAllWrong;
   const char* StatusNoAnswers;
+  const char* Name;
   const char* Right;
   const char* Valid;
   const char* Measure;
