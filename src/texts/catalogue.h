@@ -110,6 +110,10 @@ struct NoticeTexts {
   std::string_view CmlNoFiniteMaximum;
   std::string_view CmlNotConverged;
   std::string_view CmlNotPositive;
+  // A table with missing answers has no listing: {1} answers missing, {2}
+  // the results files written instead.
+  std::string_view NoListing;
+  std::string_view NoListingNothingWritten;  // {1} answers missing; no results file asked for
 };
 
 // The words of the progress line (console/progress_line.h): its stages and

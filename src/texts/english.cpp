@@ -97,6 +97,11 @@ const Catalogue EnglishTexts = {
                                   "some harder items is right on all the easier ones).",
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
+            .NoListing = "Answers are missing ({1}): no listing, which needs every answer; "
+                         "written: {2}",
+            .NoListingNothingWritten =
+                "Answers are missing ({1}): no listing, which needs every answer; no results "
+                "file was asked for (--item-table, --person-table, --summary, --report)",
         },
     .Progress =
         {

@@ -98,6 +98,12 @@ const Catalogue ItalianTexts = {
                                   "tutti i facili).",
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+            .NoListing = "Mancano risposte ({1}): nessun listato, che richiede tutte le "
+                         "risposte; scritti: {2}",
+            .NoListingNothingWritten =
+                "Mancano risposte ({1}): nessun listato, che richiede tutte le risposte; non è "
+                "chiesto alcun file di risultati (--item-table, --person-table, --summary, "
+                "--report)",
         },
     .Progress =
         {
