@@ -225,6 +225,16 @@ struct ReportLabels {
   const char* MadeBy;
 };
 
+// The data errors of a statistical package's file (SPSS, Stata, SAS): {1}
+// the row (from 1), {2} the variable's name, {3} the value, {4} the
+// greatest answer; for a file that cannot be read, {1} the file's name,
+// {2} the package, {3} the reader's own words.
+struct StatisticalFileTexts {
+  std::string_view NotAnAnswer;  // a number that is not a whole 0..{4}
+  std::string_view TextAnswer;   // an item variable that holds text
+  std::string_view Unreadable;
+};
+
 // Every text of one language.
 struct Catalogue {
   RunMessageTable RunMessages;
@@ -234,6 +244,7 @@ struct Catalogue {
   DataErrorTexts DataErrors;
   ProgressWords Progress;
   ReportLabels Report;
+  StatisticalFileTexts StatisticalFile;
 };
 
 extern const Catalogue ItalianTexts;  // italian.cpp

@@ -222,6 +222,16 @@ const Catalogue EnglishTexts = {
             .NotDrawn = "Subjects without a measure",
             .MadeBy = "Written by prox",
         },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "row {1}, variable '{2}': {3} is neither an answer (a whole number "
+                           "from 0 to {4}) nor missing: recode it, or declare it missing with "
+                           "--missing.",
+            .TextAnswer = "row {1}, variable '{2}': '{3}' is text, not an answer: choose the "
+                          "numeric item variables with --item-columns.",
+            .Unreadable = "{1} cannot be read as a {2} file ({3}): save it again from {2}, or "
+                          "export it as CSV.",
+        },
 };
 
 }  // namespace prox

@@ -228,6 +228,16 @@ const Catalogue ItalianTexts = {
             .NotDrawn = "Soggetti senza misura",
             .MadeBy = "Scritto da prox",
         },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "riga {1}, variabile '{2}': {3} non è né una risposta (un numero "
+                           "intero da 0 a {4}) né mancante: ricodificarlo, o dichiararlo "
+                           "mancante con --missing.",
+            .TextAnswer = "riga {1}, variabile '{2}': '{3}' è un testo, non una risposta: "
+                          "scegliere le variabili numeriche degli item con --item-columns.",
+            .Unreadable = "{1} non si legge come file {2} ({3}): salvarlo di nuovo da {2}, o "
+                          "esportarlo in CSV.",
+        },
 };
 
 }  // namespace prox
