@@ -88,7 +88,7 @@ std::string NumberText(double value) {
 struct Variable {
   std::string Name;
   std::string Label;
-  bool IsText = false;
+  bool DefinesMissing = false;  // user-missing values or ranges
 };
 
 // What the parser's handlers gather, and the first failure they meet (an
@@ -147,26 +147,45 @@ bool IsMissingCode(const Reading& reading, double value) {
          reading.MissingCodes.end();
 }
 
-void TakeIdentifier(Reading& reading, std::size_t row, readstat_variable_t* variable,
-                    readstat_value_t value) {
-  std::string& id = reading.Table.SubjectIds[row];
-  if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-    const char* text = readstat_string_value(value);
-    id = text == nullptr ? "" : text;
-  } else if (!readstat_value_is_missing(value, variable)) {
-    id = NumberText(readstat_double_value(value));
+// The number a numeric value holds. The value's fields are read as they
+// stand: this runs for every cell of the file.
+double NumberOf(const readstat_value_t& value) {
+  switch (value.type) {
+    case READSTAT_TYPE_INT8: return value.v.i8_value;
+    case READSTAT_TYPE_INT16: return value.v.i16_value;
+    case READSTAT_TYPE_INT32: return value.v.i32_value;
+    case READSTAT_TYPE_FLOAT: return value.v.float_value;
+    default: return value.v.double_value;
   }
 }
 
-void TakeAnswer(Reading& reading, std::size_t row, long item, readstat_variable_t* variable,
-                readstat_value_t value) {
-  const auto column = static_cast<std::size_t>(readstat_variable_get_index(variable));
-  if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
+bool IsText(const readstat_value_t& value) {
+  return value.type == READSTAT_TYPE_STRING || value.type == READSTAT_TYPE_STRING_REF;
+}
+
+void TakeIdentifier(Reading& reading, std::size_t row, readstat_variable_t* variable,
+                    readstat_value_t value) {
+  std::string& id = reading.Table.SubjectIds[row];
+  if (IsText(value)) {
+    const char* text = readstat_string_value(value);
+    id = text == nullptr ? "" : text;
+  } else if (!readstat_value_is_missing(value, variable)) {
+    id = NumberText(NumberOf(value));
+  }
+}
+
+void TakeAnswer(Reading& reading, std::size_t row, std::size_t column, long item,
+                readstat_variable_t* variable, readstat_value_t value) {
+  if (IsText(value)) {
     const char* text = readstat_string_value(value);
     RaiseValueError(reading, row, column, text == nullptr ? "" : text, true);
   }
-  if (readstat_value_is_missing(value, variable)) return;
-  const double number = readstat_double_value(value);
+  if (value.is_system_missing || value.is_tagged_missing) return;
+  if (reading.Variables[column].DefinesMissing &&
+      readstat_value_is_defined_missing(value, variable)) {
+    return;
+  }
+  const double number = NumberOf(value);
   if (IsMissingCode(reading, number)) return;
   if (!(number >= 0 && number <= reading.Options.MaxAnswer && std::trunc(number) == number)) {
     RaiseValueError(reading, row, column, NumberText(number), false);
@@ -181,9 +200,9 @@ int OnVariable(int, readstat_variable_t* variable, const char*, void* context) {
   auto& reading = *static_cast<Reading*>(context);
   try {
     const char* label = readstat_variable_get_label(variable);
-    reading.Variables.push_back(
-        {readstat_variable_get_name(variable), label == nullptr ? "" : label,
-         readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING});
+    reading.Variables.push_back({readstat_variable_get_name(variable),
+                                 label == nullptr ? "" : label,
+                                 readstat_variable_get_missing_ranges_count(variable) > 0});
   } catch (...) {
     reading.Failure = std::current_exception();
     return READSTAT_HANDLER_ABORT;
@@ -201,7 +220,7 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     if (reading.Choice->IdColumn == column) {
       TakeIdentifier(reading, at, variable, value);
     } else if (reading.ItemOf[column] >= 0) {
-      TakeAnswer(reading, at, reading.ItemOf[column], variable, value);
+      TakeAnswer(reading, at, column, reading.ItemOf[column], variable, value);
     }
   } catch (...) {
     reading.Failure = std::current_exception();
