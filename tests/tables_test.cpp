@@ -60,7 +60,9 @@ std::string Classic(const Data& data) {
 std::string Table(const Data& data, char delimiter, bool quoted, bool extra) {
   const std::string d(1, delimiter);
   std::string out = quoted ? "\"id\"" : "id";
-  for (std::size_t j = 1; j <= data.Rows[0].size(); ++j) out += d + "Q" + std::to_string(j);
+  // The names the classic format gives its items, so that the outputs with
+  // names agree.
+  for (std::size_t j = 1; j <= data.Rows[0].size(); ++j) out += d + "I" + std::to_string(j);
   if (extra) out += d + "group";
   out += "\r\n";
   for (std::size_t s = 0; s < data.Rows.size(); ++s) {
@@ -91,13 +93,44 @@ Outputs RunWithResults(const ScratchDir& dir, std::vector<std::string> args,
   return outputs;
 }
 
-void ExpectSame(const Outputs& table, const Outputs& classic, const std::string& what) {
+// The person table without its id column (the second), and the ids.
+std::pair<std::string, std::vector<std::string>> WithoutIds(const std::string& persons) {
+  std::string rest;
+  std::vector<std::string> ids;
+  std::size_t at = 0;
+  while (at < persons.size()) {
+    const std::size_t end = persons.find('\n', at);
+    const std::string line = persons.substr(at, end - at);
+    const std::size_t first = line.find(','), second = line.find(',', first + 1);
+    ids.push_back(line.substr(first + 1, second - first - 1));
+    rest += line.substr(0, first) + line.substr(second) + "\n";
+    at = end == std::string::npos ? persons.size() : end + 1;
+  }
+  return {rest, ids};
+}
+
+// The same listing and results files, but the person table's id column:
+// the table's identifiers, or the classic format's empty ones.
+void ExpectSame(const Outputs& table, const Outputs& classic, const std::string& what,
+                const std::vector<std::string>& ids) {
   EXPECT_EQ(table.Result.exit_code, 0) << what << "\n" << table.Result.out;
   EXPECT_EQ(classic.Result.exit_code, 0) << what << "\n" << classic.Result.out;
   ASSERT_EQ(table.Files.size(), classic.Files.size());
   EXPECT_FALSE(classic.Files[0].empty()) << what;
   for (std::size_t k = 0; k < table.Files.size(); ++k) {
-    EXPECT_EQ(table.Files[k], classic.Files[k]) << what << ": file " << k;
+    if (k > 0 && kResultsFiles[k - 1] == "persons.csv") {
+      const auto [table_rest, table_ids] = WithoutIds(table.Files[k]);
+      const auto [classic_rest, classic_ids] = WithoutIds(classic.Files[k]);
+      EXPECT_EQ(table_rest, classic_rest) << what << ": the person table";
+      std::vector<std::string> expected = {"id"};
+      expected.insert(expected.end(), ids.begin(), ids.end());
+      EXPECT_EQ(table_ids, expected) << what;
+      std::vector<std::string> none(expected.size(), "");
+      none[0] = "id";
+      EXPECT_EQ(classic_ids, none) << what;
+    } else {
+      EXPECT_EQ(table.Files[k], classic.Files[k]) << what << ": file " << k;
+    }
   }
 }
 
@@ -132,11 +165,11 @@ TEST(TablesTest, ATableAndTheClassicFormatGiveTheSameListingAndResults) {
     std::vector<std::string> table_args = {"/E", "--data", "data.txt", "--format",
                                            c.Delimiter == '\t' ? "tsv" : "csv"};
     if (c.Extra)
-      table_args.insert(table_args.end(), {"--item-columns", "Q1-Q" + std::to_string(c.Items)});
+      table_args.insert(table_args.end(), {"--item-columns", "I1-I" + std::to_string(c.Items)});
     classic_args.insert(classic_args.end(), c.More.begin(), c.More.end());
     table_args.insert(table_args.end(), c.More.begin(), c.More.end());
     ExpectSame(RunWithResults(table_dir, table_args), RunWithResults(classic_dir, classic_args),
-               c.Name);
+               c.Name, data.Ids);
   }
 }
 
@@ -179,7 +212,9 @@ TEST(TablesTest, AnswersAloneAreCodedByTheirLines) {
                                          "6",  "--data",     "data.txt"};
   std::vector<std::string> no_id = args;
   no_id.push_back("--no-id");
-  ExpectSame(RunWithResults(alone_dir, no_id), RunWithResults(coded_dir, args), "--no-id");
+  std::vector<std::string> lines;
+  for (std::size_t s = 1; s <= data.Rows.size(); ++s) lines.push_back(std::to_string(s));
+  ExpectSame(RunWithResults(alone_dir, no_id), RunWithResults(coded_dir, args), "--no-id", lines);
 }
 
 struct FaultCase {
@@ -204,7 +239,8 @@ TEST(TablesTest, AFaultOfTheDataStopsTheRunBeforeAnyFileIsCreated) {
        "t.csv",
        "id,Q1,Q2\nP1,0,1\nP2,1,s\xc3\xac\n",
        {},
-       "riga 3, colonna 'Q2': 's\xc3\xac' non \xc3\xa8 n\xc3\xa9 una risposta (da 0 a 1) n\xc3\xa9 "
+       "riga 3, colonna 'Q2': 's\xc3\xac' non \xc3\xa8 n\xc3\xa9 una risposta (da 0 a 1) "
+       "n\xc3\xa9 "
        "mancante (vuoto, NA, . o un codice di --missing).",
        "Runtime error 065 at 0005:0030."},
       {"a short row",
@@ -253,12 +289,13 @@ TEST(TablesTest, AFaultOfTheDataStopsTheRunBeforeAnyFileIsCreated) {
        "the table has 1 missing answer(s): the analysis of tables with missing answers is not "
        "available yet.",
        "Runtime error 065 at 0005:0010."},
-      {"a statistical file",
+      {"a statistical file that is not one",
        "t.sav",
        "not read",
        {"/E"},
-       "files of the format SPSS are not read yet.",
-       "Runtime error 065 at 0005:0010."},
+       "t.sav cannot be read as a SPSS file (Unable to read from file): save it again from "
+       "SPSS, or export it as CSV.",
+       "Runtime error 065 at 0005:0080."},
       {"the code column left out",
        "t.txt",
        "0 1 1\n1 1 0\n",

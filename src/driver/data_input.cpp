@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 #include "base/runtime_error.h"
 #include "patterns/classic_lines.h"
+#include "patterns/statistical_file.h"
 #include "patterns/table_reader.h"
 #include "system/file_bytes.h"
 #include "system/file_system.h"
@@ -54,14 +55,7 @@ ResponseTable ReadTableFile(FileSystem& fs, Workers& workers, const std::string&
                             const TableOptions& data) {
   if (data.Format == DataFormat::kSpss || data.Format == DataFormat::kStata ||
       data.Format == DataFormat::kSas) {
-    // The statistical packages' files are read here, by
-    // ReadStatisticalTable(fs, path, data) of patterns/statistical_file.h.
-    const char* const name = data.Format == DataFormat::kSpss    ? "SPSS"
-                             : data.Format == DataFormat::kStata ? "Stata"
-                                                                 : "SAS";
-    RaiseRuntimeError(
-        kDataError, ErrorSite::kTableRead,
-        Utf8ToCp437(FillIn(CatalogueOf(data.Language).DataErrors.FormatNotRead, {name})));
+    return ReadStatisticalTable(fs, path, data);
   }
   return ReadTable(fs, workers, path, data);
 }

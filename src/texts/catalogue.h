@@ -111,6 +111,10 @@ struct NoticeTexts {
   std::string_view CmlNoFiniteMaximum;
   std::string_view CmlNotConverged;
   std::string_view CmlNotPositive;
+  // A table with missing answers has no listing: {1} answers missing, {2}
+  // the results files written instead.
+  std::string_view NoListing;
+  std::string_view NoListingNothingWritten;  // {1} answers missing; no results file asked for
 };
 
 // The data errors of tables and of the classic format read with options:
@@ -134,7 +138,6 @@ struct DataErrorTexts {
   std::string_view LooksLikeData;
   std::string_view SubjectCount;    // {1} the count given, {2} the table's
   std::string_view ItemCount;       // {1} the count given, {2} the table's
-  std::string_view FormatNotRead;   // {1} the format
   std::string_view MissingAnswers;  // {1} the number of missing answers
   // The classic format read with options: {1} line, {2} its values, {3} items.
   std::string_view ClassicLines;
@@ -160,6 +163,8 @@ struct ReportLabels {
   const char* AllWrong;
   const char* AllRight;
   const char* MissingRecords;
+  const char* NoAnswerSubjects;
+  const char* MissingAnswers;
   const char* Items;
   const char* ItemsInFile;
   const char* ItemsSetAside;
@@ -200,6 +205,8 @@ struct ReportLabels {
   const char* StatusNotEstimated;
   const char* StatusAllRight;
   const char* StatusAllWrong;
+  const char* StatusNoAnswers;
+  const char* Name;
   const char* Right;
   const char* Valid;
   const char* Measure;
@@ -226,6 +233,16 @@ struct ReportLabels {
   const char* MadeBy;
 };
 
+// The data errors of a statistical package's file (SPSS, Stata, SAS): {1}
+// the row (from 1), {2} the variable's name, {3} the value, {4} the
+// greatest answer; for a file that cannot be read, {1} the file's name,
+// {2} the package, {3} the reader's own words.
+struct StatisticalFileTexts {
+  std::string_view NotAnAnswer;  // a number that is not a whole 0..{4}
+  std::string_view TextAnswer;   // an item variable that holds text
+  std::string_view Unreadable;
+};
+
 // Every text of one language.
 struct Catalogue {
   RunMessageTable RunMessages;
@@ -235,6 +252,7 @@ struct Catalogue {
   DataErrorTexts DataErrors;
   ProgressWords Progress;
   ReportLabels Report;
+  StatisticalFileTexts StatisticalFile;
 };
 
 extern const Catalogue ItalianTexts;  // italian.cpp

@@ -49,6 +49,7 @@ std::vector<std::pair<std::string, std::string_view>> AllTexts(const Catalogue& 
       {"DataErrors", TextsOf<std::string_view>(c.DataErrors)},
       {"Progress", TextsOf<std::string_view>(c.Progress)},
       {"Report", TextsOf<const char*>(c.Report)},
+      {"StatisticalFile", TextsOf<std::string_view>(c.StatisticalFile)},
   };
   std::vector<std::pair<std::string, std::string_view>> all;
   for (const auto& [name, texts] : parts) {

@@ -110,6 +110,11 @@ const Catalogue EnglishTexts = {
                                   "some harder items is right on all the easier ones).",
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
+            .NoListing = "Answers are missing ({1}): no listing, which needs every answer; "
+                         "written: {2}",
+            .NoListingNothingWritten =
+                "Answers are missing ({1}): no listing, which needs every answer; no results "
+                "file was asked for (--item-table, --person-table, --summary, --report)",
         },
     .DataErrors =
         {
@@ -137,7 +142,6 @@ const Catalogue EnglishTexts = {
                             "subjects: correct it or leave it out.",
             .ItemCount = "--items {1} does not agree with the file, which holds {2} items: "
                          "correct it or leave it out.",
-            .FormatNotRead = "files of the format {1} are not read yet.",
             .MissingAnswers = "the table has {1} missing answer(s): the analysis of tables with "
                               "missing answers is not available yet.",
             .ClassicLines = "line {1} holds {2} values; with {3} items a record is a code and {3} "
@@ -166,6 +170,8 @@ const Catalogue EnglishTexts = {
             .AllWrong = "Set aside: all wrong",
             .AllRight = "Set aside: all right",
             .MissingRecords = "Missing records",
+            .NoAnswerSubjects = "Subjects without answers",
+            .MissingAnswers = "Missing answers",
             .Items = "Items",
             .ItemsInFile = "Items in the file",
             .ItemsSetAside = "Items set aside",
@@ -210,6 +216,8 @@ const Catalogue EnglishTexts = {
             .StatusNotEstimated = "not estimated",
             .StatusAllRight = "set aside: all right",
             .StatusAllWrong = "set aside: all wrong",
+            .StatusNoAnswers = "set aside: no answers",
+            .Name = "Name",
             .Right = "Right",
             .Valid = "Valid",
             .Measure = "Measure",
@@ -234,6 +242,16 @@ const Catalogue EnglishTexts = {
             .Maximum = "Highest",
             .NotDrawn = "Subjects without a measure",
             .MadeBy = "Written by prox",
+        },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "row {1}, variable '{2}': {3} is neither an answer (a whole number "
+                           "from 0 to {4}) nor missing: recode it, or declare it missing with "
+                           "--missing.",
+            .TextAnswer = "row {1}, variable '{2}': '{3}' is text, not an answer: choose the "
+                          "numeric item variables with --item-columns.",
+            .Unreadable = "{1} cannot be read as a {2} file ({3}): save it again from {2}, or "
+                          "export it as CSV.",
         },
 };
 

@@ -114,6 +114,12 @@ const Catalogue ItalianTexts = {
                                   "tutti i facili).",
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+            .NoListing = "Mancano risposte ({1}): nessun listato, che richiede tutte le "
+                         "risposte; scritti: {2}",
+            .NoListingNothingWritten =
+                "Mancano risposte ({1}): nessun listato, che richiede tutte le risposte; non è "
+                "chiesto alcun file di risultati (--item-table, --person-table, --summary, "
+                "--report)",
         },
     .DataErrors =
         {
@@ -145,7 +151,6 @@ const Catalogue ItalianTexts = {
                             "correggetelo o toglietelo.",
             .ItemCount = "--items {1} non concorda con il file, che ha {2} item: correggetelo o "
                          "toglietelo.",
-            .FormatNotRead = "i file del formato {1} non sono ancora letti.",
             .MissingAnswers = "la tabella ha {1} risposte mancanti: l'analisi delle tabelle con "
                               "risposte mancanti non è ancora disponibile.",
             .ClassicLines = "la riga {1} ha {2} valori; con {3} item un record è un codice e {3} "
@@ -174,6 +179,8 @@ const Catalogue ItalianTexts = {
             .AllWrong = "Esclusi: tutte errate",
             .AllRight = "Esclusi: tutte esatte",
             .MissingRecords = "Record mancanti",
+            .NoAnswerSubjects = "Soggetti senza risposte",
+            .MissingAnswers = "Risposte mancanti",
             .Items = "Item",
             .ItemsInFile = "Item nel file",
             .ItemsSetAside = "Item esclusi",
@@ -219,6 +226,8 @@ const Catalogue ItalianTexts = {
             .StatusNotEstimated = "non stimato",
             .StatusAllRight = "escluso: tutte esatte",
             .StatusAllWrong = "escluso: tutte errate",
+            .StatusNoAnswers = "escluso: nessuna risposta",
+            .Name = "Nome",
             .Right = "Esatte",
             .Valid = "Validi",
             .Measure = "Misura",
@@ -243,6 +252,16 @@ const Catalogue ItalianTexts = {
             .Maximum = "Massimo",
             .NotDrawn = "Soggetti senza misura",
             .MadeBy = "Scritto da prox",
+        },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "riga {1}, variabile '{2}': {3} non è né una risposta (un numero "
+                           "intero da 0 a {4}) né mancante: ricodificarlo, o dichiararlo "
+                           "mancante con --missing.",
+            .TextAnswer = "riga {1}, variabile '{2}': '{3}' è un testo, non una risposta: "
+                          "scegliere le variabili numeriche degli item con --item-columns.",
+            .Unreadable = "{1} non si legge come file {2} ({3}): salvarlo di nuovo da {2}, o "
+                          "esportarlo in CSV.",
         },
 };
 
