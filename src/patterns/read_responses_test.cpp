@@ -567,12 +567,13 @@ TEST(PatternsOfTableTest, TheSetOfTheClassicFormatsReading) {
                                                   {30000u, 12u, true},
                                                   {30000u, 70u, false}}) {
     const TwoForms forms = RandomTable(random, subjects, items, numbered);
+    const std::uint32_t subject_count = subjects, item_count = items;  // for the lambdas
     for (const bool keep : {false, true}) {
       Workers one(1);
       Workers many(8);
       const std::string classic = Outcome([&] {
         TokenReader tokens(forms.Classic);
-        return ReadRecords(one, tokens, subjects, items, {.Subjects = keep});
+        return ReadRecords(one, tokens, subject_count, item_count, {.Subjects = keep});
       });
       EXPECT_EQ(Outcome([&] { return PatternsOfTable(one, forms.Table, {.Subjects = keep}); }),
                 classic)
