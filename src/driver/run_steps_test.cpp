@@ -38,7 +38,9 @@ std::string DataFile() {
   return text;
 }
 
-// One results file: its name, where RunFiles holds it, the site of its errors.
+// One results file: its name, where RunFiles holds it, the site of its
+// errors. Each is in a folder of its own, where its new file is made without
+// a name, so that a fault can be aimed at that new file by its folder.
 struct ResultsFile {
   const char* name;
   std::optional<std::string> RunFiles::*path;
@@ -46,17 +48,18 @@ struct ResultsFile {
 };
 
 const ResultsFile kResultsFiles[] = {
-    {"items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
-    {"persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
-    {"summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
-    {"report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
+    {"i/items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
+    {"p/persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
+    {"s/summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
+    {"r/report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
 };
 
 std::string Old(const ResultsFile& file) { return std::string("old ") + file.name; }
 
-// The temporary a results file is written under, first try.
+// Where the new file of a results file is made: its folder.
 std::string Temporary(const ResultsFile& file) {
-  return std::string(file.name) + ".tmp-" + std::to_string(FakeFileSystem::kProcessId) + "-0";
+  const std::string name = file.name;
+  return name.substr(0, name.find('/'));
 }
 
 // A run asking for all four results files, each of which holds an older
@@ -149,9 +152,9 @@ TEST(RunStepsTest, AFailedResultsFileLeavesItsOldVersion) {
         ASSERT_TRUE(content.has_value()) << what << ": " << file.name;
         EXPECT_EQ(*content == Old(file), j >= k) << what << ": " << file.name;
       }
-      EXPECT_EQ(fs.Names(),
-                (std::vector<std::string>{"DATI.LIS", "DATI.TXT", "items.csv", "persons.csv",
-                                          "report.html", "summary.json"}))
+      EXPECT_EQ(fs.Names(), (std::vector<std::string>{"DATI.LIS", "DATI.TXT", "i", "i/items.csv",
+                                                      "p", "p/persons.csv", "r", "r/report.html",
+                                                      "s", "s/summary.json"}))
           << what << ": no temporary left";
       EXPECT_EQ(fs.open_descriptors(), 0u) << what;
     }
@@ -168,7 +171,7 @@ TEST(RunStepsTest, ResultsFilesReplaceTheirOldVersions) {
     EXPECT_NE(*content, Old(file)) << file.name;
     EXPECT_GT(content->size(), 3u * 64) << file.name << ": written in several pieces";
   }
-  EXPECT_EQ(fs.Names().size(), 6u);
+  EXPECT_EQ(fs.Names().size(), 10u);
   EXPECT_EQ(fs.open_descriptors(), 0u);
 }
 

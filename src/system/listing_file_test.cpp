@@ -155,9 +155,10 @@ TEST(ListingFileTest, AnOldListingSwapsNamesOrIsRenamedOver) {
       if (end == End::kClose) listing.Close();
       if (end == End::kAbandon) listing.Abandon();
       if (end == End::kSignal) ListingFile::PutInPlaceNow();
+      // A free name is linked to at once, with nothing to swap or rename.
       const bool swapped = c.old && c.refused == 0;
-      EXPECT_EQ(fs.calls(FileCall::kExchange), 1) << what;
-      EXPECT_EQ(fs.calls(FileCall::kRename), swapped ? 0 : 1) << what;
+      EXPECT_EQ(fs.calls(FileCall::kExchange), c.old ? 1 : 0) << what;
+      EXPECT_EQ(fs.calls(FileCall::kRename), swapped || !c.old ? 0 : 1) << what;
       // The signal handler puts in place what the file holds: nothing yet.
       const std::size_t kept = end == End::kClose ? 300 : end == End::kAbandon ? 256 : 0;
       EXPECT_TRUE(Holds(fs, kPath, Text(kept))) << what;
@@ -462,6 +463,12 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     FakeFileSystem fs;
     fs.AddDirectory("out");
     fs.Fail(c.call, c.error);
+    // A rename is made over an older listing where names cannot be swapped.
+    const bool renamed = c.call == FileCall::kRename;
+    if (renamed) {
+      fs.AddFile(kPath, "old");
+      fs.Fail(FileCall::kExchange, EINVAL);
+    }
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write("text");
@@ -469,7 +476,12 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->number(), c.number) << c.what;
     EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
-    EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
+    const std::vector<std::string> left =
+        renamed ? std::vector<std::string>{"out", kPath} : std::vector<std::string>{"out"};
+    EXPECT_EQ(fs.Names(), left) << c.what;
+    if (renamed) {
+      EXPECT_EQ(fs.Content(kPath), "old") << c.what;
+    }
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
   }
 }

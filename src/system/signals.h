@@ -42,6 +42,10 @@ void SetRestoreHook(ExitHook hook);
 // the listing in place itself). nullptr for none.
 void SetListingHook(ExitHook hook);
 
+// Sets the hook that removes the hidden names of the new files being
+// written, run after the listing hook on the same ways out. nullptr for none.
+void SetNewFilesHook(ExitHook hook);
+
 // The window of the data file mapped for reading now; size 0 for none.
 void SetMappedWindow(const void* begin, std::size_t size);
 

@@ -61,7 +61,11 @@ TEST(WholeFileTest, PiecesOfAnySizeArriveInOrder) {
     file.Write(piece);
     want += piece;
   }
-  EXPECT_EQ(dir.Names().size(), 1u) << "only the new file, under its own name";
+  // The new file has no name where the file system allows, or else one
+  // hidden name of its own.
+  const std::vector<std::string> meanwhile = dir.Names();
+  EXPECT_LE(meanwhile.size(), 1u);
+  for (const std::string& name : meanwhile) EXPECT_EQ(name.substr(0, 6), ".prox-") << name;
   file.Commit();
   EXPECT_EQ(Read(dir / "t.csv"), want);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
