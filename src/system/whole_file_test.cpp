@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_file_system.h"
 #include "support/raised.h"
 #include "system/posix_file_system.h"
 
@@ -120,6 +121,31 @@ TEST(WholeFileTest, FailuresRaiseAtTheSite) {
             "Runtime error 101 at 0004:0010.");
   EXPECT_EQ(Raised([&] { WriteWholeFile(fs, "/dev/full", "x", kSite); }),
             "Runtime error 101 at 0004:0010.");
+}
+
+// Standard output, a device and a FIFO get the content as it is written,
+// committed or not; the process's own descriptor is never closed.
+TEST(WholeFileTest, WhatIsNotAFileIsWrittenInPlace) {
+  for (const char* path : {"/dev/stdout", "-", "/proc/self/fd/1", "nul", "pipe"}) {
+    FakeFileSystem fs;
+    fs.AddOpenDescriptor(1, "shell.out");
+    fs.AddDevice("nul");
+    fs.AddFifo("pipe", true);
+    const std::string holder = path[0] == '/' || path[0] == '-' ? "shell.out" : path;
+    WriteWholeFile(fs, path, "one", kSite);
+    {
+      WholeFile file(fs, path, kSite);
+      file.Write(std::string(70000, 'x'));
+    }
+    EXPECT_EQ(fs.Content(holder), "one" + std::string(70000, 'x')) << path;
+    EXPECT_EQ(fs.open_descriptors(), 1u) << path;
+    fs.Fail(FileCall::kWrite, EIO);
+    EXPECT_EQ(Raised([&] { WriteWholeFile(fs, path, "two", kSite); }),
+              "Runtime error 101 at 0004:0010.")
+        << path;
+    EXPECT_EQ(fs.open_descriptors(), 1u) << path;
+    EXPECT_EQ(fs.Names().size(), 3u) << path << ": nothing made";
+  }
 }
 
 }  // namespace

@@ -300,6 +300,8 @@ long FakeFileSystem::Write(int fd, const void* data, std::size_t size) {
   if (allowed < 0) return allowed;
   const std::size_t n = static_cast<std::size_t>(allowed);
   std::string& content = file->node->content;
+  const FileType type = file->node->type;
+  if (type == FileType::kDevice || type == FileType::kFifo) file->offset = content.size();
   if (content.size() < file->offset + n) content.resize(file->offset + n);
   std::memcpy(content.data() + file->offset, data, n);
   file->offset += n;
