@@ -142,7 +142,8 @@ int PosixFileSystem::FStat(int fd, FileStatus* status) {
 int PosixFileSystem::AccessForWriting(const std::string& path) {
   struct stat st;
   const int mode = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
-  return static_cast<int>(Result(::access(path.c_str(), mode)));
+  // With the effective user and group, those the opens are made with.
+  return static_cast<int>(Result(::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS)));
 }
 
 int PosixFileSystem::RealPath(const std::string& path, std::string* resolved) {
