@@ -126,6 +126,10 @@ if [ $AS_ROOT -eq 1 ]; then
   grep -q 'Listing => NUL.LIS' out.txt || fail "shown: $(tail -1 out.txt)"
   [ -f NUL.LIS ] || fail "no listing in the current directory"
   [ ! -e sub/NUL.LIS ] && [ -c sub/nul ] || fail "a listing beside the device"
+  "$PROX" /E --subjects 30 --items 8 --data sub/nul --listing sub/nul >out.txt 2>&1
+  rc=$?
+  # No record in the device: the listing is complete, with no estimate (1).
+  [ $rc -eq 1 ] && [ -c sub/nul ] || fail "the device as data and listing: exit $rc"
 fi
 
 # --- FIFOs ---------------------------------------------------------------------

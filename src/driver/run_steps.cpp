@@ -333,11 +333,12 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   if (files.ReportPath) WriteReport(run, input);
 }
 
-// The listing must never be the data file: checked before it is created and
-// again, on its final name, before it is put in place.
+// The listing must never replace the data file: checked before it is
+// created and again, on its final name, before it is put in place. A device
+// or FIFO written in place is not replaced.
 void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& files,
                                const Messages& messages, FileSystem& fs) {
-  if (SameFile(fs, files.ListingPath, files.DataFilePath)) {
+  if (SameFile(fs, files.ListingPath, files.DataFilePath) && ListingReplaced(files, fs)) {
     RaiseRuntimeError(
         kAccessDenied, ErrorSite::kListingIsDataFile,
         std::string(messages.RunMessages[kListingIsDataFile]) + parameters.ListingFileName);

@@ -46,9 +46,10 @@ struct RunOptions {
 // (the listing is complete, with the notice in place of the tables, and the
 // notice is on the console too). Every failure raises the run-time error
 // report, with `listing` left open for the caller to abandon. The listing
-// is never the data file: when both paths name one file, raises 5 with the
-// kListingIsDataFile notice before anything is created, and again before
-// the listing is put in place. The data file and the listing are reached
+// never replaces the data file: when both paths name one file that the
+// listing would replace (not a device or FIFO written in place), raises 5
+// with the kListingIsDataFile notice before anything is created, and again
+// before the listing is put in place. The data file and the listing are reached
 // through env.Files; the steps run on env.Threads, charge env.Memory, and
 // the report is dated by env.Time.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
