@@ -315,8 +315,9 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
-    WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite, input,
-               WriteItemTableCsv);
+    WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite,
+               input,
+               [](const ResultsInput& in, WholeFile& file) { WriteItemTableCsv(in, file); });
     told();
   }
   if (files.PersonTablePath) {
