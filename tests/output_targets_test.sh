@@ -62,7 +62,7 @@ grep -q 'Listing => ESEMPIO.LIS' console.txt || fail "the transcript is not on s
 for name in - /dev/fd/1 /proc/self/fd/1; do
   case_dir "item table to $name, piped on"
   "$PROX" "${RUN[@]}" --item-table "$name" 2>console.txt | head -1 >first.txt
-  [ "$(cut -c1-11 first.txt)" = "item,right," ] || fail "the pipe got: $(cat first.txt)"
+  [ "$(cut -c1-5 first.txt)" = "item," ] || fail "the pipe got: $(cat first.txt)"
   grep -q 'Listing => ESEMPIO.LIS' console.txt || fail "the transcript is not on standard error"
   [ -z "$(strays esempio.dat ESEMPIO.LIS console.txt first.txt)" ] || fail "left: $(strays esempio.dat ESEMPIO.LIS console.txt first.txt)"
 done

@@ -315,8 +315,7 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
                            measures ? &*measures : nullptr,
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
-    WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite,
-               input,
+    WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite, input,
                [](const ResultsInput& in, WholeFile& file) { WriteItemTableCsv(in, file); });
     told();
   }
