@@ -67,26 +67,30 @@ std::string FolderPrefix(const std::string& dir) {
 }  // namespace
 
 ReplacementFile::~ReplacementFile() {
-  Unregister(this);
   RemoveName();
   Close();
+  Unregister(this);
 }
 
 int ReplacementFile::Make(FileSystem& fs, const OutputTarget& target) {
   fs_ = &fs;
   const std::string dir = FolderPrefix(target.Directory);
   hidden_ = HiddenName(dir);
+  // Known to the signal handlers before it may have a name.
+  Register(this);
   int fd = fs.Open(dir.empty() ? "." : dir, O_WRONLY | O_TMPFILE, 0666);
   const bool nameless = !(fd == -EOPNOTSUPP || fd == -EISDIR || fd == -EINVAL);
   for (int attempt = 0; !nameless && attempt < kNameAttempts; ++attempt) {
     fd = fs.Open(hidden_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    named_ = fd >= 0;
     if (fd != -EEXIST) break;
-    hidden_ = HiddenName(dir);
+    NextHiddenName(hidden_);
   }
-  if (fd < 0) return fd;
+  if (fd < 0) {
+    Unregister(this);
+    return fd;
+  }
   fd_ = fd;
-  named_ = !nameless;
-  Register(this);
   if (target.Old) {
     // The owner first: a change of owner may clear the set-id bits.
     const int owned = fs.FChown(fd, target.Old->Owner, target.Old->Group);
