@@ -91,7 +91,13 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
-  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit());
+  // Under a limit on the address space the run's layout of memory depends
+  // on its work alone, so that a larger limit never fails where a smaller
+  // one succeeded.
+  const bool limited = AddressSpaceLimited();
+  if (limited) AllocateFromOneHeap();
+  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit(),
+                  limited ? MissingThread::kOutOfMemory : MissingThread::kRunWithout);
   InstallSignalHandlers();
   MemoryBudget memory(MachineMemory());
   SystemClock clock;
