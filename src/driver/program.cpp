@@ -46,7 +46,11 @@ int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
     return Report(console, listing, first);
   }
   listing.Abandon();
-  if (!error.notice().empty()) console.WriteLine(error.notice());
+  // A notice is one line; the names and tokens in it are shown as characters.
+  if (!error.notice().empty()) {
+    console.WriteCharacters(error.notice());
+    console.Write("\n");
+  }
   console.WriteLine(FormatRuntimeError(error.number(), error.site()));
   return error.number();
 }
