@@ -73,6 +73,7 @@ void TerminalConsole::ClearScreen() {
         TerminalSession::NoteCursorShapeChanged();
       }
       WriteAll(out_fd_, frame);
+      TerminalSession::KeepFrame(screen_.FullFrame());  // for the end of a stop
     });
   }
   screen_.ClearScreen();
