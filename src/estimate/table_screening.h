@@ -26,15 +26,16 @@ enum class TableStatus : std::uint8_t {
 
 // The screening of a table. A subject with no answer, or right or wrong on
 // every answer it gave, is set aside first; the others are the valid
-// subjects. Then an item that no valid subject answered, or that every valid
-// subject who answered it answered right (or wrong), is screened out; the
-// items left are in the analysis. A valid subject's analysed answers are its
+// subjects. Then an item that no valid subject answered (kNoAnswers: it
+// tells nothing of them, even when subjects set aside answered it), or that
+// every valid subject who answered it answered right (or wrong), is
+// screened out; the items left are in the analysis. A valid subject's analysed answers are its
 // answers to the items left, its analysed score the right ones among them.
 struct TableScreening {
   // By item number j = 1..ItemCount (entry 0 unused).
   std::vector<TableStatus> ItemStatus;
-  std::vector<std::uint32_t> ItemAnswered;  // subjects who answered item j
-  std::vector<std::uint32_t> ItemRight;     // subjects who answered item j right
+  std::vector<std::uint32_t> ItemAnswered;  // valid subjects who answered item j
+  std::vector<std::uint32_t> ItemRight;     // valid subjects who answered item j right
   BitSet ActiveItems;                       // bit j: item j is in the analysis
   std::uint32_t ActiveItemCount = 0;
   // By subject, in file order.
