@@ -53,6 +53,12 @@ class Console {
     Write(cp437);
     Write("\n");
   }
+
+  // WriteCharacters, then a line end: a line that holds a name or a value.
+  void WriteLineOfCharacters(std::string_view cp437) {
+    WriteCharacters(cp437);
+    Write("\n");
+  }
 };
 
 }  // namespace prox

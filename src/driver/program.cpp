@@ -47,10 +47,7 @@ int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
   }
   listing.Abandon();
   // A notice is one line; the names and tokens in it are shown as characters.
-  if (!error.notice().empty()) {
-    console.WriteCharacters(error.notice());
-    console.Write("\n");
-  }
+  if (!error.notice().empty()) console.WriteLineOfCharacters(error.notice());
   console.WriteLine(FormatRuntimeError(error.number(), error.site()));
   return error.number();
 }

@@ -28,8 +28,7 @@ std::optional<std::int32_t> CountInLine(const std::string& line, ErrorSite site)
 std::string EchoGiven(Console& console, const std::string& given, std::size_t max_chars) {
   std::string line =
       max_chars == std::string::npos ? given : given.substr(0, Utf8PrefixBytes(given, max_chars));
-  console.WriteCharacters(Utf8ToCp437(line));
-  console.Write("\n");
+  console.WriteLineOfCharacters(Utf8ToCp437(line));
   return line;
 }
 

@@ -324,8 +324,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
   }
   console.Write("Listing => ");
-  console.WriteCharacters(parameters.ListingFileName);
-  console.Write("\n");
+  console.WriteLineOfCharacters(parameters.ListingFileName);
   return analysis.Reason || CmlFailed(cml) ? kExitNoEstimate : kExitSuccess;
 }
 
