@@ -71,7 +71,10 @@ void Handle(int sig, void (*handler)(int), int flags = 0);
 
 // Gives the terminal back, stops the process by SIGTSTP itself (so the
 // shell sees a job stopped from the terminal) and, once it goes on, takes
-// the handler again; the resume hook runs by SIGCONT.
+// the handler again; the resume hook runs by SIGCONT, pending until this
+// handler returns. A process group that no shell controls (an orphaned one)
+// is not stopped by SIGTSTP: then no SIGCONT comes, and the resume hook
+// runs here.
 void OnStop(int sig) {
   const int saved_errno = errno;
   if (!leaving) {
@@ -90,6 +93,11 @@ void OnStop(int sig) {
   ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // as the handler was entered
   Handle(sig, OnStop, SA_RESTART);
+  sigset_t pending;
+  const bool continued = ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+  if (!continued && !leaving) {
+    if (const ExitHook hook = resume_hook.load()) hook();
+  }
   errno = saved_errno;
 }
 

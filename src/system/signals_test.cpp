@@ -165,5 +165,32 @@ TEST(SignalsTest, AStopGivesBackAndAContinuationTakesAgain) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << Describe(status);
 }
 
+// A process group that no shell controls is not stopped by SIGTSTP: the
+// terminal given back is taken again at once.
+TEST(SignalsTest, AStopThatDoesNotStopTakesAgainAtOnce) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // a session of its own: its group is orphaned
+    ::close(fds[0]);
+    hook_pipe = fds[1];
+    InstallSignalHandlers();
+    SetStopHooks(StopMark, ResumeMark);
+    ::raise(SIGTSTP);
+    [[maybe_unused]] ssize_t n = ::write(hook_pipe, "-", 1);
+    ::_exit(7);
+  }
+  ::close(fds[1]);
+  std::string marks;
+  char c;
+  while (::read(fds[0], &c, 1) == 1) marks += c;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(marks, "SC-");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << Describe(status);
+}
+
 }  // namespace
 }  // namespace prox
