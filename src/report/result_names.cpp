@@ -4,7 +4,9 @@ namespace prox {
 
 std::string ItemName(const ResponseTable* table, std::uint32_t j) {
   if (table != nullptr && j < table->ItemNames.size()) return table->ItemNames[j];
-  return "I" + std::to_string(j);
+  std::string name = std::to_string(j);
+  name.insert(name.begin(), 'I');
+  return name;
 }
 
 std::string_view SubjectId(const ResponseTable* table, std::size_t subject) {
