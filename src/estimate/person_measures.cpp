@@ -101,29 +101,35 @@ double StandardError(double t, std::span<const double> epsilon) {
 
 }  // namespace
 
+ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
+                          std::span<const double> epsilon, double mean) {
+  const std::size_t k = difficulty.size();
+  ScoreMeasure m{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                 0, 0};
+  // Starts: the log-odds of the score, shifted by the items' mean; the WLE of
+  // a score within 1 .. k-1 lies near its ML estimate.
+  const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
+  if (r > 0 && r < k) {
+    m.Ml = MaximumLikelihood(r, difficulty, epsilon, logit);
+    m.MlSe = StandardError(m.Ml, epsilon);
+  }
+  m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : logit);
+  m.WleSe = StandardError(m.Wle, epsilon);
+  return m;
+}
+
 std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty) {
   const std::size_t k = difficulty.size();
   std::vector<double> epsilon(k);
   double mean = 0;
   for (std::size_t i = 0; i < k; ++i) epsilon[i] = std::exp(-difficulty[i]), mean += difficulty[i];
   mean /= static_cast<double>(k);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<ScoreMeasure> measures(k + 1, ScoreMeasure{nan, nan, 0, 0});
+  std::vector<ScoreMeasure> measures(k + 1);
   // Each score on its own, the scores shared out among threads: the Newton
   // steps of both estimates and their errors, about 30 steps per item.
   workers.For(k + 1, 30 * (k + 1) * k, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t r = begin; r < end; ++r) {
-      ScoreMeasure& m = measures[r];
-      // Starts: the log-odds of the score, shifted by the items' mean; the
-      // WLE of a score within 1 .. k-1 lies near its ML estimate.
-      const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
-      if (r > 0 && r < k) {
-        m.Ml = MaximumLikelihood(r, difficulty, epsilon, logit);
-        m.MlSe = StandardError(m.Ml, epsilon);
-      }
-      m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : logit);
-      m.WleSe = StandardError(m.Wle, epsilon);
-    }
+    for (std::size_t r = begin; r < end; ++r)
+      measures[r] = MeasureScore(r, difficulty, epsilon, mean);
   });
   return measures;
 }

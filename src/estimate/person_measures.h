@@ -14,6 +14,7 @@
 #ifndef PROX_ESTIMATE_PERSON_MEASURES_H_
 #define PROX_ESTIMATE_PERSON_MEASURES_H_
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct ScoreMeasure {
 // The measures of the scores 0 .. k (k = difficulty.size()), indexed by score.
 // REQUIRES: k >= 1, every difficulty finite.
 std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty);
+
+// The measures of score r (0 .. k) on the k items of `difficulty`, where
+// epsilon[i] = exp(-difficulty[i]) and mean is the mean difficulty (a caller
+// that measures many scores on one set of items makes them once). The same
+// values as MeasureScores gives for r. REQUIRES: k >= 1, every difficulty
+// finite, epsilon as long as difficulty.
+ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
+                          std::span<const double> epsilon, double mean);
 
 }  // namespace prox
 
