@@ -38,6 +38,21 @@ Sums SumsAt(double t, std::span<const double> epsilon) {
   return s;
 }
 
+// The first two sums alone, computed as SumsAt computes them (so to the same
+// values): all that the ML estimate and the standard errors read.
+Sums ExpectedAndInformation(double t, std::span<const double> epsilon) {
+  const double u = std::exp(t);
+  Sums s;
+  for (double e : epsilon) {
+    const double odds = u * e;
+    const double q = 1.0 / (1.0 + odds);
+    const double p = std::isinf(odds) ? 1.0 : odds * q;
+    s.expected += p;
+    s.information += p * q;
+  }
+  return s;
+}
+
 // A root of a function that is positive below it and negative above it,
 // within (low, high) (either may be infinite), by Newton steps from start.
 // Each value narrows the bracket; a step that would leave it or is longer
@@ -73,7 +88,7 @@ double MaximumLikelihood(std::size_t r, std::span<const double> difficulty,
   const double logit = std::log(r / (k - r));
   const auto [min_d, max_d] = std::minmax_element(difficulty.begin(), difficulty.end());
   auto value_and_slope = [&](double t) {
-    const Sums s = SumsAt(t, epsilon);
+    const Sums s = ExpectedAndInformation(t, epsilon);
     return std::pair(r - s.expected, -s.information);
   };
   const double low = *min_d + logit, high = *max_d + logit;
@@ -96,24 +111,22 @@ double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double
 }
 
 double StandardError(double t, std::span<const double> epsilon) {
-  return 1.0 / std::sqrt(SumsAt(t, epsilon).information);
+  return 1.0 / std::sqrt(ExpectedAndInformation(t, epsilon).information);
 }
 
 }  // namespace
 
 ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
-                          std::span<const double> epsilon, double mean) {
+                          std::span<const double> epsilon, double start) {
   const std::size_t k = difficulty.size();
   ScoreMeasure m{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
                  0, 0};
-  // Starts: the log-odds of the score, shifted by the items' mean; the WLE of
-  // a score within 1 .. k-1 lies near its ML estimate.
-  const double logit = std::log((r + 0.5) / (k - r + 0.5)) + mean;
+  // The WLE of a score within 1 .. k-1 lies near its ML estimate.
   if (r > 0 && r < k) {
-    m.Ml = MaximumLikelihood(r, difficulty, epsilon, logit);
+    m.Ml = MaximumLikelihood(r, difficulty, epsilon, start);
     m.MlSe = StandardError(m.Ml, epsilon);
   }
-  m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : logit);
+  m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : start);
   m.WleSe = StandardError(m.Wle, epsilon);
   return m;
 }

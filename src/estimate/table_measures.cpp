@@ -1,6 +1,7 @@
 #include "estimate/table_measures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,19 +26,24 @@ constexpr std::size_t kRowsPerShare = 4096;
 // The items in the analysis, by item 0..k-1.
 struct Items {
   std::vector<std::uint8_t> active;
-  std::vector<double> difficulty;  // 0 for an item not in the analysis
-  std::vector<double> epsilon;     // exp(-difficulty)
+  std::vector<double> weight;           // 1 for an item in the analysis, else 0
+  std::vector<double> difficulty;       // 0 for an item not in the analysis
+  std::vector<double> epsilon;          // exp(-difficulty)
+  std::vector<double> inverse_epsilon;  // exp(difficulty)
 };
 
 Items ItemsOf(const TableScreening& screening, std::span<const double> difficulty) {
   const std::size_t k = screening.ItemStatus.size() - 1;
   Items items{std::vector<std::uint8_t>(k, 0), std::vector<double>(k, 0.0),
+              std::vector<double>(k, 0.0), std::vector<double>(k, 1.0),
               std::vector<double>(k, 1.0)};
   for (std::size_t j = 0; j < k; ++j) {
     if (!screening.ActiveItems.BitsIsSet(j + 1)) continue;
     items.active[j] = 1;
+    items.weight[j] = 1;
     items.difficulty[j] = difficulty[j + 1];
     items.epsilon[j] = std::exp(-difficulty[j + 1]);
+    items.inverse_epsilon[j] = std::exp(difficulty[j + 1]);
   }
   return items;
 }
@@ -127,6 +133,17 @@ Groups GroupsOf(Workers& workers, const ResponseTable& table, const TableScreeni
   return g;
 }
 
+// A first guess of the measure of score r on `count` items whose
+// difficulties have the sum and the sum of squares given: PROX's, the
+// log-odds of the score (half a point from either end) expanded by the
+// spread of the difficulties and placed at their mean (docs/methods.md).
+double Start(std::size_t r, std::size_t count, double sum, double squares) {
+  const double k = static_cast<double>(count);
+  const double mean = sum / k;
+  const double variance = count > 1 ? std::max(0.0, (squares - sum * mean) / (k - 1)) : 0.0;
+  return mean + std::sqrt(1 + variance / 2.89) * std::log((r + 0.5) / (k - r + 0.5));
+}
+
 // The ML and Warm's estimates of every group, over its own items.
 std::vector<ScoreMeasure> MeasureGroups(Workers& workers, const ResponseTable& table,
                                         const Items& items, const Groups& g) {
@@ -139,15 +156,16 @@ std::vector<ScoreMeasure> MeasureGroups(Workers& workers, const ResponseTable& t
     for (std::size_t group = begin; group < end; ++group) {
       difficulty.clear();
       epsilon.clear();
-      double mean = 0;
+      double sum = 0, squares = 0;
       for (std::size_t j = 0; j < k; ++j) {
         if (!Analysed(table, items, g.first[group], j)) continue;
         difficulty.push_back(items.difficulty[j]);
         epsilon.push_back(items.epsilon[j]);
-        mean += items.difficulty[j];
+        sum += items.difficulty[j];
+        squares += items.difficulty[j] * items.difficulty[j];
       }
-      mean /= static_cast<double>(difficulty.size());
-      measures[group] = MeasureScore(g.score[group], difficulty, epsilon, mean);
+      measures[group] = MeasureScore(g.score[group], difficulty, epsilon,
+                                     Start(g.score[group], difficulty.size(), sum, squares));
     }
   });
   return measures;
@@ -167,88 +185,110 @@ double Correlation(const PointSums& p) {
   return cross / denominator;
 }
 
-// What one share of subjects adds to the items' sums.
+// The items' sums of one share of subjects, an array by item for each sum
+// (so that the loop over a subject's items runs on vectors): the six of the
+// fit (FitSums) and the five of the point-measure correlation (PointSums).
+enum Sum { kN, kZ2, kOutfitVar, kR2, kW, kInfitVar, kAnswers, kRight, kM, kM2, kXM, kSums };
+
 struct ShareSums {
-  std::vector<FitSums> fit;
-  std::vector<PointSums> point;
+  explicit ShareSums(std::size_t items = 0) : items(items), sums(kSums * items, 0.0) {}
+  double* operator[](Sum sum) { return sums.data() + sum * items; }
+  const double* operator[](Sum sum) const { return sums.data() + sum * items; }
+  std::size_t items;
+  std::vector<double> sums;
 };
 
-// The fit of the subjects of one share and their terms in the items' sums:
-// each answer of a subject whose ML measure exists adds to the fit, each
-// answer of a valid subject adds at its measure (`point_measure`) to the
-// point-measure sums.
-void FitShare(const ResponseTable& table, const TableScreening& screening, const Items& items,
-              std::span<const double> ml, std::span<const double> point_measure, double shift,
-              std::size_t begin, std::size_t end, ShareSums& sums,
-              std::span<MeanSquareFit> subject_fit) {
-  const std::size_t k = table.ItemCount;
-  sums.fit.assign(k, FitSums{});
-  sums.point.assign(k, PointSums{});
-  for (std::size_t s = begin; s < end; ++s) {
-    if (screening.SubjectStatus[s] != TableStatus::kAnalysed) continue;
-    const std::uint8_t* row = table.Answers.data() + s * k;
-    const double measure = ml[s], m = point_measure[s] - shift;
-    const bool fits = !std::isnan(measure);
-    FitSums subject;
-    for (std::size_t j = 0; j < k; ++j) {
-      if (items.active[j] == 0 || row[j] == kMissingAnswer) continue;
-      const bool right = row[j] == 1;
-      PointSums& p = sums.point[j];
-      p.n += 1;
-      p.right += right ? 1.0 : 0.0;
-      p.sum += m;
-      p.squares += m * m;
-      p.cross += right ? m : 0.0;
-      if (!fits) continue;
-      const ModelTerm term = MakeModelTerm(measure, items.difficulty[j]);
-      subject.Add(term, right);
-      sums.fit[j].Add(term, right);
-    }
-    if (fits) subject_fit[s] = FinishFit(subject);
-  }
+// `right` when the mask is all ones, `wrong` when it is 0.
+inline double Pick(double wrong, double right, std::uint64_t mask) {
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(right) & mask) |
+                               (std::bit_cast<std::uint64_t>(wrong) & ~mask));
 }
 
-void AddSums(const ShareSums& share, ShareSums& total) {
-  for (std::size_t j = 0; j < total.fit.size(); ++j) {
-    FitSums& f = total.fit[j];
-    const FitSums& g = share.fit[j];
-    f.N += g.N, f.Z2 += g.Z2, f.OutfitVar += g.OutfitVar, f.R2 += g.R2, f.W += g.W,
-        f.InfitVar += g.InfitVar;
-    PointSums& p = total.point[j];
-    const PointSums& q = share.point[j];
-    p.n += q.n, p.right += q.right, p.sum += q.sum, p.squares += q.squares, p.cross += q.cross;
+// The fit of one subject at `measure`, and its terms added to the items'
+// sums: each analysed answer adds to the fit with weight `fits` (0 or 1)
+// and to the point-measure sums at m, the measure about the shift.
+//
+// With e = exp(b - d) = exp(b) exp(-d), made from one exponential of the
+// subject's and one of each item's: 1 - P = 1 / (1 + e), P = e (1 - P),
+// z^2 = e (wrong) or 1 / e (right), C / W^2 - 1 = e + 1 / e - 2 and
+// C - W^2 = W (1 - 2P)^2; standard_fit.h's terms, to rounding.
+//
+// The answers choose between terms by masks, not branches: they are as good
+// as random to a branch predictor.
+FitSums AddSubject(const std::uint8_t* __restrict row, const Items& items, double measure,
+                   double fits, double m, ShareSums& share) {
+  const std::size_t k = items.active.size();
+  const double u = std::exp(measure), inverse_u = std::exp(-measure);
+  const double* __restrict active = items.weight.data();
+  const double* __restrict epsilon = items.epsilon.data();
+  const double* __restrict inverse = items.inverse_epsilon.data();
+  double* __restrict n = share[kN], * __restrict z2 = share[kZ2], * __restrict ov = share[kOutfitVar], * __restrict r2 = share[kR2], * __restrict w = share[kW], * __restrict iv = share[kInfitVar], * __restrict answers = share[kAnswers], * __restrict right = share[kRight], * __restrict sum_m = share[kM], * __restrict sum_m2 = share[kM2], * __restrict sum_xm = share[kXM];
+  FitSums subject;
+  for (std::size_t j = 0; j < k; ++j) {
+    const std::uint64_t given = -std::uint64_t{row[j] != kMissingAnswer};
+    const std::uint64_t is_right = -std::uint64_t{row[j] == 1};
+    const double in = Pick(0.0, active[j], given);
+    const double x = Pick(0.0, in, is_right);
+    answers[j] += in;
+    right[j] += x;
+    sum_m[j] += in * m;
+    sum_m2[j] += in * m * m;
+    sum_xm[j] += x * m;
+    const double f = fits * in;
+    const double e = u * epsilon[j], inverse_e = inverse_u * inverse[j];
+    const double q = 1 / (1 + e), p = e * q, pq = p * q, t = q - p;
+    const double term_z2 = f * Pick(e, inverse_e, is_right);
+    const double term_r2 = f * Pick(p * p, q * q, is_right);
+    const double term_ov = f * (e + inverse_e - 2), term_w = f * pq, term_iv = f * pq * t * t;
+    n[j] += f, z2[j] += term_z2, ov[j] += term_ov, r2[j] += term_r2, w[j] += term_w,
+        iv[j] += term_iv;
+    subject.N += f, subject.Z2 += term_z2, subject.OutfitVar += term_ov, subject.R2 += term_r2,
+        subject.W += term_w, subject.InfitVar += term_iv;
   }
+  return subject;
 }
 
 // The item fit and the point-measure correlations, by item number, and the
-// subjects' fit.
+// subjects' fit: each answer of a measured subject adds to the fit, each
+// answer of a valid subject, at its point measure, to the correlations.
 void FitAndPointMeasures(Workers& workers, const ResponseTable& table,
                          const TableScreening& screening, const Items& items,
                          std::span<const double> point_measure, TableMeasures& out) {
   const std::size_t n = table.SubjectCount, k = table.ItemCount;
+  auto counted = [&](std::size_t s) {
+    return screening.SubjectStatus[s] == TableStatus::kAnalysed && !std::isnan(point_measure[s]);
+  };
   // The point measures are summed about their mean over the valid subjects.
   double shift = 0, valid = 0;
   for (std::size_t s = 0; s < n; ++s) {
-    if (screening.SubjectStatus[s] != TableStatus::kAnalysed || std::isnan(point_measure[s])) {
-      continue;
-    }
-    shift += point_measure[s];
-    valid += 1;
+    if (counted(s)) shift += point_measure[s], valid += 1;
   }
   shift = valid > 0 ? shift / valid : 0;
   const std::size_t shares = (n + kRowsPerShare - 1) / kRowsPerShare;
   std::vector<ShareSums> share_sums(shares);
-  workers.ForEach(shares, 40 * n * k, [&](std::size_t share) {
+  workers.ForEach(shares, 20 * n * k, [&](std::size_t share) {
+    share_sums[share] = ShareSums(k);
     const std::size_t begin = share * kRowsPerShare, end = std::min(n, begin + kRowsPerShare);
-    FitShare(table, screening, items, out.Measure, point_measure, shift, begin, end,
-             share_sums[share], out.SubjectFit);
+    for (std::size_t s = begin; s < end; ++s) {
+      if (!counted(s)) continue;
+      const bool fits = !std::isnan(out.Measure[s]);
+      const FitSums fit =
+          AddSubject(table.Answers.data() + s * k, items, fits ? out.Measure[s] : 0.0,
+                     fits ? 1.0 : 0.0, point_measure[s] - shift, share_sums[share]);
+      if (fits) out.SubjectFit[s] = FinishFit(fit);
+    }
   });
-  ShareSums total{std::vector<FitSums>(k), std::vector<PointSums>(k)};
-  for (const ShareSums& share : share_sums) AddSums(share, total);
+  ShareSums total(k);
+  for (const ShareSums& share : share_sums) {
+    for (std::size_t i = 0; i < total.sums.size(); ++i) total.sums[i] += share.sums[i];
+  }
   for (std::size_t j = 0; j < k; ++j) {
     if (items.active[j] == 0) continue;
-    out.ItemFit[j + 1] = FinishFit(total.fit[j]);
-    out.PointMeasure[j + 1] = total.point[j].n > 0 ? Correlation(total.point[j]) : kNoValue;
+    out.ItemFit[j + 1] = FinishFit({total[kN][j], total[kZ2][j], total[kOutfitVar][j],
+                                    total[kR2][j], total[kW][j], total[kInfitVar][j]});
+    const PointSums p{total[kAnswers][j], total[kRight][j], total[kM][j], total[kM2][j],
+                      total[kXM][j]};
+    out.PointMeasure[j + 1] = p.n > 0 ? Correlation(p) : kNoValue;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "estimate/table_prox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -46,6 +47,12 @@ Cells CellsOf(const ResponseTable& table, const TableScreening& screening) {
   return c;
 }
 
+// `value` when the mask is all ones, +0 when it is 0, without a branch (which
+// answers are missing is as good as random to a branch predictor).
+inline double Keep(double value, std::uint64_t mask) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & mask);
+}
+
 // The mean and the spread (variance, with n - 1) of a set of values from
 // their count, their sum and their sum of squares about a shift; a spread of
 // fewer than two values is 0.
@@ -80,11 +87,12 @@ std::vector<Spread> AbilitySpreads(Workers& workers, const Cells& c,
       const std::size_t s = c.scored[at];
       const std::uint8_t* row = c.table.Answers.data() + s * k;
       const double b = ability[s] - shift;
+      const double b2 = b * b;
       for (std::size_t j = 0; j < k; ++j) {
-        const double w = row[j] != kMissingAnswer ? 1.0 : 0.0;
-        n[j] += w;
-        sum[j] += w * b;
-        squares[j] += w * b * b;
+        const std::uint64_t given = -std::uint64_t{row[j] != kMissingAnswer};
+        n[j] += Keep(1.0, given);
+        sum[j] += Keep(b, given);
+        squares[j] += Keep(b2, given);
       }
     }
   });
@@ -147,6 +155,32 @@ void ItemStep(const Cells& c, const std::vector<Spread>& spreads, TableProx& out
   for (std::uint32_t j = 1; j <= k; ++j) out.Difficulty[j] -= centre;
 }
 
+// The sum and the sum of squares of the difficulties of the analysed items
+// in a row of answers. Summed in four interleaved lanes, added in a fixed
+// order at the end, so that the loop runs on vectors; the result depends on
+// the row alone.
+Spread DifficultiesOf(const std::uint8_t* __restrict row, const double* __restrict active,
+                      const double* __restrict difficulty, std::size_t k, double count) {
+  constexpr std::size_t kLanes = 4;
+  double sum[kLanes] = {}, squares[kLanes] = {};
+  std::size_t j = 0;
+  for (; j + kLanes <= k; j += kLanes) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const double d =
+          Keep(active[j + l] * difficulty[j + l], -std::uint64_t{row[j + l] != kMissingAnswer});
+      sum[l] += d;
+      squares[l] += d * difficulty[j + l];
+    }
+  }
+  for (; j < k; ++j) {
+    const double d = Keep(active[j] * difficulty[j], -std::uint64_t{row[j] != kMissingAnswer});
+    sum[0] += d;
+    squares[0] += d * difficulty[j];
+  }
+  return SpreadOf(count, (sum[0] + sum[1]) + (sum[2] + sum[3]),
+                  (squares[0] + squares[1]) + (squares[2] + squares[3]), 0);
+}
+
 // A subject's analysed answers (its answers to the items in the analysis):
 // how many, how many right, and the spread of their items' difficulties.
 struct AnalysedAnswers {
@@ -157,15 +191,13 @@ struct AnalysedAnswers {
 AnalysedAnswers AnswersOf(const Cells& c, const std::vector<double>& difficulty, std::size_t s) {
   const std::size_t k = c.table.ItemCount;
   const std::uint8_t* row = c.table.Answers.data() + s * k;
-  double count = 0, score = 0, sum = 0, squares = 0;
+  double count = 0, score = 0;
   for (std::size_t j = 0; j < k; ++j) {
     const double w = row[j] != kMissingAnswer ? c.active[j] : 0.0;
     count += w;
     score += row[j] == 1 ? w : 0.0;
-    sum += w * difficulty[j];
-    squares += w * difficulty[j] * difficulty[j];
   }
-  return {count, score, SpreadOf(count, sum, squares, 0)};
+  return {count, score, DifficultiesOf(row, c.active.data(), difficulty.data(), k, count)};
 }
 
 // The ability of a subject of `score` right on `count` analysed items whose
@@ -181,14 +213,16 @@ void Ability(const Spread& items, double score, double count, double& ability, d
 // Gives the largest change of an ability.
 double SubjectStep(Workers& workers, const Cells& c, const std::vector<double>& difficulty,
                    std::vector<double>& ability) {
-  const std::size_t n = c.scored.size();
+  const std::size_t n = c.scored.size(), k = c.table.ItemCount;
   std::vector<double> change(n);
-  workers.For(n, n * c.table.ItemCount, [&](std::size_t begin, std::size_t end) {
+  workers.For(n, n * k, [&](std::size_t begin, std::size_t end) {
     for (std::size_t at = begin; at < end; ++at) {
       const std::size_t s = c.scored[at];
-      const AnalysedAnswers answers = AnswersOf(c, difficulty, s);
+      const double count = c.screening.Analysed[s], score = c.screening.Score[s];
+      const Spread items = DifficultiesOf(c.table.Answers.data() + s * k, c.active.data(),
+                                          difficulty.data(), k, count);
       double b, se;
-      Ability(answers.items, answers.score, answers.count, b, se);
+      Ability(items, score, count, b, se);
       change[at] = std::abs(b - ability[s]);
       ability[s] = b;
     }
