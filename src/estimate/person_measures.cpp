@@ -53,6 +53,50 @@ Sums ExpectedAndInformation(double t, std::span<const double> epsilon) {
   return s;
 }
 
+// The sums in item order: MeasureScores's.
+struct InOrder {
+  static Sums All(double t, std::span<const double> epsilon) { return SumsAt(t, epsilon); }
+  static Sums Two(double t, std::span<const double> epsilon) {
+    return ExpectedAndInformation(t, epsilon);
+  }
+};
+
+// The same sums in four interleaved lanes, added in a fixed order at the end,
+// so that the loops run on vectors: equal to InOrder's to rounding. The odds
+// are capped at 1e300, where P is 1 to the last digit, so that an infinite
+// product needs no test.
+struct Laned {
+  static constexpr std::size_t kLanes = 4;
+
+  template <bool kAll>
+  static Sums Add(double t, std::span<const double> epsilon) {
+    const double u = std::exp(t);
+    const double* __restrict e = epsilon.data();
+    const std::size_t k = epsilon.size();
+    double expected[kLanes] = {}, information[kLanes] = {}, skew[kLanes] = {},
+           skew_slope[kLanes] = {};
+    auto add = [&](std::size_t i, std::size_t lane) {
+      const double odds = std::min(u * e[i], 1e300);
+      const double q = 1.0 / (1.0 + odds), p = odds * q, pq = p * q;
+      expected[lane] += p;
+      information[lane] += pq;
+      if constexpr (kAll) {
+        skew[lane] += pq * (q - p);
+        skew_slope[lane] += pq * (1.0 - 6.0 * pq);
+      }
+    };
+    std::size_t i = 0;
+    for (; i + kLanes <= k; i += kLanes) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane) add(i + lane, lane);
+    }
+    for (; i < k; ++i) add(i, 0);
+    auto total = [](const double* lanes) { return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]); };
+    return {total(expected), total(information), total(skew), total(skew_slope)};
+  }
+  static Sums All(double t, std::span<const double> epsilon) { return Add<true>(t, epsilon); }
+  static Sums Two(double t, std::span<const double> epsilon) { return Add<false>(t, epsilon); }
+};
+
 // A root of a function that is positive below it and negative above it,
 // within (low, high) (either may be infinite), by Newton steps from start.
 // Each value narrows the bracket; a step that would leave it or is longer
@@ -82,13 +126,14 @@ double SafeNewton(const F& value_and_slope, double low, double high, double star
 
 // The ML ability of score r: sum P = r. At low = min d + log(r / (k - r))
 // every P_i <= r / k, at high = max d + log(r / (k - r)) every P_i >= r / k.
+template <class Summing>
 double MaximumLikelihood(std::size_t r, std::span<const double> difficulty,
                          std::span<const double> epsilon, double start) {
   const double k = static_cast<double>(difficulty.size());
   const double logit = std::log(r / (k - r));
   const auto [min_d, max_d] = std::minmax_element(difficulty.begin(), difficulty.end());
   auto value_and_slope = [&](double t) {
-    const Sums s = ExpectedAndInformation(t, epsilon);
+    const Sums s = Summing::Two(t, epsilon);
     return std::pair(r - s.expected, -s.information);
   };
   const double low = *min_d + logit, high = *max_d + logit;
@@ -98,9 +143,10 @@ double MaximumLikelihood(std::size_t r, std::span<const double> difficulty,
 // Warm's estimate of score r: r - sum P + J / (2 I) = 0. The function tends
 // to r + 1/2 far below the items and to r - k - 1/2 far above them, so a
 // root lies between; the bracket starts open on both sides.
+template <class Summing>
 double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double start) {
   auto value_and_slope = [&](double t) {
-    const Sums s = SumsAt(t, epsilon);
+    const Sums s = Summing::All(t, epsilon);
     const double i = s.information;
     const double value = r - s.expected + s.skew / (2 * i);
     const double slope = -i + (s.skew_slope * i - s.skew * s.skew) / (2 * i * i);
@@ -110,25 +156,33 @@ double WeightedLikelihood(std::size_t r, std::span<const double> epsilon, double
   return SafeNewton(value_and_slope, -infinity, infinity, start);
 }
 
+template <class Summing>
 double StandardError(double t, std::span<const double> epsilon) {
-  return 1.0 / std::sqrt(ExpectedAndInformation(t, epsilon).information);
+  return 1.0 / std::sqrt(Summing::Two(t, epsilon).information);
+}
+
+// Both estimates of score r and their errors, from `start`.
+template <class Summing>
+ScoreMeasure Measure(std::size_t r, std::span<const double> difficulty,
+                     std::span<const double> epsilon, double start) {
+  const std::size_t k = difficulty.size();
+  ScoreMeasure m{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                 0, 0};
+  // The WLE of a score within 1 .. k-1 lies near its ML estimate.
+  if (r > 0 && r < k) {
+    m.Ml = MaximumLikelihood<Summing>(r, difficulty, epsilon, start);
+    m.MlSe = StandardError<Summing>(m.Ml, epsilon);
+  }
+  m.Wle = WeightedLikelihood<Summing>(r, epsilon, r > 0 && r < k ? m.Ml : start);
+  m.WleSe = StandardError<Summing>(m.Wle, epsilon);
+  return m;
 }
 
 }  // namespace
 
 ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
                           std::span<const double> epsilon, double start) {
-  const std::size_t k = difficulty.size();
-  ScoreMeasure m{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                 0, 0};
-  // The WLE of a score within 1 .. k-1 lies near its ML estimate.
-  if (r > 0 && r < k) {
-    m.Ml = MaximumLikelihood(r, difficulty, epsilon, start);
-    m.MlSe = StandardError(m.Ml, epsilon);
-  }
-  m.Wle = WeightedLikelihood(r, epsilon, r > 0 && r < k ? m.Ml : start);
-  m.WleSe = StandardError(m.Wle, epsilon);
-  return m;
+  return Measure<Laned>(r, difficulty, epsilon, start);
 }
 
 std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty) {

@@ -34,9 +34,10 @@ std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double
 // The measures of score r (0 .. k) on the k items of `difficulty`, where
 // epsilon[i] = exp(-difficulty[i]) (a caller that measures many scores on one
 // set of items makes them once), by Newton's method from `start`, a first
-// guess of the ML estimate (of the WLE for r = 0 or k). MeasureScores starts
-// from ln((r + 1/2) / (k - r + 1/2)) plus the mean difficulty; a closer start
-// saves steps and changes the estimates by less than the tolerance.
+// guess of the ML estimate (of the WLE for r = 0 or k). The sums over the
+// items run in four lanes, on vectors, where MeasureScores adds them in item
+// order (and starts from ln((r + 1/2) / (k - r + 1/2)) plus the mean
+// difficulty): the two agree to rounding, not to the last bit.
 // REQUIRES: k >= 1, every difficulty finite, epsilon as long as difficulty.
 ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
                           std::span<const double> epsilon, double start);
