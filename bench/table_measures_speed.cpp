@@ -11,8 +11,8 @@
 // - PROX for incomplete data (EstimateTableProx) on each table.
 // On the program's threads (base/parallel.h), as in a run. Build from the
 // top of the tree after `make all` (bash):
-//   c++ -O2 -std=c++20 -Isrc -pthread -o build/table_measures_speed \
-//       bench/table_measures_speed.cpp build/libproxcore.a
+//   c++ -O2 -std=c++20 -Isrc -pthread -o build/table_measures_speed
+//       bench/table_measures_speed.cpp build/libproxcore.a      (one line)
 //   build/table_measures_speed [SUBJECTS ITEMS RUNS THREADS]
 // (default 65535 252 7, and the program's default thread limit).
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include "base/parallel.h"
 #include "estimate/person_measures.h"
@@ -108,27 +107,32 @@ Groups GroupsOf(Workers& workers, const ResponseTable& table, const TableScreeni
   });
   Groups g;
   g.of.assign(n, kNoGroup);
-  // Groups of one hash are chained, the newest first.
-  std::unordered_map<std::uint64_t, std::uint32_t> newest;
-  std::vector<std::uint32_t> older;
+  // An open-addressing table of the groups by hash: a slot holds a group
+  // (kNoGroup when empty); at most half the slots are used.
+  std::size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  std::vector<std::uint32_t> table_of(slots, kNoGroup);
+  std::vector<std::uint64_t> hash_of;
   for (std::size_t s = 0; s < n; ++s) {
     const SubjectKey& key = keys[s];
     if (key.count == 0) continue;
-    const auto [at, added] = newest.try_emplace(key.hash, kNoGroup);
-    std::uint32_t group = at->second;
-    while (group != kNoGroup && !(g.score[group] == key.score && g.count[group] == key.count &&
-                                  SameItems(table, items, g.first[group], s))) {
-      group = older[group];
+    std::size_t slot = key.hash & (slots - 1);
+    for (;; slot = (slot + 1) & (slots - 1)) {
+      const std::uint32_t group = table_of[slot];
+      if (group == kNoGroup) break;
+      if (hash_of[group] == key.hash && g.score[group] == key.score &&
+          g.count[group] == key.count && SameItems(table, items, g.first[group], s)) {
+        break;
+      }
     }
-    if (group == kNoGroup) {
-      group = static_cast<std::uint32_t>(g.first.size());
+    if (table_of[slot] == kNoGroup) {
+      table_of[slot] = static_cast<std::uint32_t>(g.first.size());
       g.first.push_back(s);
       g.count.push_back(key.count);
       g.score.push_back(key.score);
-      older.push_back(at->second);
-      at->second = group;
+      hash_of.push_back(key.hash);
     }
-    g.of[s] = group;
+    g.of[s] = table_of[slot];
   }
   return g;
 }
