@@ -195,8 +195,11 @@ std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double
   // Each score on its own, the scores shared out among threads: the Newton
   // steps of both estimates and their errors, about 30 steps per item.
   workers.For(k + 1, 30 * (k + 1) * k, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t r = begin; r < end; ++r)
-      measures[r] = MeasureScore(r, difficulty, epsilon, mean);
+    for (std::size_t r = begin; r < end; ++r) {
+      // The start: the log-odds of the score, shifted by the items' mean.
+      const double start = std::log((r + 0.5) / (k - r + 0.5)) + mean;
+      measures[r] = Measure<InOrder>(r, difficulty, epsilon, start);
+    }
   });
   return measures;
 }
