@@ -61,38 +61,55 @@ struct InOrder {
   }
 };
 
-// The same sums in four interleaved lanes, added in a fixed order at the end,
-// so that the loops run on vectors: equal to InOrder's to rounding. The odds
-// are capped at 1e300, where P is 1 to the last digit, so that an infinite
-// product needs no test.
+// The same sums in four interleaved lanes, added in a fixed order at the end:
+// equal to InOrder's to rounding. The lanes are two pairs of doubles, which
+// the processor's vector instructions take two at a time (the baseline
+// x86-64 build has them), lane i taking items i, i + 4, ...; the items past
+// the last four go to lane 0. The odds are capped at 1e300, where P is 1 to
+// the last digit, so that an odds that overflows makes no NaN.
 struct Laned {
-  static constexpr std::size_t kLanes = 4;
+  using Pair = double __attribute__((vector_size(16)));
 
   template <bool kAll>
   static Sums Add(double t, std::span<const double> epsilon) {
+    constexpr double kCap = 1e300;
     const double u = std::exp(t);
-    const double* __restrict e = epsilon.data();
+    const double* e = epsilon.data();
     const std::size_t k = epsilon.size();
-    double expected[kLanes] = {}, information[kLanes] = {}, skew[kLanes] = {},
-           skew_slope[kLanes] = {};
-    auto add = [&](std::size_t i, std::size_t lane) {
-      const double odds = std::min(u * e[i], 1e300);
-      const double q = 1.0 / (1.0 + odds), p = odds * q, pq = p * q;
-      expected[lane] += p;
-      information[lane] += pq;
-      if constexpr (kAll) {
-        skew[lane] += pq * (q - p);
-        skew_slope[lane] += pq * (1.0 - 6.0 * pq);
-      }
-    };
+    const Pair one = {1.0, 1.0}, six = {6.0, 6.0}, up = {u, u}, cap = {kCap, kCap};
+    Pair expected[2] = {}, information[2] = {}, skew[2] = {}, skew_slope[2] = {};
     std::size_t i = 0;
-    for (; i + kLanes <= k; i += kLanes) {
-      for (std::size_t lane = 0; lane < kLanes; ++lane) add(i + lane, lane);
+    for (; i + 4 <= k; i += 4) {
+      for (std::size_t half = 0; half < 2; ++half) {
+        Pair odds = up * Pair{e[i + 2 * half], e[i + 2 * half + 1]};
+        odds = odds < cap ? odds : cap;
+        const Pair q = one / (one + odds), p = odds * q, pq = p * q;
+        expected[half] += p;
+        information[half] += pq;
+        if constexpr (kAll) {
+          skew[half] += pq * (q - p);
+          skew_slope[half] += pq * (one - six * pq);
+        }
+      }
     }
-    for (; i < k; ++i) add(i, 0);
-    auto total = [](const double* lanes) { return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]); };
-    return {total(expected), total(information), total(skew), total(skew_slope)};
+    // The items past the last four, into lane 0.
+    double tail[4] = {expected[0][0], information[0][0], skew[0][0], skew_slope[0][0]};
+    for (; i < k; ++i) {
+      const double odds = std::min(u * e[i], kCap);
+      const double q = 1.0 / (1.0 + odds), p = odds * q, pq = p * q;
+      tail[0] += p;
+      tail[1] += pq;
+      if constexpr (kAll) {
+        tail[2] += pq * (q - p);
+        tail[3] += pq * (1.0 - 6.0 * pq);
+      }
+    }
+    return {(tail[0] + expected[0][1]) + (expected[1][0] + expected[1][1]),
+            (tail[1] + information[0][1]) + (information[1][0] + information[1][1]),
+            (tail[2] + skew[0][1]) + (skew[1][0] + skew[1][1]),
+            (tail[3] + skew_slope[0][1]) + (skew_slope[1][0] + skew_slope[1][1])};
   }
+
   static Sums All(double t, std::span<const double> epsilon) { return Add<true>(t, epsilon); }
   static Sums Two(double t, std::span<const double> epsilon) { return Add<false>(t, epsilon); }
 };
