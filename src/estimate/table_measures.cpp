@@ -1,10 +1,10 @@
 #include "estimate/table_measures.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/parallel.h"
@@ -156,20 +156,25 @@ std::vector<ScoreMeasure> MeasureGroups(Workers& workers, const ResponseTable& t
   std::size_t work = 0;
   for (std::uint32_t c : g.count) work += 30 * std::size_t{c} + k;
   workers.For(groups, work, [&](std::size_t begin, std::size_t end) {
-    std::vector<double> difficulty, epsilon;
+    // The group's items gathered without a branch: every item is written
+    // at the next place, which moves on only past an analysed one.
+    std::vector<double> difficulty(k), epsilon(k);
     for (std::size_t group = begin; group < end; ++group) {
-      difficulty.clear();
-      epsilon.clear();
+      const std::uint8_t* row = table.Answers.data() + g.first[group] * k;
+      std::size_t count = 0;
       double sum = 0, squares = 0;
       for (std::size_t j = 0; j < k; ++j) {
-        if (!Analysed(table, items, g.first[group], j)) continue;
-        difficulty.push_back(items.difficulty[j]);
-        epsilon.push_back(items.epsilon[j]);
-        sum += items.difficulty[j];
-        squares += items.difficulty[j] * items.difficulty[j];
+        const bool in = items.active[j] != 0 && row[j] != kMissingAnswer;
+        difficulty[count] = items.difficulty[j];
+        epsilon[count] = items.epsilon[j];
+        count += in;
+        const double d = in ? items.difficulty[j] : 0.0;
+        sum += d;
+        squares += d * d;
       }
-      measures[group] = MeasureScore(g.score[group], difficulty, epsilon,
-                                     Start(g.score[group], difficulty.size(), sum, squares));
+      const std::span<const double> d(difficulty.data(), count), e(epsilon.data(), count);
+      measures[group] =
+          MeasureScore(g.score[group], d, e, Start(g.score[group], count, sum, squares));
     }
   });
   return measures;
@@ -202,10 +207,30 @@ struct ShareSums {
   std::vector<double> sums;
 };
 
-// `right` when the mask is all ones, `wrong` when it is 0.
-inline double Pick(double wrong, double right, std::uint64_t mask) {
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(right) & mask) |
-                               (std::bit_cast<std::uint64_t>(wrong) & ~mask));
+// Two doubles, and two masks of 64 bits, for the vector instructions (the
+// baseline x86-64 build has them); a cast between the two reinterprets the
+// bits.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = std::int64_t __attribute__((vector_size(16)));
+
+Pair Load(const double* at) {
+  Pair v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+void Store(double* at, Pair v) { std::memcpy(at, &v, sizeof v); }
+
+// `right` where the mask is all ones, `wrong` where it is 0: the answers are
+// as good as random to a branch predictor.
+Pair Pick(Pair wrong, Pair right, PairMask mask) {
+  return reinterpret_cast<Pair>((reinterpret_cast<PairMask>(right) & mask) |
+                                (reinterpret_cast<PairMask>(wrong) & ~mask));
+}
+
+// All ones where the condition holds.
+PairMask MaskOf(bool first, bool second) {
+  return PairMask{-static_cast<std::int64_t>(first), -static_cast<std::int64_t>(second)};
 }
 
 // The fit of one subject at `measure`, and its terms added to the items'
@@ -217,39 +242,71 @@ inline double Pick(double wrong, double right, std::uint64_t mask) {
 // z^2 = e (wrong) or 1 / e (right), C / W^2 - 1 = e + 1 / e - 2 and
 // C - W^2 = W (1 - 2P)^2; standard_fit.h's terms, to rounding.
 //
-// The answers choose between terms by masks, not branches: they are as good
-// as random to a branch predictor.
-FitSums AddSubject(const std::uint8_t* __restrict row, const Items& items, double measure,
-                   double fits, double m, ShareSums& share) {
+// Two items at a time: the subject's sums in two lanes (items 0, 2, 4, ...
+// and 1, 3, 5, ...; an odd last item in the first), added at the end, so
+// that the result depends on the row alone.
+FitSums AddSubject(const std::uint8_t* row, const Items& items, double measure, double fits,
+                   double m, ShareSums& share) {
   const std::size_t k = items.active.size();
   const double u = std::exp(measure), inverse_u = std::exp(-measure);
-  const double* __restrict active = items.weight.data();
-  const double* __restrict epsilon = items.epsilon.data();
-  const double* __restrict inverse = items.inverse_epsilon.data();
-  double* __restrict n = share[kN], * __restrict z2 = share[kZ2], * __restrict ov = share[kOutfitVar], * __restrict r2 = share[kR2], * __restrict w = share[kW], * __restrict iv = share[kInfitVar], * __restrict answers = share[kAnswers], * __restrict right = share[kRight], * __restrict sum_m = share[kM], * __restrict sum_m2 = share[kM2], * __restrict sum_xm = share[kXM];
-  FitSums subject;
-  for (std::size_t j = 0; j < k; ++j) {
-    const std::uint64_t given = -std::uint64_t{row[j] != kMissingAnswer};
-    const std::uint64_t is_right = -std::uint64_t{row[j] == 1};
-    const double in = Pick(0.0, active[j], given);
-    const double x = Pick(0.0, in, is_right);
-    answers[j] += in;
-    right[j] += x;
-    sum_m[j] += in * m;
-    sum_m2[j] += in * m * m;
-    sum_xm[j] += x * m;
-    const double f = fits * in;
-    const double e = u * epsilon[j], inverse_e = inverse_u * inverse[j];
-    const double q = 1 / (1 + e), p = e * q, pq = p * q, t = q - p;
-    const double term_z2 = f * Pick(e, inverse_e, is_right);
-    const double term_r2 = f * Pick(p * p, q * q, is_right);
-    const double term_ov = f * (e + inverse_e - 2), term_w = f * pq, term_iv = f * pq * t * t;
-    n[j] += f, z2[j] += term_z2, ov[j] += term_ov, r2[j] += term_r2, w[j] += term_w,
-        iv[j] += term_iv;
-    subject.N += f, subject.Z2 += term_z2, subject.OutfitVar += term_ov, subject.R2 += term_r2,
-        subject.W += term_w, subject.InfitVar += term_iv;
+  double* sums[kSums];
+  for (int sum = 0; sum < kSums; ++sum) sums[sum] = share[static_cast<Sum>(sum)];
+  const Pair one = {1, 1}, two = {2, 2}, zero = {0, 0};
+  const Pair up = {u, u}, inverse_up = {inverse_u, inverse_u}, f_pair = {fits, fits},
+             m_pair = {m, m};
+  Pair subject[6] = {};
+  auto add = [&](std::size_t j, Pair in, PairMask right) {
+    const Pair x = Pick(zero, in, right);
+    const Pair terms[kSums - 6] = {in, x, in * m_pair, in * m_pair * m_pair, x * m_pair};
+    for (int t = 0; t < kSums - 6; ++t) {
+      Store(sums[6 + t] + j, Load(sums[6 + t] + j) + terms[t]);
+    }
+    const Pair f = f_pair * in;
+    const Pair e = up * Load(items.epsilon.data() + j),
+               inverse_e = inverse_up * Load(items.inverse_epsilon.data() + j);
+    const Pair q = one / (one + e), p = e * q, pq = p * q, t = q - p;
+    const Pair fit[6] = {f,
+                         f * Pick(e, inverse_e, right),
+                         f * (e + inverse_e - two),
+                         f * Pick(p * p, q * q, right),
+                         f * pq,
+                         f * pq * t * t};
+    for (int i = 0; i < 6; ++i) {
+      Store(sums[i] + j, Load(sums[i] + j) + fit[i]);
+      subject[i] += fit[i];
+    }
+  };
+  std::size_t j = 0;
+  for (; j + 2 <= k; j += 2) {
+    const PairMask given = MaskOf(row[j] != kMissingAnswer, row[j + 1] != kMissingAnswer);
+    const Pair in = Pick(zero, Load(items.weight.data() + j), given);
+    add(j, in, MaskOf(row[j] == 1, row[j + 1] == 1));
   }
-  return subject;
+  double total[6];
+  for (int i = 0; i < 6; ++i) total[i] = subject[i][0];
+  if (j < k) {
+    // The last item of an odd count, in the first lane.
+    const double in = row[j] != kMissingAnswer ? items.weight[j] : 0.0;
+    const bool right = row[j] == 1;
+    const double x = right ? in : 0.0;
+    sums[kAnswers][j] += in;
+    sums[kRight][j] += x;
+    sums[kM][j] += in * m;
+    sums[kM2][j] += in * m * m;
+    sums[kXM][j] += x * m;
+    const double f = fits * in;
+    const double e = u * items.epsilon[j], inverse_e = inverse_u * items.inverse_epsilon[j];
+    const double q = 1 / (1 + e), p = e * q, pq = p * q, t = q - p;
+    const double fit[6] = {f,
+                           f * (right ? inverse_e : e),
+                           f * (e + inverse_e - 2),
+                           f * (right ? q * q : p * p),
+                           f * pq,
+                           f * pq * t * t};
+    for (int i = 0; i < 6; ++i) sums[i][j] += fit[i], total[i] += fit[i];
+  }
+  for (int i = 0; i < 6; ++i) total[i] += subject[i][1];
+  return {total[0], total[1], total[2], total[3], total[4], total[5]};
 }
 
 // The item fit and the point-measure correlations, by item number, and the
