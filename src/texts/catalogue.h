@@ -110,6 +110,10 @@ struct NoticeTexts {
   std::string_view CmlNoFiniteMaximum;
   std::string_view CmlNotConverged;
   std::string_view CmlNotPositive;
+  // A table with missing answers has no listing: {1} answers missing, {2}
+  // the results files written instead.
+  std::string_view NoListing;
+  std::string_view NoListingNothingWritten;  // {1} answers missing; no results file asked for
 };
 
 // The data errors of tables and of the classic format read with options:
@@ -159,6 +163,8 @@ struct ReportLabels {
   const char* AllWrong;
   const char* AllRight;
   const char* MissingRecords;
+  const char* NoAnswerSubjects;
+  const char* MissingAnswers;
   const char* Items;
   const char* ItemsInFile;
   const char* ItemsSetAside;
@@ -199,6 +205,8 @@ struct ReportLabels {
   const char* StatusNotEstimated;
   const char* StatusAllRight;
   const char* StatusAllWrong;
+  const char* StatusNoAnswers;
+  const char* Name;
   const char* Right;
   const char* Valid;
   const char* Measure;

@@ -97,6 +97,11 @@ const Catalogue EnglishTexts = {
                                   "some harder items is right on all the easier ones).",
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
+            .NoListing = "Answers are missing ({1}): no listing, which needs every answer; "
+                         "written: {2}",
+            .NoListingNothingWritten =
+                "Answers are missing ({1}): no listing, which needs every answer; no results "
+                "file was asked for (--item-table, --person-table, --summary, --report)",
         },
     .DataErrors =
         {
@@ -153,6 +158,8 @@ const Catalogue EnglishTexts = {
             .AllWrong = "Set aside: all wrong",
             .AllRight = "Set aside: all right",
             .MissingRecords = "Missing records",
+            .NoAnswerSubjects = "Subjects without answers",
+            .MissingAnswers = "Missing answers",
             .Items = "Items",
             .ItemsInFile = "Items in the file",
             .ItemsSetAside = "Items set aside",
@@ -197,6 +204,8 @@ const Catalogue EnglishTexts = {
             .StatusNotEstimated = "not estimated",
             .StatusAllRight = "set aside: all right",
             .StatusAllWrong = "set aside: all wrong",
+            .StatusNoAnswers = "set aside: no answers",
+            .Name = "Name",
             .Right = "Right",
             .Valid = "Valid",
             .Measure = "Measure",

@@ -98,6 +98,12 @@ const Catalogue ItalianTexts = {
                                   "tutti i facili).",
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+            .NoListing = "Mancano risposte ({1}): nessun listato, che richiede tutte le "
+                         "risposte; scritti: {2}",
+            .NoListingNothingWritten =
+                "Mancano risposte ({1}): nessun listato, che richiede tutte le risposte; non è "
+                "chiesto alcun file di risultati (--item-table, --person-table, --summary, "
+                "--report)",
         },
     .DataErrors =
         {
@@ -158,6 +164,8 @@ const Catalogue ItalianTexts = {
             .AllWrong = "Esclusi: tutte errate",
             .AllRight = "Esclusi: tutte esatte",
             .MissingRecords = "Record mancanti",
+            .NoAnswerSubjects = "Soggetti senza risposte",
+            .MissingAnswers = "Risposte mancanti",
             .Items = "Item",
             .ItemsInFile = "Item nel file",
             .ItemsSetAside = "Item esclusi",
@@ -203,6 +211,8 @@ const Catalogue ItalianTexts = {
             .StatusNotEstimated = "non stimato",
             .StatusAllRight = "escluso: tutte esatte",
             .StatusAllWrong = "escluso: tutte errate",
+            .StatusNoAnswers = "escluso: nessuna risposta",
+            .Name = "Nome",
             .Right = "Esatte",
             .Valid = "Validi",
             .Measure = "Misura",
