@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/double_pair.h"
 #include "base/parallel.h"
 
 namespace prox {
@@ -62,28 +63,25 @@ struct InOrder {
 };
 
 // The same sums in four interleaved lanes, added in a fixed order at the end:
-// equal to InOrder's to rounding. The lanes are two pairs of doubles, which
-// the processor's vector instructions take two at a time (the baseline
-// x86-64 build has them), lane i taking items i, i + 4, ...; the items past
+// equal to InOrder's to rounding. The lanes are two pairs of doubles
+// (base/double_pair.h), lane i taking items i, i + 4, ...; the items past
 // the last four go to lane 0. The odds are capped at 1e300, where P is 1 to
 // the last digit, so that an odds that overflows makes no NaN.
 struct Laned {
-  using Pair = double __attribute__((vector_size(16)));
-
   template <bool kAll>
   static Sums Add(double t, std::span<const double> epsilon) {
     constexpr double kCap = 1e300;
     const double u = std::exp(t);
     const double* e = epsilon.data();
     const std::size_t k = epsilon.size();
-    const Pair one = {1.0, 1.0}, six = {6.0, 6.0}, up = {u, u}, cap = {kCap, kCap};
-    Pair expected[2] = {}, information[2] = {}, skew[2] = {}, skew_slope[2] = {};
+    const DoublePair one = {1.0, 1.0}, six = {6.0, 6.0}, up = {u, u}, cap = {kCap, kCap};
+    DoublePair expected[2] = {}, information[2] = {}, skew[2] = {}, skew_slope[2] = {};
     std::size_t i = 0;
     for (; i + 4 <= k; i += 4) {
       for (std::size_t half = 0; half < 2; ++half) {
-        Pair odds = up * Pair{e[i + 2 * half], e[i + 2 * half + 1]};
+        DoublePair odds = up * DoublePair{e[i + 2 * half], e[i + 2 * half + 1]};
         odds = odds < cap ? odds : cap;
-        const Pair q = one / (one + odds), p = odds * q, pq = p * q;
+        const DoublePair q = one / (one + odds), p = odds * q, pq = p * q;
         expected[half] += p;
         information[half] += pq;
         if constexpr (kAll) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "base/double_pair.h"
 #include "base/parallel.h"
 #include "estimate/person_measures.h"
 
@@ -207,32 +207,6 @@ struct ShareSums {
   std::vector<double> sums;
 };
 
-// Two doubles, and two masks of 64 bits, for the vector instructions (the
-// baseline x86-64 build has them); a cast between the two reinterprets the
-// bits.
-using Pair = double __attribute__((vector_size(16)));
-using PairMask = std::int64_t __attribute__((vector_size(16)));
-
-Pair Load(const double* at) {
-  Pair v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
-void Store(double* at, Pair v) { std::memcpy(at, &v, sizeof v); }
-
-// `right` where the mask is all ones, `wrong` where it is 0: the answers are
-// as good as random to a branch predictor.
-Pair Pick(Pair wrong, Pair right, PairMask mask) {
-  return reinterpret_cast<Pair>((reinterpret_cast<PairMask>(right) & mask) |
-                                (reinterpret_cast<PairMask>(wrong) & ~mask));
-}
-
-// All ones where the condition holds.
-PairMask MaskOf(bool first, bool second) {
-  return PairMask{-static_cast<std::int64_t>(first), -static_cast<std::int64_t>(second)};
-}
-
 // The fit of one subject at `measure`, and its terms added to the items'
 // sums: each analysed answer adds to the fit with weight `fits` (0 or 1)
 // and to the point-measure sums at m, the measure about the shift.
@@ -251,35 +225,35 @@ FitSums AddSubject(const std::uint8_t* row, const Items& items, double measure, 
   const double u = std::exp(measure), inverse_u = std::exp(-measure);
   double* sums[kSums];
   for (int sum = 0; sum < kSums; ++sum) sums[sum] = share[static_cast<Sum>(sum)];
-  const Pair one = {1, 1}, two = {2, 2}, zero = {0, 0};
-  const Pair up = {u, u}, inverse_up = {inverse_u, inverse_u}, f_pair = {fits, fits},
-             m_pair = {m, m};
-  Pair subject[6] = {};
-  auto add = [&](std::size_t j, Pair in, PairMask right) {
-    const Pair x = Pick(zero, in, right);
-    const Pair terms[kSums - 6] = {in, x, in * m_pair, in * m_pair * m_pair, x * m_pair};
+  const DoublePair one = {1, 1}, two = {2, 2}, zero = {0, 0};
+  const DoublePair up = {u, u}, inverse_up = {inverse_u, inverse_u}, f_pair = {fits, fits},
+                   m_pair = {m, m};
+  DoublePair subject[6] = {};
+  auto add = [&](std::size_t j, DoublePair in, PairMask right) {
+    const DoublePair x = Pick(zero, in, right);
+    const DoublePair terms[kSums - 6] = {in, x, in * m_pair, in * m_pair * m_pair, x * m_pair};
     for (int t = 0; t < kSums - 6; ++t) {
-      Store(sums[6 + t] + j, Load(sums[6 + t] + j) + terms[t]);
+      StorePair(sums[6 + t] + j, LoadPair(sums[6 + t] + j) + terms[t]);
     }
-    const Pair f = f_pair * in;
-    const Pair e = up * Load(items.epsilon.data() + j),
-               inverse_e = inverse_up * Load(items.inverse_epsilon.data() + j);
-    const Pair q = one / (one + e), p = e * q, pq = p * q, t = q - p;
-    const Pair fit[6] = {f,
-                         f * Pick(e, inverse_e, right),
-                         f * (e + inverse_e - two),
-                         f * Pick(p * p, q * q, right),
-                         f * pq,
-                         f * pq * t * t};
+    const DoublePair f = f_pair * in;
+    const DoublePair e = up * LoadPair(items.epsilon.data() + j),
+                     inverse_e = inverse_up * LoadPair(items.inverse_epsilon.data() + j);
+    const DoublePair q = one / (one + e), p = e * q, pq = p * q, t = q - p;
+    const DoublePair fit[6] = {f,
+                               f * Pick(e, inverse_e, right),
+                               f * (e + inverse_e - two),
+                               f * Pick(p * p, q * q, right),
+                               f * pq,
+                               f * pq * t * t};
     for (int i = 0; i < 6; ++i) {
-      Store(sums[i] + j, Load(sums[i] + j) + fit[i]);
+      StorePair(sums[i] + j, LoadPair(sums[i] + j) + fit[i]);
       subject[i] += fit[i];
     }
   };
   std::size_t j = 0;
   for (; j + 2 <= k; j += 2) {
     const PairMask given = MaskOf(row[j] != kMissingAnswer, row[j + 1] != kMissingAnswer);
-    const Pair in = Pick(zero, Load(items.weight.data() + j), given);
+    const DoublePair in = Pick(zero, LoadPair(items.weight.data() + j), given);
     add(j, in, MaskOf(row[j] == 1, row[j + 1] == 1));
   }
   double total[6];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "base/double_pair.h"
 #include "base/parallel.h"
 
 namespace prox {
@@ -88,7 +89,15 @@ std::vector<Spread> AbilitySpreads(Workers& workers, const Cells& c,
       const std::uint8_t* row = c.table.Answers.data() + s * k;
       const double b = ability[s] - shift;
       const double b2 = b * b;
-      for (std::size_t j = 0; j < k; ++j) {
+      const DoublePair zero = {0, 0}, ones = {1, 1}, bs = {b, b}, b2s = {b2, b2};
+      std::size_t j = 0;
+      for (; j + 2 <= k; j += 2) {
+        const PairMask given = MaskOf(row[j] != kMissingAnswer, row[j + 1] != kMissingAnswer);
+        StorePair(n + j, LoadPair(n + j) + Pick(zero, ones, given));
+        StorePair(sum + j, LoadPair(sum + j) + Pick(zero, bs, given));
+        StorePair(squares + j, LoadPair(squares + j) + Pick(zero, b2s, given));
+      }
+      if (j < k) {
         const std::uint64_t given = -std::uint64_t{row[j] != kMissingAnswer};
         n[j] += Keep(1.0, given);
         sum[j] += Keep(b, given);
@@ -156,29 +165,29 @@ void ItemStep(const Cells& c, const std::vector<Spread>& spreads, TableProx& out
 }
 
 // The sum and the sum of squares of the difficulties of the analysed items
-// in a row of answers. Summed in four interleaved lanes, added in a fixed
-// order at the end, so that the loop runs on vectors; the result depends on
-// the row alone.
-Spread DifficultiesOf(const std::uint8_t* __restrict row, const double* __restrict active,
-                      const double* __restrict difficulty, std::size_t k, double count) {
-  constexpr std::size_t kLanes = 4;
-  double sum[kLanes] = {}, squares[kLanes] = {};
+// in a row of answers. Summed in two lanes (items 0, 2, 4, ... and 1, 3,
+// 5, ...; an odd last item in the first), on pairs of doubles, added at the
+// end: the result depends on the row alone.
+Spread DifficultiesOf(const std::uint8_t* row, const double* active, const double* difficulty,
+                      std::size_t k, double count) {
+  DoublePair sum = {0, 0}, squares = {0, 0};
+  const DoublePair zero = {0, 0};
   std::size_t j = 0;
-  for (; j + kLanes <= k; j += kLanes) {
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const double d =
-          Keep(active[j + l] * difficulty[j + l], -std::uint64_t{row[j + l] != kMissingAnswer});
-      sum[l] += d;
-      squares[l] += d * difficulty[j + l];
-    }
+  for (; j + 2 <= k; j += 2) {
+    const DoublePair d = LoadPair(difficulty + j);
+    const DoublePair w = Pick(zero, LoadPair(active + j),
+                              MaskOf(row[j] != kMissingAnswer, row[j + 1] != kMissingAnswer)) *
+                         d;
+    sum += w;
+    squares += w * d;
   }
-  for (; j < k; ++j) {
-    const double d = Keep(active[j] * difficulty[j], -std::uint64_t{row[j] != kMissingAnswer});
-    sum[0] += d;
-    squares[0] += d * difficulty[j];
+  double first = sum[0], first_squares = squares[0];
+  if (j < k) {
+    const double w = Keep(active[j] * difficulty[j], -std::uint64_t{row[j] != kMissingAnswer});
+    first += w;
+    first_squares += w * difficulty[j];
   }
-  return SpreadOf(count, (sum[0] + sum[1]) + (sum[2] + sum[3]),
-                  (squares[0] + squares[1]) + (squares[2] + squares[3]), 0);
+  return SpreadOf(count, first + sum[1], first_squares + squares[1], 0);
 }
 
 // A subject's analysed answers (its answers to the items in the analysis):
