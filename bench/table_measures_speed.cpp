@@ -13,7 +13,7 @@
 // top of the tree after `make all` (bash):
 //   c++ -O2 -std=c++20 -Isrc -pthread -o build/table_measures_speed
 //       bench/table_measures_speed.cpp build/libproxcore.a      (one line)
-//   build/table_measures_speed [SUBJECTS ITEMS RUNS THREADS]
+//   build/table_measures_speed [SUBJECTS ITEMS ROUNDS THREADS]
 // (default 65535 252 7, and the program's default thread limit).
 #include <algorithm>
 #include <chrono>
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/memory_budget.h"
@@ -111,17 +112,16 @@ prox::PatternSet PatternsOf(prox::Workers& workers, const prox::ResponseTable& t
   return set;
 }
 
-// The median wall seconds of `runs` calls.
-double Time(int runs, const std::function<void()>& call) {
-  std::vector<double> seconds;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    seconds.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
+// The wall seconds of one call.
+double Seconds(const std::function<void()>& call) {
+  const auto start = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   for (std::uint32_t j = 1; j <= items; ++j) {
     if (screening.IsActive(j)) left.push_back(difficulty[j]);
   }
-  const double pattern_path = Time(runs, [&] {
+  auto pattern_path = [&] {
     const std::vector<prox::ScoreMeasure> scores = prox::MeasureScores(workers, left);
     prox::MethodEstimates m;
     m.Difficulty = difficulty;
@@ -156,32 +156,54 @@ int main(int argc, char** argv) {
     m.ScoreMeasure.front() = m.ScoreWle.front();
     m.ScoreMeasure.back() = m.ScoreWle.back();
     prox::ComputeRunMeasures(workers, memory, set, screening, m);
-  });
+  };
 
-  std::printf("%zu x %zu, %zu threads at most; medians of %d runs, wall milliseconds\n", subjects,
-              items, workers.Limit(), runs);
-  std::printf("complete data, pattern path (MeasureScores, ComputeRunMeasures): %.1f ms\n",
-              pattern_path * 1e3);
-  std::printf("%-22s %8s %10s %12s %9s %10s %6s\n", "table", "missing", "screening", "measures+fit",
-              "/ pattern", "table PROX", "iter");
   struct Case {
+    Case(const char* name, prox::ResponseTable table) : name(name), table(std::move(table)) {}
     const char* name;
     prox::ResponseTable table;
-  } cases[] = {{"complete", complete},
-               {"10% missing at random", RandomMissing(complete, 0.1)},
-               {"booklets (2 of 4)", Booklets(complete)}};
+    prox::TableScreening screening;
+    prox::TableProx prox;
+    std::vector<double> screen, measures, ratio, prox_time;
+  };
+  std::vector<Case> cases;
+  cases.emplace_back("complete", complete);
+  cases.emplace_back("10% missing at random", RandomMissing(complete, 0.1));
+  cases.emplace_back("booklets (2 of 4)", Booklets(complete));
+  // Round by round, the pattern path then each table, so that a change of
+  // the machine's load falls on both sides of a ratio; one round first
+  // uncounted.
+  std::vector<double> pattern;
+  for (int round = 0; round <= runs; ++round) {
+    const double base = Seconds(pattern_path);
+    if (round > 0) pattern.push_back(base);
+    for (Case& c : cases) {
+      const double screen = Seconds([&] { c.screening = prox::ScreenTable(workers, c.table); });
+      const double measures = Seconds(
+          [&] { prox::ComputeTableMeasures(workers, c.table, c.screening, difficulty, se); });
+      const double prox_time =
+          Seconds([&] { c.prox = prox::EstimateTableProx(workers, c.table, c.screening); });
+      if (round == 0) continue;
+      c.screen.push_back(screen);
+      c.measures.push_back(measures);
+      c.ratio.push_back(measures / base);
+      c.prox_time.push_back(prox_time);
+    }
+  }
+
+  std::printf("%zu x %zu, %zu threads at most; medians of %d rounds, wall milliseconds; a ratio\n",
+              subjects, items, workers.Limit(), runs);
+  std::printf("is the median of the rounds' ratios\n");
+  std::printf("complete data, pattern path (MeasureScores, ComputeRunMeasures): %.1f ms\n",
+              Median(pattern) * 1e3);
+  std::printf("%-22s %8s %10s %12s %9s %10s %6s\n", "table", "missing", "screening", "measures+fit",
+              "/ pattern", "table PROX", "iter");
   for (const Case& c : cases) {
-    prox::TableScreening s;
-    const double screen = Time(runs, [&] { s = prox::ScreenTable(workers, c.table); });
-    const double measures =
-        Time(runs, [&] { prox::ComputeTableMeasures(workers, c.table, s, difficulty, se); });
-    prox::TableProx p;
-    const double prox_time = Time(runs, [&] { p = prox::EstimateTableProx(workers, c.table, s); });
     std::printf("%-22s %7.1f%% %10.1f %12.1f %9.2f %10.1f %6d\n", c.name,
                 100.0 * static_cast<double>(c.table.MissingCount) /
                     static_cast<double>(c.table.Answers.size()),
-                screen * 1e3, measures * 1e3, measures / pattern_path, prox_time * 1e3,
-                p.Iterations);
+                Median(c.screen) * 1e3, Median(c.measures) * 1e3, Median(c.ratio),
+                Median(c.prox_time) * 1e3, c.prox.Iterations);
   }
   return 0;
 }

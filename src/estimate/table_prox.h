@@ -28,13 +28,13 @@ inline constexpr double kTableProxTolerance = 1e-10;
 inline constexpr int kTableProxMaxIterations = 500;
 
 // The PROX estimates for incomplete data, from the valid subjects' analysed
-// answers. With complete data they are EstimateProx's (the same fixed point,
-// reached by iteration).
+// answers. With complete data they are EstimateProx's to the tolerance (the
+// fixed point of the iteration is its closed form).
 struct TableProx {
   // By item number (entry 0 unused), difficulties averaging 0 over the items
-  // in the analysis. An item screened out as all right or all wrong is
-  // placed as if 0.3 of its answers were not; NaN for an item no valid
-  // subject answered. The standard error of an item with n answers, s of
+  // in the analysis. An item screened out as right (or wrong) for all its
+  // valid answerers is placed with 0.3 of an answer fewer right (or more);
+  // NaN for an item no valid subject answered. The standard error of an item with n answers, s of
   // them right, expanded by Y: Y sqrt(n / (s (n - s))).
   std::vector<double> Difficulty;
   std::vector<double> DifficultySe;
