@@ -32,6 +32,7 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGS
 
 std::atomic<ExitHook> restore_hook{nullptr};
 std::atomic<ExitHook> listing_hook{nullptr};
+std::atomic<ExitHook> new_files_hook{nullptr};
 std::atomic<ExitHook> stop_hook{nullptr};
 std::atomic<ExitHook> resume_hook{nullptr};
 static_assert(std::atomic<ExitHook>::is_always_lock_free, "hooks are read in signal handlers");
@@ -44,12 +45,13 @@ void RunRestoreHook() {
   if (const ExitHook hook = restore_hook.load()) hook();
 }
 
-// The restore hook, then the listing hook, once.
+// The restore hook, then the listing hook and the new files' hook, once.
 void RunExitHooks() {
   if (leaving) return;
   leaving = 1;
   RunRestoreHook();
   if (const ExitHook hook = listing_hook.load()) hook();
+  if (const ExitHook hook = new_files_hook.load()) hook();
 }
 
 // Ends the program by sig, with its default action: the signal stays
@@ -205,6 +207,8 @@ void InstallSignalHandlers() {
 void SetRestoreHook(ExitHook hook) { restore_hook = hook; }
 
 void SetListingHook(ExitHook hook) { listing_hook = hook; }
+
+void SetNewFilesHook(ExitHook hook) { new_files_hook = hook; }
 
 void SetStopHooks(ExitHook stop, ExitHook resume) {
   stop_hook = stop;

@@ -49,6 +49,10 @@ void SetRestoreHook(ExitHook hook);
 // the listing in place itself). nullptr for none.
 void SetListingHook(ExitHook hook);
 
+// Sets the hook that removes the hidden names of the new files being
+// written, run after the listing hook on the same ways out. nullptr for none.
+void SetNewFilesHook(ExitHook hook);
+
 // Sets the hooks run around a stop: `stop` before the process stops
 // (SIGTSTP), `resume` once it goes on (SIGCONT). Both run in a signal
 // handler: they must be async-signal-safe. nullptr for none.

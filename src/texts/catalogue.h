@@ -103,6 +103,14 @@ struct NoticeTexts {
   std::string_view RecordLines;   // {1} lines, {2} the first one's number
   FileNames Files;
   std::string_view SameFile;       // {1} and {2} files (FileNames), {3} the name
+  std::string_view CannotWrite;    // {1} the file (FileNames), {2} the name, {3} why
+  std::string_view NamesNoFile;    // why: the name ends in "/", "." or ".."
+  std::string_view NoFolder;       // why: its folder does not exist
+  std::string_view IsFolder;       // why: the name is a folder
+  std::string_view NoRight;        // why: no right to write it
+  std::string_view NoReader;       // why: a named pipe that nothing reads
+  std::string_view NotOpen;        // why: a descriptor that is not open
+  std::string_view Refused;        // why: any other refusal
   std::string_view NotANumber;     // {1} the token, {2} record, {3} where, {4} line
   std::string_view SubjectCode;    // where: the subject code
   std::string_view Answer;         // where: answer {1}
