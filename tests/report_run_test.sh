@@ -134,7 +134,9 @@ CASE=write-error
 "$PROX" /E --subjects 30 --items 8 --data esempio.dat --report no/such/dir/r.html \
   >error.out 2>&1
 code=$?
-[ "$code" -eq 3 ] && grep -q "Runtime error 003 at 0004:0050." error.out ||
+# Found before the data are read, and said so.
+[ "$code" -eq 3 ] && grep -q "Runtime error 003 at 0004:0070." error.out &&
+  grep -q "The report cannot be written to no/such/dir/r.html: its folder does not exist." error.out ||
   fail "report in a missing folder: exit $code, $(cat error.out)"
 ls no 2>/dev/null && fail "something was left behind"
 

@@ -42,6 +42,7 @@ enum class ErrorSite : std::uint32_t {
   kListingWrite = 0x0001'0050,
   kListingClose = 0x0001'0060,
   kListingIsDataFile = 0x0001'0070,
+  kListingNoReader = 0x0001'0080,
   kDataFileOpen = 0x0002'0010,
   kDataFileToken = 0x0002'0020,
   kDataFileRead = 0x0002'0030,
@@ -52,6 +53,14 @@ enum class ErrorSite : std::uint32_t {
   kSummaryWrite = 0x0004'0030,
   kOutputsClash = 0x0004'0040,
   kReportWrite = 0x0004'0050,
+  // The checks of the results files' names, made before the data are read.
+  kOutputNamesNoFile = 0x0004'0060,
+  kOutputNoFolder = 0x0004'0070,
+  kOutputIsFolder = 0x0004'0080,
+  kOutputNoRight = 0x0004'0090,
+  kOutputNoReader = 0x0004'00A0,
+  kOutputNotOpen = 0x0004'00B0,
+  kOutputOther = 0x0004'00C0,
   // The data errors of tables and of the classic format read with options.
   kTableRead = 0x0005'0010,
   kTableHeader = 0x0005'0020,

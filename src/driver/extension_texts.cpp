@@ -46,14 +46,42 @@ std::string_view FileName(const FileNames& names, RunFile file) {
   return names.DataFile;
 }
 
+std::string_view Why(const NoticeTexts& texts, TargetProblem problem) {
+  switch (problem) {
+    case TargetProblem::kNamesNoFile: return texts.NamesNoFile;
+    case TargetProblem::kNoFolder: return texts.NoFolder;
+    case TargetProblem::kIsDirectory: return texts.IsFolder;
+    case TargetProblem::kNoRight: return texts.NoRight;
+    case TargetProblem::kNoReader: return texts.NoReader;
+    case TargetProblem::kDescriptorNotOpen: return texts.NotOpen;
+    case TargetProblem::kNone:
+    case TargetProblem::kOther: break;
+  }
+  return texts.Refused;
+}
+
+void Capitalised(std::string& text) {
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+}
+
 }  // namespace
+
+std::string TargetNotice(RunFile file, TargetProblem problem, const std::string& name,
+                         Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  std::string text =
+      FillIn(Utf8ToCp437(texts.CannotWrite),
+             {Utf8ToCp437(FileName(texts.Files, file)), name, Utf8ToCp437(Why(texts, problem))});
+  Capitalised(text);
+  return text;
+}
 
 std::string ClashNotice(RunFile first, RunFile second, const std::string& name, Language language) {
   const NoticeTexts& texts = CatalogueOf(language).Notices;
   std::string text =
       FillIn(Utf8ToCp437(texts.SameFile), {Utf8ToCp437(FileName(texts.Files, first)),
                                            Utf8ToCp437(FileName(texts.Files, second)), name});
-  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  Capitalised(text);
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "patterns/pattern_set.h"
 #include "patterns/record_lines.h"
 #include "report/summary_json.h"
+#include "system/output_target.h"
 #include "texts/language.h"
 
 namespace prox {
@@ -30,6 +31,12 @@ enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary, kR
 // "<first> and <second> would be the same file: <name>" in the language;
 // `name` is code page 437.
 std::string ClashNotice(RunFile first, RunFile second, const std::string& name, Language language);
+
+// "<file> cannot be written to <name>: <why>" in the language, for what
+// FindOutputTarget found wrong (not kNone); `name` is code page 437, and so
+// is the text.
+std::string TargetNotice(RunFile file, TargetProblem problem, const std::string& name,
+                         Language language);
 
 // "Not a number: 'x1' (record 3, answer 2, line 3)." in the language, code
 // page 437.

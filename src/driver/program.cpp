@@ -26,6 +26,7 @@
 #include "system/clock.h"
 #include "system/listing_file.h"
 #include "system/machine_memory.h"
+#include "system/output_target.h"
 #include "system/posix_file_system.h"
 #include "system/signals.h"
 #include "system/standard_streams.h"
@@ -46,22 +47,34 @@ int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
     return Report(console, listing, first);
   }
   listing.Abandon();
-  if (!error.notice().empty()) console.WriteLine(error.notice());
+  // A notice is one line; the names and tokens in it are shown as characters.
+  if (!error.notice().empty()) console.WriteLineOfCharacters(error.notice());
   console.WriteLine(FormatRuntimeError(error.number(), error.site()));
   return error.number();
 }
 
-// The console decided once: a drawn screen when standard output is a
+// The console decided once, on `out`: a drawn screen when it is a
 // terminal, plain lines otherwise. The session, when there is one, holds the
 // terminal for the run.
-std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session) {
-  if (!::isatty(STDOUT_FILENO)) return std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<Console> OpenConsole(std::optional<TerminalSession>& session, int out) {
+  if (!::isatty(out)) return std::make_unique<PlainConsole>(STDIN_FILENO, out);
   const bool keyboard = ::isatty(STDIN_FILENO);
-  session.emplace(STDIN_FILENO, keyboard, STDOUT_FILENO);
-  const TerminalSize size = TerminalSizeOf(STDOUT_FILENO).value_or(kDefaultSize);
+  session.emplace(STDIN_FILENO, keyboard, out);
+  const TerminalSize size = TerminalSizeOf(out).value_or(kDefaultSize);
   const bool colour = TerminalHasColours(std::getenv("NO_COLOR"), std::getenv("TERM"));
-  return std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, size, colour,
-                                           session->raw());
+  return std::make_unique<TerminalConsole>(STDIN_FILENO, out, size, colour, session->raw());
+}
+
+// Where the console's transcript goes: standard error when the listing or
+// a results file is written to standard output, so that the data can be
+// piped on; standard output otherwise.
+int ConsoleOutput(const CommandLine& options) {
+  for (const std::optional<std::string>* name :
+       {&options.Listing, &options.ItemTable, &options.PersonTable, &options.Summary,
+        &options.Report}) {
+    if (*name && NamedDescriptor(**name) == STDOUT_FILENO) return STDERR_FILENO;
+  }
+  return STDOUT_FILENO;
 }
 
 // With options that change the run, a run whose standard error is a
@@ -91,12 +104,18 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
-  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit());
+  // Under a limit on the address space the run's layout of memory depends
+  // on its work alone, so that a larger limit never fails where a smaller
+  // one succeeded.
+  const bool limited = AddressSpaceLimited();
+  if (limited) AllocateFromOneHeap();
+  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit(),
+                  limited ? MissingThread::kOutOfMemory : MissingThread::kRunWithout);
   InstallSignalHandlers();
   MemoryBudget memory(MachineMemory());
   SystemClock clock;
   std::optional<TerminalSession> session;
-  const std::unique_ptr<Console> terminal = OpenConsole(session);
+  const std::unique_ptr<Console> terminal = OpenConsole(session, ConsoleOutput(options));
   const std::unique_ptr<ProgressMeter> meter = MeterFor(options, clock);
   ErasingConsole shown(*terminal, *meter);
   Console* const console = &shown;

@@ -8,6 +8,7 @@
 #include "driver/run_environment.h"
 #include "driver/run_steps.h"
 #include "popup/popup_messaggi.h"
+#include "system/file_system.h"
 #include "system/host_files.h"
 
 namespace prox {
@@ -39,9 +40,21 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   if (options.Listing) {
     // A listing named on the command line is taken as given, and shown so.
     files.ListingPath = *options.Listing;
+    files.ListingNamed = true;
     parameters.ListingFileName = Utf8ToCp437(*options.Listing);
   } else {
-    files.ListingPath = ListingPathFor(parameters.TypedFileName, parameters.ListingFileName);
+    // Beside the data file; in the current directory when the data file is
+    // not a regular file (a device, a FIFO, a folder), whose folder is no
+    // place for it.
+    FileStatus data;
+    const bool beside = fs.Stat(files.DataFilePath, &data) != 0 || data.Type == FileType::kRegular;
+    files.ListingPath =
+        ListingPathFor(beside ? std::string_view(parameters.TypedFileName) : std::string_view(),
+                       parameters.ListingFileName);
+    if (!beside) {
+      const std::size_t cut = parameters.ListingFileName.find_last_of("\\/");
+      if (cut != std::string::npos) parameters.ListingFileName.erase(0, cut + 1);
+    }
   }
   files.ItemTablePath = options.ItemTable;
   files.PersonTablePath = options.PersonTable;

@@ -30,6 +30,7 @@
 #include "system/clock.h"
 #include "system/host_files.h"
 #include "system/listing_file.h"
+#include "system/output_target.h"
 #include "system/whole_file.h"
 
 namespace prox {
@@ -91,13 +92,95 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
           a.status->Inode == b.status->Inode);
 }
 
-void CheckResultsFilesApart(const RunFiles& files, Language language, FileSystem& fs) {
+// The results files' targets, found before the data are read; a device or
+// FIFO opened for one is closed with them unless taken by its file.
+class ResultsTargets {
+ public:
+  explicit ResultsTargets(FileSystem& fs) : fs_(fs) {}
+  ~ResultsTargets() {
+    for (std::optional<OutputTarget>& target : targets_) {
+      if (target && target->Way == OutputWay::kInPlace && target->Fd >= 0) fs_.Close(target->Fd);
+    }
+  }
+  ResultsTargets(const ResultsTargets&) = delete;
+  ResultsTargets& operator=(const ResultsTargets&) = delete;
+
+  void Set(RunFile file, OutputTarget target) { targets_[Index(file)] = std::move(target); }
+  // Whether the file asked for is replaced (not written in place).
+  bool Replaced(RunFile file) const {
+    const std::optional<OutputTarget>& target = targets_[Index(file)];
+    return !target || IsReplaced(*target);
+  }
+  // The target, now its file's to write and close.
+  OutputTarget Take(RunFile file) {
+    OutputTarget target = *targets_[Index(file)];
+    targets_[Index(file)]->Fd = -1;
+    return target;
+  }
+
+ private:
+  static std::size_t Index(RunFile file) {
+    return static_cast<std::size_t>(file) - static_cast<std::size_t>(RunFile::kItemTable);
+  }
+
+  FileSystem& fs_;
+  std::optional<OutputTarget> targets_[4];
+};
+
+ErrorSite SiteOf(TargetProblem problem) {
+  switch (problem) {
+    case TargetProblem::kNamesNoFile: return ErrorSite::kOutputNamesNoFile;
+    case TargetProblem::kNoFolder: return ErrorSite::kOutputNoFolder;
+    case TargetProblem::kIsDirectory: return ErrorSite::kOutputIsFolder;
+    case TargetProblem::kNoRight: return ErrorSite::kOutputNoRight;
+    case TargetProblem::kNoReader: return ErrorSite::kOutputNoReader;
+    case TargetProblem::kDescriptorNotOpen: return ErrorSite::kOutputNotOpen;
+    case TargetProblem::kNone:
+    case TargetProblem::kOther: break;
+  }
+  return ErrorSite::kOutputOther;
+}
+
+// Each results file asked for, looked at before anything is read.
+void FindResultsTargets(const RunFiles& files, Language language, FileSystem& fs,
+                        ResultsTargets& targets) {
+  for (const auto& [kind, path] : NamedFiles(files)) {
+    if (kind == RunFile::kDataFile || kind == RunFile::kListing) continue;
+    FoundTarget found = FindOutputTarget(fs, path);
+    if (found.Problem != TargetProblem::kNone) {
+      RaiseRuntimeError(TargetErrorNumber(found), SiteOf(found.Problem),
+                        TargetNotice(kind, found.Problem, Utf8ToCp437(path), language));
+    }
+    targets.Set(kind, std::move(found.Target));
+  }
+}
+
+// Whether the listing's name will be replaced by the new listing: a device,
+// a descriptor named as such, or a FIFO named by an option is written in
+// place. Looked at once, without opening it.
+bool ListingReplaced(const RunFiles& files, FileSystem& fs) {
+  if (NamedDescriptor(files.ListingPath)) return false;
+  FileStatus status;
+  if (fs.LStat(files.ListingPath, &status) != 0) return true;
+  return status.Type != FileType::kDevice &&
+         !(status.Type == FileType::kFifo && files.ListingNamed);
+}
+
+void CheckResultsFilesApart(const RunFiles& files, const ResultsTargets& targets, Language language,
+                            FileSystem& fs) {
   const auto named = NamedFiles(files);
+  const bool listing_replaced = ListingReplaced(files, fs);
+  // The data file counts whatever it is; an output only when it is replaced.
+  const auto counts = [&](RunFile kind) {
+    return kind == RunFile::kDataFile ||
+           (kind == RunFile::kListing ? listing_replaced : targets.Replaced(kind));
+  };
   std::vector<FileIdentity> identities;
   for (const auto& [kind, path] : named) identities.push_back(IdentityOf(path, fs));
   for (std::size_t b = 2; b < named.size(); ++b) {
+    if (!counts(named[b].first)) continue;
     for (std::size_t a = 0; a < b; ++a) {
-      if (SameIdentity(identities[a], identities[b])) {
+      if (counts(named[a].first) && SameIdentity(identities[a], identities[b])) {
         RaiseRuntimeError(
             kAccessDenied, ErrorSite::kOutputsClash,
             ClashNotice(named[a].first, named[b].first, Utf8ToCp437(named[b].second), language));
@@ -152,13 +235,20 @@ struct ResultsRun {
   const std::optional<NoEstimateNote>& NoEstimate;
   const std::vector<Warning>& Warnings;
   prox::Language Language;
+  ResultsTargets& Targets;
   const ResponseTable* Table;  // the table read; null for the classic format
 };
 
-void WriteTable(FileSystem& fs, const std::string& path, ErrorSite site, const ResultsInput& input,
+void WriteTable(FileSystem& fs, OutputTarget target, ErrorSite site, const ResultsInput& input,
                 const std::function<void(const ResultsInput&, WholeFile&)>& write) {
-  WholeFile file(fs, path, site);
+  WholeFile file(fs, std::move(target), site);
   write(input, file);
+  file.Commit();
+}
+
+void WriteWhole(FileSystem& fs, OutputTarget target, std::string_view content, ErrorSite site) {
+  WholeFile file(fs, std::move(target), site);
+  file.Write(content);
   file.Commit();
 }
 
@@ -183,8 +273,8 @@ void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
     summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
   }
-  WriteWholeFile(run.Env.Files, *run.Files.SummaryPath, SummaryJson(summary),
-                 ErrorSite::kSummaryWrite);
+  WriteWhole(run.Env.Files, run.Targets.Take(RunFile::kSummary), SummaryJson(summary),
+             ErrorSite::kSummaryWrite);
 }
 
 void WriteReport(const ResultsRun& run, const ResultsInput& input) {
@@ -195,8 +285,8 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
-  WriteWholeFile(run.Env.Files, *run.Files.ReportPath,
-                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+  WriteWhole(run.Env.Files, run.Targets.Take(RunFile::kReport),
+             HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
 }
 
 // The results files asked for, told to the meter one by one.
@@ -231,13 +321,13 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
                            analysis.Fit ? &*analysis.Fit : nullptr,
                            run.Table};
   if (files.ItemTablePath) {
-    WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
+    WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite, input,
                [](const ResultsInput& in, WholeFile& file) { WriteItemTableCsv(in, file); });
     told();
   }
   if (files.PersonTablePath) {
-    WriteTable(env.Files, *files.PersonTablePath, ErrorSite::kPersonTableWrite, input,
-               [&](const ResultsInput& in, WholeFile& file) {
+    WriteTable(env.Files, run.Targets.Take(RunFile::kPersonTable), ErrorSite::kPersonTableWrite,
+               input, [&](const ResultsInput& in, WholeFile& file) {
                  WritePersonTableCsv(env.Threads, env.Memory, in, file);
                });
     told();
@@ -249,14 +339,28 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
   if (files.ReportPath) WriteReport(run, input);
 }
 
-// The listing must never be the data file: checked before it is created and
-// again, on its final name, before it is put in place.
+// The listing must never replace the data file: checked before it is
+// created and again, on its final name, before it is put in place. A device
+// or FIFO written in place is not replaced.
 void CheckListingIsNotDataFile(const RunParameters& parameters, const RunFiles& files,
                                const Messages& messages, FileSystem& fs) {
-  if (SameFile(fs, files.ListingPath, files.DataFilePath)) {
+  if (SameFile(fs, files.ListingPath, files.DataFilePath) && ListingReplaced(files, fs)) {
     RaiseRuntimeError(
         kAccessDenied, ErrorSite::kListingIsDataFile,
         std::string(messages.RunMessages[kListingIsDataFile]) + parameters.ListingFileName);
+  }
+}
+
+// The listing created; a FIFO named for it that nothing reads is said so.
+void CreateListing(const RunFiles& files, Language language, FileSystem& fs, std::size_t threads,
+                   ListingFile& listing) {
+  try {
+    listing.Create(fs, files.ListingPath, files.DataFilePath, threads, !files.ListingNamed);
+  } catch (const RuntimeError& error) {
+    if (error.site() != ErrorSite::kListingNoReader) throw;
+    RaiseRuntimeError(error.number(), error.site(),
+                      TargetNotice(RunFile::kListing, TargetProblem::kNoReader,
+                                   Utf8ToCp437(files.ListingPath), language));
   }
 }
 
@@ -288,13 +392,17 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
              const RunOptions& options) {
   FileSystem& fs = env.Files;
   CheckListingIsNotDataFile(parameters, files, messages, fs);
-  if (ResultsAsked(files)) CheckResultsFilesApart(files, options.Language, fs);
+  ResultsTargets targets(fs);
+  if (ResultsAsked(files)) {
+    FindResultsTargets(files, options.Language, fs, targets);
+    CheckResultsFilesApart(files, targets, options.Language, fs);
+  }
   const std::optional<ResponseTable> table = ReadTableInput(
       fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
   if (table && !table->Complete()) {
     return RunTableWithMissingAnswers(*table, parameters, files, console, env, options);
   }
-  listing.Create(fs, files.ListingPath, files.DataFilePath, env.Threads.Limit());
+  CreateListing(files, options.Language, fs, env.Threads.Limit(), listing);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
   const PatternSet patterns =
@@ -330,7 +438,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
       ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
     WriteResultsFiles({env, parameters, files, patterns, cml, no_estimate, warnings,
-                       options.Language, table ? &*table : nullptr},
+                       options.Language, targets, table ? &*table : nullptr},
                       analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);
@@ -338,7 +446,8 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
   }
-  console.WriteLine("Listing => " + parameters.ListingFileName);
+  console.Write("Listing => ");
+  console.WriteLineOfCharacters(parameters.ListingFileName);
   return analysis.Reason || CmlFailed(cml) ? kExitNoEstimate : kExitSuccess;
 }
 

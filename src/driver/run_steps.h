@@ -25,6 +25,9 @@ struct RunEnvironment;
 struct RunFiles {
   std::string DataFilePath;  // the data file to open
   std::string ListingPath;   // where the listing is created
+  // The listing was named by an option: a FIFO there is written, not
+  // replaced as one at the listing's own default name is.
+  bool ListingNamed = false;
   // The results files asked for, as given.
   std::optional<std::string> ItemTablePath;
   std::optional<std::string> PersonTablePath;
@@ -47,16 +50,24 @@ struct RunOptions {
 // (the listing is complete, with the notice in place of the tables, and the
 // notice is on the console too). Every failure raises the run-time error
 // report, with `listing` left open for the caller to abandon. The listing
-// is never the data file: when both paths name one file, raises 5 with the
-// kListingIsDataFile notice before anything is created, and again before
-// the listing is put in place. The data file and the listing are reached
+// never replaces the data file: when both paths name one file that the
+// listing would replace (not a device or FIFO written in place), raises 5
+// with the kListingIsDataFile notice before anything is created, and again
+// before the listing is put in place. The data file and the listing are reached
 // through env.Files; the steps run on env.Threads, charge env.Memory, and
 // the report is dated by env.Time.
 // REQUIRES: !ParametersMissing(parameters); `listing` is not open.
 //
-// With results files asked for, none of the run's files may be another
-// (the same path, or the same existing file): raises 5 with a notice naming
-// the two before anything is created. The results files are written, whole
+// With results files asked for, each is looked at first
+// (system/output_target.h): a name that names no file, a folder that does
+// not exist, a folder as the name, no right to write, a FIFO without a
+// reader or a descriptor that is not open raises (3 for the missing
+// folder, 5 otherwise) at a site of its own (kOutputNamesNoFile ...) with a
+// notice naming the file and what is wrong, before anything is read or
+// created. None of the run's files that are replaced may be another (the
+// same path, or the same existing file): raises 5 with a notice naming the
+// two before anything is created; a device, FIFO or descriptor written in
+// place may be named more than once. The results files are written, whole
 // or not at all, after the listing is closed; the warnings on the data go to
 // the console (when options were given) before the "Listing => " line.
 // With options.Cml, the files hold the CML estimates; when CML gives none,

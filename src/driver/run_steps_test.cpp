@@ -38,7 +38,9 @@ std::string DataFile() {
   return text;
 }
 
-// One results file: its name, where RunFiles holds it, the site of its errors.
+// One results file: its name, where RunFiles holds it, the site of its
+// errors. Each is in a folder of its own, where its new file is made without
+// a name, so that a fault can be aimed at that new file by its folder.
 struct ResultsFile {
   const char* name;
   std::optional<std::string> RunFiles::*path;
@@ -46,17 +48,18 @@ struct ResultsFile {
 };
 
 const ResultsFile kResultsFiles[] = {
-    {"items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
-    {"persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
-    {"summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
-    {"report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
+    {"i/items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
+    {"p/persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
+    {"s/summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
+    {"r/report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
 };
 
 std::string Old(const ResultsFile& file) { return std::string("old ") + file.name; }
 
-// The temporary a results file is written under, first try.
+// Where the new file of a results file is made: its folder.
 std::string Temporary(const ResultsFile& file) {
-  return std::string(file.name) + ".tmp-" + std::to_string(FakeFileSystem::kProcessId) + "-0";
+  const std::string name = file.name;
+  return name.substr(0, name.find('/'));
 }
 
 // A run asking for all four results files, each of which holds an older
@@ -149,9 +152,9 @@ TEST(RunStepsTest, AFailedResultsFileLeavesItsOldVersion) {
         ASSERT_TRUE(content.has_value()) << what << ": " << file.name;
         EXPECT_EQ(*content == Old(file), j >= k) << what << ": " << file.name;
       }
-      EXPECT_EQ(fs.Names(),
-                (std::vector<std::string>{"DATI.LIS", "DATI.TXT", "items.csv", "persons.csv",
-                                          "report.html", "summary.json"}))
+      EXPECT_EQ(fs.Names(), (std::vector<std::string>{"DATI.LIS", "DATI.TXT", "i", "i/items.csv",
+                                                      "p", "p/persons.csv", "r", "r/report.html",
+                                                      "s", "s/summary.json"}))
           << what << ": no temporary left";
       EXPECT_EQ(fs.open_descriptors(), 0u) << what;
     }
@@ -168,8 +171,122 @@ TEST(RunStepsTest, ResultsFilesReplaceTheirOldVersions) {
     EXPECT_NE(*content, Old(file)) << file.name;
     EXPECT_GT(content->size(), 3u * 64) << file.name << ": written in several pieces";
   }
-  EXPECT_EQ(fs.Names().size(), 6u);
+  EXPECT_EQ(fs.Names().size(), 10u);
   EXPECT_EQ(fs.open_descriptors(), 0u);
+}
+
+// A run of the data file with the results files named as given, in fs;
+// the console's lines go to `console`.
+std::optional<RuntimeError> RunNaming(FakeFileSystem& fs, const RunFiles& named,
+                                      FakeConsole& console) {
+  fs.AddFile("DATI.TXT", DataFile());
+  RunFiles files = named;
+  files.DataFilePath = "DATI.TXT";
+  files.ListingPath = "DATI.LIS";
+  RunParameters parameters{.SubjectCount = kSubjects,
+                           .ItemCount = kItems,
+                           .DataFileName = "DATI.TXT",
+                           .ListingFileName = "DATI.LIS",
+                           .TypedFileName = "DATI.TXT"};
+  Messages messages;
+  SetLanguage(messages, Language::kEnglish);
+  ListingFile listing;
+  Workers workers(2);
+  MemoryBudget memory;
+  testing::FixedClock clock(0);
+  NoProgress meter;
+  const RunEnvironment env{fs, workers, memory, clock, meter};
+  try {
+    RunSteps(parameters, files, messages, console, listing, env,
+             {.Extended = true, .Language = Language::kEnglish});
+  } catch (const RuntimeError& error) {
+    listing.Abandon();
+    return error;
+  }
+  return std::nullopt;
+}
+
+// What is wrong with a results file's name is found before the data file
+// is opened and the listing made, and said with the file's kind and name.
+TEST(RunStepsTest, AResultsFileNameIsLookedAtFirst) {
+  const struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> make;
+    const char* name;
+    int number;
+    ErrorSite site;
+    const char* notice;
+  } cases[] = {
+      {"a folder", [](FakeFileSystem& fs) { fs.AddDirectory("d"); }, "d", kAccessDenied,
+       ErrorSite::kOutputIsFolder, "The summary cannot be written to d: it is a folder."},
+      {"a name ending in /", [](FakeFileSystem& fs) { fs.AddDirectory("d"); }, "d/", kAccessDenied,
+       ErrorSite::kOutputNamesNoFile,
+       "The summary cannot be written to d/: the name names no file."},
+      {"a missing folder", [](FakeFileSystem&) {}, "no/s.json", kPathNotFound,
+       ErrorSite::kOutputNoFolder,
+       "The summary cannot be written to no/s.json: its folder does not exist."},
+      {"a folder not to be written",
+       [](FakeFileSystem& fs) {
+         fs.AddDirectory("d");
+         fs.SetMode("d", 0555);
+       },
+       "d/s.json", kAccessDenied, ErrorSite::kOutputNoRight,
+       "The summary cannot be written to d/s.json: there is no right to write there."},
+      {"a FIFO without a reader", [](FakeFileSystem& fs) { fs.AddFifo("p", false); }, "p",
+       kAccessDenied, ErrorSite::kOutputNoReader,
+       "The summary cannot be written to p: the named pipe has no reader."},
+      {"a descriptor not open", [](FakeFileSystem&) {}, "/dev/fd/8", kAccessDenied,
+       ErrorSite::kOutputNotOpen,
+       "The summary cannot be written to /dev/fd/8: that descriptor is not open."},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    c.make(fs);
+    fs.Fail(FileCall::kOpen, EIO, 0, "DATI.TXT");  // a read of the data would be error 100
+    RunFiles files;
+    files.ItemTablePath = "items.csv";
+    files.SummaryPath = c.name;
+    FakeConsole console;
+    const std::optional<RuntimeError> error = RunNaming(fs, files, console);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->number(), c.number) << c.what;
+    EXPECT_EQ(error->site(), c.site) << c.what;
+    EXPECT_EQ(error->notice(), c.notice) << c.what;
+    EXPECT_FALSE(fs.Exists("DATI.LIS")) << c.what << ": nothing made";
+    EXPECT_FALSE(fs.Exists("items.csv")) << c.what;
+    EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
+  }
+}
+
+// Devices, FIFOs and descriptors are written as they are, and may be named
+// more than once; files that are replaced still may not be one another.
+TEST(RunStepsTest, OnlyReplacedFilesMustBeApart) {
+  FakeFileSystem fs;
+  fs.AddDevice("nul");
+  fs.AddFifo("pipe", true);
+  fs.AddOpenDescriptor(1, "shell.out");
+  RunFiles files;
+  files.ItemTablePath = "nul";
+  files.PersonTablePath = "nul";
+  files.SummaryPath = "/dev/stdout";
+  files.ReportPath = "pipe";
+  FakeConsole console;
+  EXPECT_FALSE(RunNaming(fs, files, console).has_value());
+  EXPECT_EQ(fs.Content("nul")->substr(0, 5), "item,") << "the item table, then the persons";
+  EXPECT_NE(fs.Content("nul")->find("subject,"), std::string::npos);
+  EXPECT_EQ(fs.Content("shell.out")->substr(0, 1), "{");
+  EXPECT_EQ(fs.Content("pipe")->substr(0, 15), "<!DOCTYPE html>");
+  EXPECT_EQ(fs.StatusOf("nul")->Type, FileType::kDevice);
+  EXPECT_EQ(fs.StatusOf("pipe")->Type, FileType::kFifo);
+  EXPECT_EQ(fs.open_descriptors(), 1u) << "standard output stays open, the rest is closed";
+
+  FakeFileSystem twice;
+  RunFiles clash;
+  clash.ItemTablePath = "same.csv";
+  clash.PersonTablePath = "same.csv";
+  const std::optional<RuntimeError> error = RunNaming(twice, clash, console);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->site(), ErrorSite::kOutputsClash);
 }
 
 }  // namespace

@@ -20,8 +20,15 @@ bool Converts(const std::string& token) {
 
 std::optional<BadToken> FindBadToken(FileSystem& fs, const std::string& path,
                                      std::uint32_t item_count) {
-  const int fd = fs.Open(path, O_RDONLY);
+  // Only a regular file can be read again; a FIFO opened without waiting
+  // for a writer is seen to be one and left alone.
+  const int fd = fs.Open(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  FileStatus status;
+  if (fs.FStat(fd, &status) != 0 || status.Type != FileType::kRegular) {
+    fs.Close(fd);
+    return std::nullopt;
+  }
   std::vector<char> buffer(1 << 16);
   std::uint64_t line = 1, index = 0, token_line = 1;
   std::string token;

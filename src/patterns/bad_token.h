@@ -23,8 +23,8 @@ struct BadToken {
   std::uint64_t Line = 0;    // 1-based
 };
 
-// nullopt when the file cannot be read again (a pipe) or holds no such
-// token before the end of its data.
+// nullopt when the file cannot be read again (it is not a regular file: a
+// pipe, a device) or holds no such token before the end of its data.
 std::optional<BadToken> FindBadToken(FileSystem& fs, const std::string& path,
                                      std::uint32_t item_count);
 

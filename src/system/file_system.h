@@ -8,9 +8,9 @@
 // PosixFileSystem (system/posix_file_system.h) is the real one; tests use an
 // in-memory fake that can fail any call. The driver owns one and passes it
 // down by reference. The calls that take only descriptors and existing
-// strings (Write, Close, FStat, FTruncate, LinkAt, Rename, Exchange, Unlink,
-// Stat, LStat, ProcessId) are async-signal-safe in the real one, and every call
-// may be made from any thread.
+// strings (Write, Close, FStat, FTruncate, FChmod, FChown, LinkAt, Rename,
+// Exchange, Unlink, Stat, LStat, ProcessId) are async-signal-safe in the real
+// one, and every call may be made from any thread.
 #ifndef PROX_SYSTEM_FILE_SYSTEM_H_
 #define PROX_SYSTEM_FILE_SYSTEM_H_
 
@@ -21,13 +21,18 @@
 
 namespace prox {
 
-enum class FileType { kRegular, kDirectory, kOther };
+// kLink only from LStat, or from FStat of a link opened with O_PATH and
+// O_NOFOLLOW; kDevice is a character or block device; kOther a socket.
+enum class FileType { kRegular, kDirectory, kLink, kDevice, kFifo, kOther };
 
 struct FileStatus {
   FileType Type = FileType::kOther;
   std::uint64_t Size = 0;    // in bytes; meaningful for regular files
   std::uint64_t Device = 0;  // device and inode name one file
   std::uint64_t Inode = 0;
+  unsigned Mode = 0;  // the permission bits (07777)
+  unsigned Owner = 0;
+  unsigned Group = 0;
 };
 
 class FileSystem {
@@ -35,7 +40,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens path with the open(2) flags O_RDONLY or O_WRONLY, O_CREAT, O_TRUNC,
-  // O_EXCL, O_NOFOLLOW; new files get `mode` less the umask. With O_TMPFILE
+  // O_EXCL, O_NOFOLLOW, O_NONBLOCK, O_NOCTTY; new files get `mode` less the
+  // umask. With O_PATH (and O_NOFOLLOW) the descriptor only names what it
+  // found, a link itself included, for FStat. Opening a FIFO for writing
+  // with O_NONBLOCK fails with ENXIO when it has no reader. With O_TMPFILE
   // (and O_WRONLY) path is a directory and the new file has no name until
   // LinkAt gives it one; a file system without them fails with EOPNOTSUPP
   // (or EISDIR). Returns the descriptor.
@@ -48,6 +56,11 @@ class FileSystem {
   virtual int Close(int fd) = 0;
   // Cuts (or extends) the open file to `size` bytes.
   virtual int FTruncate(int fd, std::uint64_t size) = 0;
+  // Clears O_NONBLOCK on the descriptor, so that writes wait for room.
+  virtual int SetBlocking(int fd) = 0;
+  // The permission bits (07777), and the owner and group, of the open file.
+  virtual int FChmod(int fd, unsigned mode) = 0;
+  virtual int FChown(int fd, unsigned owner, unsigned group) = 0;
 
   // Gives the file open as fd (made with O_TMPFILE) the name new_path, which
   // must be free (EEXIST otherwise).
@@ -66,6 +79,9 @@ class FileSystem {
   virtual int LStat(const std::string& path, FileStatus* status) = 0;
   // The status of an open file (fstat).
   virtual int FStat(int fd, FileStatus* status) = 0;
+  // Whether the process may write into path (access(2) with W_OK; for a
+  // directory, W_OK and X_OK): 0, or the reason not (-EACCES, -EROFS, ...).
+  virtual int AccessForWriting(const std::string& path) = 0;
   // The name of the existing file path names, from the root, with ".",
   // ".." and every link resolved (realpath(3)); ENOENT when some part of it
   // does not exist.

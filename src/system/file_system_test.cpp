@@ -296,7 +296,7 @@ TEST(FakeFileSystemTest, PipesCannotBeMapped) {
   const int fd = fs.Open("p", O_RDONLY);
   FileStatus status;
   ASSERT_EQ(fs.FStat(fd, &status), 0);
-  EXPECT_EQ(status.Type, FileType::kOther);
+  EXPECT_EQ(status.Type, FileType::kFifo);
   const char* at = nullptr;
   EXPECT_EQ(fs.Map(fd, 0, 5, &at), -ENODEV);
   EXPECT_EQ(fs.mapped_windows(), 0u);

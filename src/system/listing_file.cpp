@@ -20,45 +20,16 @@ namespace {
 // The listing of the run, for the signal handlers.
 std::atomic<ListingFile*> active{nullptr};
 
-constexpr int kNameAttempts = 64;
-constexpr std::size_t kHexDigits = 16;
-constexpr char kTempSuffix[] = ".tmp";
-
-// "dir/" of a host path, "" for none.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// A hidden name in dir that no other run is using: the process, the clock
-// and a counter, in hexadecimal.
-std::string TempName(const std::string& dir) {
-  static unsigned counter = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) << 40 ^
-                       static_cast<std::uint64_t>(now.tv_nsec) << 8 ^
-                       static_cast<std::uint64_t>(now.tv_sec) << 20 ^ counter++;
-  std::string name = dir + ".prox-";
-  for (std::size_t i = 0; i < kHexDigits; ++i, seed >>= 4) name += "0123456789abcdef"[seed & 15];
-  return name + kTempSuffix;
-}
-
-// The next name to try after one that was taken: its hexadecimal digits
-// counted on by one, in place (no allocation, for a signal handler).
-void NextTempName(std::string& name) {
-  constexpr char kHex[] = "0123456789abcdef";
-  const std::size_t last = name.size() - sizeof kTempSuffix;
-  for (std::size_t at = last; at + kHexDigits > last; --at) {
-    char& digit = name[at];
-    digit = kHex[((digit <= '9' ? digit - '0' : digit - 'a' + 10) + 1) & 15];
-    if (digit != '0') break;  // no carry
-  }
-}
-
 [[noreturn]] void RaiseCreate(int error) {
   RaiseRuntimeError(error == ENOENT ? kPathNotFound : ErrorNumberForOpen(error),
                     ErrorSite::kListingCreate);
+}
+
+// What is wrong with the listing's name, raised.
+[[noreturn]] void RaiseTarget(const FoundTarget& found) {
+  RaiseRuntimeError(TargetErrorNumber(found), found.Problem == TargetProblem::kNoReader
+                                                  ? ErrorSite::kListingNoReader
+                                                  : ErrorSite::kListingCreate);
 }
 
 }  // namespace
@@ -71,7 +42,7 @@ ListingFile::~ListingFile() {
 }
 
 void ListingFile::Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
-                         std::size_t threads) {
+                         std::size_t threads, bool fifo_replaced) {
   JoinUnlinking();
   fs_ = &fs;
   own_writer_ = threads > 1;
@@ -79,16 +50,16 @@ void ListingFile::Create(FileSystem& fs, const std::string& host_path, const std
   data_path_ = data_path;
   // A name the listing may not take is refused before anything is made: a
   // directory, or a file that may not be opened for writing.
-  FileStatus status;
-  const int found = fs.LStat(host_path, &status);
-  if (found != 0 && found != -ENOENT) RaiseCreate(-found);
-  if (found == 0 && status.Type == FileType::kDirectory) RaiseCreate(EISDIR);
-  if (found == 0 && status.Type == FileType::kRegular) {
-    const int probe = fs.Open(host_path, O_WRONLY | O_NOFOLLOW);
-    if (probe >= 0) fs.Close(probe);
-    if (probe < 0 && probe != -ELOOP) RaiseCreate(-probe);  // a link now: to be replaced
+  const FoundTarget found = FindOutputTarget(fs, host_path, fifo_replaced);
+  if (found.Problem != TargetProblem::kNone) RaiseTarget(found);
+  way_ = found.Target.Way;
+  if (IsReplaced(found.Target)) {
+    const int made = new_file_.Make(fs, found.Target);
+    if (made < 0) RaiseCreate(-made);
+    fd_ = new_file_.fd();
+  } else {
+    fd_ = found.Target.Fd;
   }
-  MakeNewFile(DirectoryOf(host_path));
   written_ = 0;
   offset_ = sync_mark_ = 0;
   writer_tried_ = refused_ = false;
@@ -96,19 +67,6 @@ void ListingFile::Create(FileSystem& fs, const std::string& host_path, const std
   buffer_.reserve(kBlockSize * kGatherBlocks);
   active = this;
   SetListingHook(&ListingFile::PutInPlaceNow);
-}
-
-void ListingFile::MakeNewFile(const std::string& dir) {
-  temp_path_ = TempName(dir);
-  int fd = fs_->Open(dir.empty() ? "." : dir, O_WRONLY | O_TMPFILE, 0666);
-  named_ = fd == -EOPNOTSUPP || fd == -EISDIR || fd == -EINVAL;
-  for (int attempt = 0; named_ && attempt < kNameAttempts; ++attempt) {
-    fd = fs_->Open(temp_path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd != -EEXIST) break;
-    temp_path_ = TempName(dir);
-  }
-  if (fd < 0) RaiseCreate(-fd);
-  fd_ = fd;
 }
 
 void ListingFile::Write(std::string_view cp437) {
@@ -218,21 +176,18 @@ void ListingFile::Flush(std::size_t bytes) {
 
 int ListingFile::PutInPlace(bool cut) {
   if (fd_ < 0 || placed_.test_and_set()) return 0;
+  ListingFile* self = this;
+  if (way_ != OutputWay::kReplaced) {
+    active.compare_exchange_strong(self, nullptr);
+    return 0;
+  }
   const std::uint64_t written = written_.load();
   if (cut && written % kBlockSize != 0) fs_->FTruncate(fd_, written - written % kBlockSize);
   if (SameFile(*fs_, final_path_, data_path_)) {
-    if (named_) fs_->Unlink(temp_path_);
+    new_file_.RemoveName();
     return -EEXIST;
   }
-  int result = 0;
-  for (int attempt = 0; !named_ && attempt < kNameAttempts; ++attempt) {
-    result = fs_->LinkAt(fd_, temp_path_);
-    if (result != -EEXIST) break;
-    NextTempName(temp_path_);
-  }
-  if (result == 0) result = Replace(!cut);
-  if (result != 0) fs_->Unlink(temp_path_);
-  ListingFile* self = this;
+  const int result = Replace(!cut);
   active.compare_exchange_strong(self, nullptr);
   return result;
 }
@@ -240,11 +195,15 @@ int ListingFile::PutInPlace(bool cut) {
 int ListingFile::Replace(bool later) {
   // After a swap the hidden name holds what the listing's name held: an
   // older listing, a link.
-  FileStatus old;
-  const int result = SwapIntoPlace(*fs_, temp_path_, final_path_, &old);
+  const int result = new_file_.PutInPlace(final_path_);
   if (result != kSwapped) return result;
-  if (!(later && old.Type == FileType::kRegular && old.Size >= kUnlinkedAside && UnlinkAside())) {
-    fs_->Unlink(temp_path_);
+  FileStatus old;
+  const bool large = later && fs_->LStat(new_file_.hidden_path(), &old) == 0 &&
+                     old.Type == FileType::kRegular && old.Size >= kUnlinkedAside;
+  if (large && UnlinkAside()) {
+    new_file_.Forget();
+  } else {
+    new_file_.RemoveName();
   }
   return 0;
 }
@@ -252,7 +211,7 @@ int ListingFile::Replace(bool later) {
 bool ListingFile::UnlinkAside() {
   if (!own_writer_) return false;
   try {
-    unlinking_ = std::thread([fs = fs_, path = temp_path_] { fs->Unlink(path); });
+    unlinking_ = std::thread([fs = fs_, path = new_file_.hidden_path()] { fs->Unlink(path); });
   } catch (const std::system_error&) {
     return false;
   }
@@ -271,9 +230,7 @@ void ListingFile::Close() {
   }
   Flush(buffer_.size());
   const int placed = PutInPlace(false);
-  const int fd = fd_;
-  fd_ = -1;
-  const int closed = fs_->Close(fd);
+  const int closed = CloseTarget();
   if (placed == -EEXIST) RaiseRuntimeError(kAccessDenied, ErrorSite::kListingIsDataFile);
   if (placed != 0) RaiseRuntimeError(ErrorNumberForOpen(-placed), ErrorSite::kListingClose);
   if (closed != 0) RaiseRuntimeError(kDiskWriteError, ErrorSite::kListingClose);
@@ -287,8 +244,18 @@ void ListingFile::Abandon() {
   if (!placed_.test() && !refused) Hand(buffer_.size() - buffer_.size() % kBlockSize);
   buffer_.clear();
   PutInPlace(true);
-  fs_->Close(fd_);
+  CloseTarget();
+}
+
+int ListingFile::CloseTarget() {
+  const int fd = fd_;
   fd_ = -1;
+  switch (way_) {
+    case OutputWay::kDescriptor: return 0;
+    case OutputWay::kInPlace: return fs_->Close(fd);
+    case OutputWay::kReplaced: break;
+  }
+  return new_file_.Close();
 }
 
 void ListingFile::PutInPlaceNow() {

@@ -1,11 +1,15 @@
 // The listing file: code page 437 text with CR LF line ends.
 //
 // The listing is written into a new file of its own in the directory of its
-// name (one without a name where the file system allows, otherwise one under
-// a fresh hidden name), and put in place under its name at the end of the
-// run, whichever end that is: the new file and the old listing swap names at
-// once and the old one is unlinked (a rename where names cannot be
-// swapped), so the name always holds one whole listing, the old or the new.
+// name (system/replacement_file.h: one without a name where the file system
+// allows, otherwise one under a short hidden name), and put in place under
+// its name at the end of the run, whichever end that is: linked to a free
+// name, or else swapped at once with the old listing, which is unlinked (a
+// rename where names cannot be swapped), so the name always holds one whole
+// listing, the old or the new, with the old one's mode. A device, a FIFO
+// named by an option, or a descriptor named as /dev/stdout, "-" or
+// /dev/fd/N is written in place instead (system/output_target.h), and never
+// cut back.
 // An old listing of 8 MB or more is unlinked by Close() on a thread of its
 // own, while the run goes on, and the ListingFile waits for it when it ends
 // (or is created again). Whatever the name held before (an
@@ -39,6 +43,8 @@
 
 #include "system/file_system.h"
 #include "system/listing_writer.h"
+#include "system/output_target.h"
+#include "system/replacement_file.h"
 
 namespace prox {
 
@@ -56,11 +62,13 @@ class ListingFile {
   // Starts the listing that ends up at host_path in fs (which must outlive
   // the listing), never over the file data_path names. Raises the file
   // system's error number (3, 4, 5, ...) when the new file cannot be made,
-  // or when host_path names a directory or a file that may not be written.
+  // or when host_path names a directory or a file that may not be written;
+  // 5 at kListingNoReader for a FIFO without a reader. A FIFO at host_path
+  // is replaced when fifo_replaced (the listing's own default name).
   // With threads > 1 (the run's thread limit), a long listing is written by
   // a thread of its own; otherwise on the caller's.
   void Create(FileSystem& fs, const std::string& host_path, const std::string& data_path,
-              std::size_t threads);
+              std::size_t threads, bool fifo_replaced = true);
 
   // Appends text; raises 101 when a block cannot be written.
   void Write(std::string_view cp437);
@@ -111,21 +119,19 @@ class ListingFile {
   void CheckWriter();
   // Waits for the writer thread and ends it; whether it was refused a write.
   bool StopWriter();
-  // The file's new name: O_TMPFILE's where the file system has it, a fresh
-  // hidden name otherwise. Raises as Create() does.
-  void MakeNewFile(const std::string& dir);
-  // Cuts the file back to whole blocks when `cut`, renames it onto the
-  // listing's name (unless that is the data file now) and closes it. Returns
-  // 0 or the failure of the rename. Async-signal-safe.
+  // Cuts the file back to whole blocks when `cut`, gives it the listing's
+  // name (unless that is the data file now). Returns 0 or the failure of
+  // the naming. Nothing for a listing written in place. Async-signal-safe.
   int PutInPlace(bool cut);
-  // Gives the new file, under temp_path_ now, the listing's name: by
-  // swapping the two names and unlinking the hidden one, or by a rename
-  // where names cannot be swapped. Returns 0 or the failure. Async-signal-safe
-  // unless `later`, which lets a large old listing be unlinked aside.
+  // Gives the new file the listing's name; an old listing swapped out is
+  // unlinked. Returns 0 or the failure. Async-signal-safe unless `later`,
+  // which lets a large old listing be unlinked aside.
   int Replace(bool later);
-  // Unlinks temp_path_ on a thread of its own, joined by JoinUnlinking();
-  // false when no thread is to be had.
+  // Unlinks the old listing's hidden name on a thread of its own, joined by
+  // JoinUnlinking(); false when no thread is to be had.
   bool UnlinkAside();
+  // Releases the descriptor written to (not one of the process's own).
+  int CloseTarget();
   void JoinUnlinking();
 
   static constexpr std::size_t kGatherBlocks = 512;
@@ -137,10 +143,10 @@ class ListingFile {
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
-  bool named_ = false;                     // the new file has a name of its own (temp_path_)
+  OutputWay way_ = OutputWay::kReplaced;
+  ReplacementFile new_file_;               // for a listing replaced
   std::string final_path_;                 // the listing's name
   std::string data_path_;                  // what it must never replace
-  std::string temp_path_;                  // the new file's name, before the rename
   std::atomic<std::uint64_t> written_{0};  // bytes the file system took
   std::atomic_flag placed_;                // set once the listing is put in place
   std::string buffer_;

@@ -155,9 +155,10 @@ TEST(ListingFileTest, AnOldListingSwapsNamesOrIsRenamedOver) {
       if (end == End::kClose) listing.Close();
       if (end == End::kAbandon) listing.Abandon();
       if (end == End::kSignal) ListingFile::PutInPlaceNow();
+      // A free name is linked to at once, with nothing to swap or rename.
       const bool swapped = c.old && c.refused == 0;
-      EXPECT_EQ(fs.calls(FileCall::kExchange), 1) << what;
-      EXPECT_EQ(fs.calls(FileCall::kRename), swapped ? 0 : 1) << what;
+      EXPECT_EQ(fs.calls(FileCall::kExchange), c.old ? 1 : 0) << what;
+      EXPECT_EQ(fs.calls(FileCall::kRename), swapped || !c.old ? 0 : 1) << what;
       // The signal handler puts in place what the file holds: nothing yet.
       const std::size_t kept = end == End::kClose ? 300 : end == End::kAbandon ? 256 : 0;
       EXPECT_TRUE(Holds(fs, kPath, Text(kept))) << what;
@@ -462,6 +463,12 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     FakeFileSystem fs;
     fs.AddDirectory("out");
     fs.Fail(c.call, c.error);
+    // A rename is made over an older listing where names cannot be swapped.
+    const bool renamed = c.call == FileCall::kRename;
+    if (renamed) {
+      fs.AddFile(kPath, "old");
+      fs.Fail(FileCall::kExchange, EINVAL);
+    }
     ListingFile listing;
     listing.Create(fs, kPath, "dati.txt", 2);
     listing.Write("text");
@@ -469,7 +476,12 @@ TEST(ListingFileTest, PuttingInPlaceFails) {
     ASSERT_TRUE(error.has_value()) << c.what;
     EXPECT_EQ(error->number(), c.number) << c.what;
     EXPECT_EQ(error->site(), ErrorSite::kListingClose) << c.what;
-    EXPECT_EQ(fs.Names(), std::vector<std::string>{"out"}) << c.what;
+    const std::vector<std::string> left =
+        renamed ? std::vector<std::string>{"out", kPath} : std::vector<std::string>{"out"};
+    EXPECT_EQ(fs.Names(), left) << c.what;
+    if (renamed) {
+      EXPECT_EQ(fs.Content(kPath), "old") << c.what;
+    }
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.what;
   }
 }
@@ -553,6 +565,78 @@ TEST(ListingFileTest, TheWriterThreadChangesNothing) {
       }
     }
   }
+}
+
+// A device, a FIFO named for the listing and a descriptor of the process
+// are written in place, whatever end the run comes to, and never cut back
+// nor replaced; a descriptor of the process stays open.
+TEST(ListingFileTest, WrittenInPlaceIntoWhatIsNotAFile) {
+  enum class End { kClose, kAbandon, kSignal };
+  const struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> make;
+    const char* path;
+    const char* holder;  // what holds the text
+    std::size_t left_open;
+  } cases[] = {
+      {"a device", [](FakeFileSystem& fs) { fs.AddDevice("out/nul"); }, "out/nul", "out/nul", 0},
+      {"a FIFO", [](FakeFileSystem& fs) { fs.AddFifo("out/p", true); }, "out/p", "out/p", 0},
+      {"standard output", [](FakeFileSystem& fs) { fs.AddOpenDescriptor(1, "out/shell"); }, "-",
+       "out/shell", 1},
+  };
+  for (const Case& c : cases) {
+    for (End end : {End::kClose, End::kAbandon, End::kSignal}) {
+      const std::string what = std::string(c.what) + ", end " + std::to_string(int(end));
+      FakeFileSystem fs;
+      c.make(fs);
+      ListingFile listing;
+      listing.Create(fs, c.path, "dati.txt", 2, false);
+      listing.Write(Text(300));
+      if (end == End::kClose) listing.Close();
+      if (end == End::kAbandon) listing.Abandon();
+      if (end == End::kSignal) ListingFile::PutInPlaceNow();
+      const std::size_t kept = end == End::kClose ? 300 : end == End::kAbandon ? 256 : 0;
+      EXPECT_TRUE(Holds(fs, c.holder, Text(kept))) << what;
+      EXPECT_EQ(fs.calls(FileCall::kFTruncate), 0) << what;
+      EXPECT_EQ(fs.calls(FileCall::kLinkAt) + fs.calls(FileCall::kExchange), 0) << what;
+      listing.Abandon();
+      EXPECT_EQ(fs.open_descriptors(), c.left_open) << what;
+      EXPECT_NE(fs.StatusOf(c.holder)->Type, FileType::kDirectory) << what;
+    }
+  }
+}
+
+// A FIFO at the listing's default name is replaced; named for it, without a
+// reader, it is refused at a site of its own.
+TEST(ListingFileTest, AFifoWithoutAReader) {
+  FakeFileSystem fs;
+  fs.AddFifo(kPath, false);
+  ListingFile named;
+  const auto error = Raised([&] { named.Create(fs, kPath, "dati.txt", 2, false); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number(), kAccessDenied);
+  EXPECT_EQ(error->site(), ErrorSite::kListingNoReader);
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt", 2, true);
+  listing.Write("text");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "text"));
+  EXPECT_EQ(fs.StatusOf(kPath)->Type, FileType::kRegular);
+}
+
+// A replaced listing keeps the old one's mode and owner.
+TEST(ListingFileTest, TheOldListingsModeIsKept) {
+  FakeFileSystem fs;
+  fs.AddFile(kPath, "old");
+  fs.SetMode(kPath, 0600, 7, 8);
+  ListingFile listing;
+  listing.Create(fs, kPath, "dati.txt", 2);
+  listing.Write("new");
+  listing.Close();
+  EXPECT_TRUE(Holds(fs, kPath, "new"));
+  EXPECT_EQ(fs.StatusOf(kPath)->Mode, 0600u);
+  EXPECT_EQ(fs.StatusOf(kPath)->Owner, 7u);
+  EXPECT_EQ(fs.StatusOf(kPath)->Group, 8u);
 }
 
 }  // namespace

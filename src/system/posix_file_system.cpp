@@ -19,12 +19,18 @@ long Result(long value) { return value < 0 ? -errno : value; }
 
 int StatusFrom(int result, const struct stat& st, FileStatus* status) {
   if (result != 0) return -errno;
-  status->Type = S_ISREG(st.st_mode)   ? FileType::kRegular
-                 : S_ISDIR(st.st_mode) ? FileType::kDirectory
-                                       : FileType::kOther;
+  status->Type = S_ISREG(st.st_mode)                          ? FileType::kRegular
+                 : S_ISDIR(st.st_mode)                        ? FileType::kDirectory
+                 : S_ISLNK(st.st_mode)                        ? FileType::kLink
+                 : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileType::kDevice
+                 : S_ISFIFO(st.st_mode)                       ? FileType::kFifo
+                                                              : FileType::kOther;
   status->Size = static_cast<std::uint64_t>(st.st_size);
   status->Device = static_cast<std::uint64_t>(st.st_dev);
   status->Inode = static_cast<std::uint64_t>(st.st_ino);
+  status->Mode = static_cast<unsigned>(st.st_mode & 07777);
+  status->Owner = static_cast<unsigned>(st.st_uid);
+  status->Group = static_cast<unsigned>(st.st_gid);
   return 0;
 }
 
@@ -62,6 +68,21 @@ int PosixFileSystem::FTruncate(int fd, std::uint64_t size) {
     const int result = ::ftruncate(fd, static_cast<off_t>(size));
     if (result == 0 || errno != EINTR) return static_cast<int>(Result(result));
   }
+}
+
+int PosixFileSystem::SetBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return -errno;
+  return static_cast<int>(Result(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK)));
+}
+
+int PosixFileSystem::FChmod(int fd, unsigned mode) {
+  return static_cast<int>(Result(::fchmod(fd, static_cast<mode_t>(mode))));
+}
+
+int PosixFileSystem::FChown(int fd, unsigned owner, unsigned group) {
+  return static_cast<int>(
+      Result(::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group))));
 }
 
 int PosixFileSystem::LinkAt(int fd, const std::string& new_path) {
@@ -116,6 +137,13 @@ int PosixFileSystem::LStat(const std::string& path, FileStatus* status) {
 int PosixFileSystem::FStat(int fd, FileStatus* status) {
   struct stat st;
   return StatusFrom(::fstat(fd, &st), st, status);
+}
+
+int PosixFileSystem::AccessForWriting(const std::string& path) {
+  struct stat st;
+  const int mode = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+  // With the effective user and group, those the opens are made with.
+  return static_cast<int>(Result(::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS)));
 }
 
 int PosixFileSystem::RealPath(const std::string& path, std::string* resolved) {

@@ -21,6 +21,9 @@ class PosixFileSystem final : public FileSystem {
   long Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
   int FTruncate(int fd, std::uint64_t size) override;
+  int SetBlocking(int fd) override;
+  int FChmod(int fd, unsigned mode) override;
+  int FChown(int fd, unsigned owner, unsigned group) override;
   int LinkAt(int fd, const std::string& new_path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exchange(const std::string& a, const std::string& b) override;
@@ -28,6 +31,7 @@ class PosixFileSystem final : public FileSystem {
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
+  int AccessForWriting(const std::string& path) override;
   int RealPath(const std::string& path, std::string* resolved) override;
   int Map(int fd, std::uint64_t offset, std::size_t size, const char** at) override;
   int Unmap(const char* at, std::size_t size) override;

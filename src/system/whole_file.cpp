@@ -1,35 +1,12 @@
 #include "system/whole_file.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
+#include <utility>
 
 #include "system/swap_into_place.h"
 
 namespace prox {
 namespace {
-
-// Opens a new file beside `path`; its name goes to `temporary`.
-int CreateBeside(FileSystem& fs, const std::string& path, std::string& temporary, ErrorSite site) {
-  const std::string stem = path + ".tmp-" + std::to_string(fs.ProcessId()) + "-";
-  for (unsigned attempt = 0;; ++attempt) {
-    temporary = stem + std::to_string(attempt);
-    const int fd = fs.Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) return fd;
-    if (fd == -EEXIST && attempt < 100) continue;
-    // The name's directory is missing, not the file.
-    RaiseRuntimeError(fd == -ENOENT ? kPathNotFound : ErrorNumberForOpen(-fd), site);
-  }
-}
-
-// A target that exists and is not a regular file (a terminal, a pipe,
-// /dev/stdout) is written in place: renaming over it would replace the
-// device or the link itself.
-bool WrittenInPlace(FileSystem& fs, const std::string& path) {
-  FileStatus status;
-  return fs.Stat(path, &status) == 0 && status.Type != FileType::kRegular &&
-         status.Type != FileType::kDirectory;
-}
 
 // Writes all of data to fd, going on after short writes; false when the
 // file system refuses some.
@@ -42,27 +19,47 @@ bool WriteAll(FileSystem& fs, int fd, std::string_view data) {
   return true;
 }
 
+OutputTarget Found(FileSystem& fs, const std::string& path, ErrorSite site) {
+  FoundTarget found = FindOutputTarget(fs, path);
+  if (found.Problem != TargetProblem::kNone) RaiseRuntimeError(TargetErrorNumber(found), site);
+  return std::move(found.Target);
+}
+
 }  // namespace
 
 WholeFile::WholeFile(FileSystem& fs, const std::string& path, ErrorSite site)
-    : fs_(fs), path_(path), site_(site) {
-  if (WrittenInPlace(fs, path)) {
-    fd_ = fs.Open(path, O_WRONLY | O_TRUNC);
-    if (fd_ < 0) RaiseRuntimeError(ErrorNumberForOpen(-fd_), site);
-  } else {
-    fd_ = CreateBeside(fs, path, temporary_, site);
-  }
+    : WholeFile(fs, Found(fs, path, site), site) {}
+
+WholeFile::WholeFile(FileSystem& fs, OutputTarget target, ErrorSite site)
+    : fs_(fs), target_(std::move(target)), site_(site) {
+  Start();
   buffer_.reserve(kBufferBytes);
+}
+
+void WholeFile::Start() {
+  if (!IsReplaced(target_)) {
+    fd_ = target_.Fd;
+    return;
+  }
+  const int made = new_file_.Make(fs_, target_);
+  // The name's folder is missing, not the file.
+  if (made < 0)
+    RaiseRuntimeError(made == -ENOENT ? kPathNotFound : ErrorNumberForOpen(-made), site_);
+  fd_ = new_file_.fd();
 }
 
 WholeFile::~WholeFile() { Discard(); }
 
 bool WholeFile::Discard() {
   if (fd_ < 0) return true;
-  const bool closed = fs_.Close(fd_) == 0;
   fd_ = -1;
-  if (!temporary_.empty()) fs_.Unlink(temporary_);
-  return closed;
+  switch (target_.Way) {
+    case OutputWay::kDescriptor: return true;
+    case OutputWay::kInPlace: return fs_.Close(target_.Fd) == 0;
+    case OutputWay::kReplaced: break;
+  }
+  new_file_.RemoveName();
+  return new_file_.Close() == 0;
 }
 
 void WholeFile::Write(std::string_view text) {
@@ -88,26 +85,18 @@ void WholeFile::Flush() {
 
 void WholeFile::Commit() {
   Flush();
-  const bool closed = fs_.Close(fd_) == 0;
-  fd_ = -1;
-  if (temporary_.empty()) {
-    if (!closed) RaiseRuntimeError(kDiskWriteError, site_);
-    return;
-  }
-  if (!closed || PutInPlace() != 0) {
-    fs_.Unlink(temporary_);
+  if (IsReplaced(target_) && PutInPlace() != 0) {
+    Discard();
     RaiseRuntimeError(kDiskWriteError, site_);
   }
-  temporary_.clear();
+  if (!Discard()) RaiseRuntimeError(kDiskWriteError, site_);
 }
 
-// After a swap the temporary name holds the older file, which is removed.
+// After a swap the hidden name holds the older file, which is removed.
 int WholeFile::PutInPlace() {
-  FileStatus old;
-  const int result = SwapIntoPlace(fs_, temporary_, path_, &old);
-  if (result != kSwapped) return result;
-  fs_.Unlink(temporary_);
-  return 0;
+  const int result = new_file_.PutInPlace(target_.Path);
+  if (result == kSwapped) new_file_.RemoveName();
+  return result == kSwapped ? 0 : result;
 }
 
 void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view content,

@@ -1,13 +1,12 @@
 // A file written whole or not at all.
 //
-// The content goes into a new file beside the target (its name with
-// ".tmp-", the process id, "-" and a number added, created exclusively),
-// which takes the target's name once complete (the two names swapped, the
-// older file then removed; renamed where names cannot be swapped). The target then holds
-// either the whole new content or what it held before; a failure leaves no
-// file behind. A
-// target that exists and is neither a regular file nor a directory (a
-// device, a pipe) is written in place.
+// A regular file, a free name or a link is replaced: the content goes into
+// a new file of its own beside the target (system/replacement_file.h),
+// which takes the target's name once complete. The target then holds either
+// the whole new content or what it held before, with its mode kept; a
+// failure leaves no file behind. A device or a FIFO is written in place,
+// and a descriptor named as /dev/stdout, "-" or /dev/fd/N is written as it
+// is (system/output_target.h).
 //
 // WholeFile writes the content as it comes, through a buffer of 64 kB, so
 // that a large file is never held whole; WriteWholeFile writes a content
@@ -22,6 +21,8 @@
 
 #include "base/runtime_error.h"
 #include "system/file_system.h"
+#include "system/output_target.h"
+#include "system/replacement_file.h"
 
 namespace prox {
 
@@ -31,8 +32,12 @@ namespace prox {
 // cannot be written or put in place.
 class WholeFile {
  public:
-  // Starts the new file for `path` in fs.
+  // Starts the new file for `path` in fs, raising what FindOutputTarget
+  // finds wrong with it (TargetErrorNumber) at `site`.
   WholeFile(FileSystem& fs, const std::string& path, ErrorSite site);
+  // Starts the file for a target found before without a problem; a
+  // descriptor it holds open in place is the WholeFile's to close.
+  WholeFile(FileSystem& fs, OutputTarget target, ErrorSite site);
   // Without Commit(), the new file is removed and the target stays as it was
   // (a target written in place keeps what it was given).
   ~WholeFile();
@@ -48,17 +53,18 @@ class WholeFile {
 
   // Hands the buffer to the file; raises 101 when it refuses some.
   void Flush();
-  // Closes the new file and removes it; true when the close went well.
+  // Closes the file (a new one removed); true when the close went well.
   bool Discard();
-  // Gives the closed new file the target's name: 0, or -errno with the
-  // target as it was and the new file still at its temporary name.
+  // Gives the new file the target's name: 0, or -errno with the target as
+  // it was.
   int PutInPlace();
+  void Start();
 
   FileSystem& fs_;
-  std::string path_;
-  std::string temporary_;  // the new file's name; empty when written in place
+  OutputTarget target_;
+  ReplacementFile new_file_;  // for a target replaced
   ErrorSite site_;
-  int fd_ = -1;
+  int fd_ = -1;  // what is written to; -1 once closed
   std::string buffer_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_file_system.h"
 #include "support/raised.h"
 #include "system/posix_file_system.h"
 
@@ -61,7 +62,11 @@ TEST(WholeFileTest, PiecesOfAnySizeArriveInOrder) {
     file.Write(piece);
     want += piece;
   }
-  EXPECT_EQ(dir.Names().size(), 1u) << "only the new file, under its own name";
+  // The new file has no name where the file system allows, or else one
+  // hidden name of its own.
+  const std::vector<std::string> meanwhile = dir.Names();
+  EXPECT_LE(meanwhile.size(), 1u);
+  for (const std::string& name : meanwhile) EXPECT_EQ(name.substr(0, 6), ".prox-") << name;
   file.Commit();
   EXPECT_EQ(Read(dir / "t.csv"), want);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"t.csv"});
@@ -116,6 +121,31 @@ TEST(WholeFileTest, FailuresRaiseAtTheSite) {
             "Runtime error 101 at 0004:0010.");
   EXPECT_EQ(Raised([&] { WriteWholeFile(fs, "/dev/full", "x", kSite); }),
             "Runtime error 101 at 0004:0010.");
+}
+
+// Standard output, a device and a FIFO get the content as it is written,
+// committed or not; the process's own descriptor is never closed.
+TEST(WholeFileTest, WhatIsNotAFileIsWrittenInPlace) {
+  for (const char* path : {"/dev/stdout", "-", "/proc/self/fd/1", "nul", "pipe"}) {
+    FakeFileSystem fs;
+    fs.AddOpenDescriptor(1, "shell.out");
+    fs.AddDevice("nul");
+    fs.AddFifo("pipe", true);
+    const std::string holder = path[0] == '/' || path[0] == '-' ? "shell.out" : path;
+    WriteWholeFile(fs, path, "one", kSite);
+    {
+      WholeFile file(fs, path, kSite);
+      file.Write(std::string(70000, 'x'));
+    }
+    EXPECT_EQ(fs.Content(holder), "one" + std::string(70000, 'x')) << path;
+    EXPECT_EQ(fs.open_descriptors(), 1u) << path;
+    fs.Fail(FileCall::kWrite, EIO);
+    EXPECT_EQ(Raised([&] { WriteWholeFile(fs, path, "two", kSite); }),
+              "Runtime error 101 at 0004:0010.")
+        << path;
+    EXPECT_EQ(fs.open_descriptors(), 1u) << path;
+    EXPECT_EQ(fs.Names().size(), 3u) << path << ": nothing made";
+  }
 }
 
 }  // namespace

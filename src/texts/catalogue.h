@@ -72,8 +72,9 @@ struct OptionHelp {
       Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns, Missing, Help, Version;
 };
 
-// The usage line, the usage errors and --help. {1} is the option as
-// written, in quotes; {2} the value refused.
+// The usage line, the usage errors and --help. {1} is the option (or the
+// argument) as written, in quotes; {2} the value refused, or for NotAnOption
+// the option meant, with its "--".
 struct UsageTexts {
   std::string_view Usage;  // the usage line's first word, before "prox [/E] ..."
   std::string_view UnknownOption;
@@ -81,9 +82,11 @@ struct UsageTexts {
   std::string_view UnexpectedValue;
   std::string_view GivenTwice;
   std::string_view BadValue;
-  std::string_view Conflict;   // {1} the option, {2} the other one
-  std::string_view HelpIntro;  // the paragraph after the usage line, ending in "\n\n"
-  std::string_view HelpEnd;    // the line after the options, ending in "\n"
+  std::string_view NotAnOption;    // an argument that begins with a dash other than "-"
+  std::string_view StrayArgument;  // a plain argument besides the language argument
+  std::string_view Conflict;       // {1} the option, {2} the other one
+  std::string_view HelpIntro;      // the paragraph after the usage line, ending in "\n\n"
+  std::string_view HelpEnd;        // the line after the options, ending in "\n"
   OptionHelp Options;
 };
 
@@ -101,6 +104,14 @@ struct NoticeTexts {
   std::string_view RecordLines;   // {1} lines, {2} the first one's number
   FileNames Files;
   std::string_view SameFile;       // {1} and {2} files (FileNames), {3} the name
+  std::string_view CannotWrite;    // {1} the file (FileNames), {2} the name, {3} why
+  std::string_view NamesNoFile;    // why: the name ends in "/", "." or ".."
+  std::string_view NoFolder;       // why: its folder does not exist
+  std::string_view IsFolder;       // why: the name is a folder
+  std::string_view NoRight;        // why: no right to write it
+  std::string_view NoReader;       // why: a named pipe that nothing reads
+  std::string_view NotOpen;        // why: a descriptor that is not open
+  std::string_view Refused;        // why: any other refusal
   std::string_view NotANumber;     // {1} the token, {2} record, {3} where, {4} line
   std::string_view SubjectCode;    // where: the subject code
   std::string_view Answer;         // where: answer {1}

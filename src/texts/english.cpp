@@ -42,6 +42,9 @@ const Catalogue EnglishTexts = {
             .UnexpectedValue = "option {1} takes no value",
             .GivenTwice = "option {1} given twice",
             .BadValue = "option {1} does not take the value '{2}'",
+            .NotAnOption =
+                "{1} is not an option: options begin with two hyphens (\"--\"), as in '{2}'",
+            .StrayArgument = "argument {1} is neither an option nor the language argument",
             .Conflict = "option {1} does not go with {2}",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
@@ -97,6 +100,14 @@ const Catalogue EnglishTexts = {
                     .Report = "the report",
                 },
             .SameFile = "{1} and {2} would be the same file: {3}",
+            .CannotWrite = "{1} cannot be written to {2}: {3}",
+            .NamesNoFile = "the name names no file.",
+            .NoFolder = "its folder does not exist.",
+            .IsFolder = "it is a folder.",
+            .NoRight = "there is no right to write there.",
+            .NoReader = "the named pipe has no reader.",
+            .NotOpen = "that descriptor is not open.",
+            .Refused = "the system refuses it.",
             .NotANumber = "Not a number: '{1}' (record {2}, {3}, line {4}).",
             .SubjectCode = "subject code",
             .Answer = "answer {1}",

@@ -42,6 +42,9 @@ const Catalogue ItalianTexts = {
             .UnexpectedValue = "l'opzione {1} non accetta un valore",
             .GivenTwice = "opzione {1} data due volte",
             .BadValue = "l'opzione {1} non accetta il valore '{2}'",
+            .NotAnOption =
+                "{1} non è un'opzione: le opzioni cominciano con due trattini (\"--\"), come '{2}'",
+            .StrayArgument = "l'argomento {1} non è né un'opzione né l'argomento della lingua",
             .Conflict = "l'opzione {1} non va con {2}",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
@@ -100,6 +103,14 @@ const Catalogue ItalianTexts = {
                     .Report = "il rapporto",
                 },
             .SameFile = "{1} e {2} sarebbero lo stesso file: {3}",
+            .CannotWrite = "Non si può scrivere {1} in {2}: {3}",
+            .NamesNoFile = "il nome non indica un file.",
+            .NoFolder = "la sua cartella non esiste.",
+            .IsFolder = "è una cartella.",
+            .NoRight = "manca il permesso di scrivervi.",
+            .NoReader = "la pipe con nome non ha un lettore.",
+            .NotOpen = "quel descrittore non è aperto.",
+            .Refused = "il sistema lo rifiuta.",
             .NotANumber = "Non è un numero: '{1}' (record {2}, {3}, riga {4}).",
             .SubjectCode = "codice del soggetto",
             .Answer = "risposta {1}",

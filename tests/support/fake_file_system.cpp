@@ -42,6 +42,7 @@ FakeFileSystem::FakeFileSystem() {
     auto node = std::make_shared<Node>();
     node->type = FileType::kDirectory;
     node->inode = next_inode_++;
+    node->mode = 0755;
     names_[root] = node;
   }
 }
@@ -53,6 +54,7 @@ std::shared_ptr<FakeFileSystem::Node> FakeFileSystem::MakeNode(const std::string
   auto node = std::make_shared<Node>();
   node->type = type;
   node->inode = next_inode_++;
+  if (type == FileType::kDirectory) node->mode = 0755;
   names_[path] = node;
   return node;
 }
@@ -64,7 +66,7 @@ void FakeFileSystem::AddFile(const std::string& path, std::string content) {
 
 void FakeFileSystem::AddPipe(const std::string& path, std::string content) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  const auto node = MakeNode(Normalise(path), FileType::kOther);
+  const auto node = MakeNode(Normalise(path), FileType::kFifo);
   node->pipe = true;
   node->content = std::move(content);
 }
@@ -79,6 +81,41 @@ void FakeFileSystem::AddSizelessFile(const std::string& path, std::string conten
 void FakeFileSystem::AddDirectory(const std::string& path) {
   const std::lock_guard<std::mutex> lock(mutex_);
   MakeNode(Normalise(path), FileType::kDirectory);
+}
+
+void FakeFileSystem::AddDevice(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  MakeNode(Normalise(path), FileType::kDevice)->mode = 0666;
+}
+
+void FakeFileSystem::AddFifo(const std::string& path, bool has_reader) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto node = MakeNode(Normalise(path), FileType::kFifo);
+  node->has_reader = has_reader;
+}
+
+void FakeFileSystem::AddOpenDescriptor(int fd, const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::string normal = Normalise(path);
+  const auto node = MakeNode(normal, FileType::kRegular);
+  open_[fd] = OpenFile{node, normal, node->content.size(), false, true};
+}
+
+void FakeFileSystem::SetMode(const std::string& path, unsigned mode, unsigned owner,
+                             unsigned group) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (const auto node = Find(path)) {
+    node->mode = mode;
+    node->owner = owner;
+    node->group = group;
+  }
+}
+
+std::optional<FileStatus> FakeFileSystem::StatusOf(const std::string& path) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  FileStatus status;
+  if (StatPath(path, &status) != 0) return std::nullopt;
+  return status;
 }
 
 std::shared_ptr<FakeFileSystem::Node> FakeFileSystem::Find(const std::string& path) const {
@@ -190,30 +227,46 @@ FakeFileSystem::OpenFile* FakeFileSystem::Descriptor(int fd) {
   return it == open_.end() ? nullptr : &it->second;
 }
 
-int FakeFileSystem::Open(const std::string& path, int flags, unsigned /*mode*/) {
+int FakeFileSystem::Open(const std::string& path, int flags, unsigned mode) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (const int error = Injected(FileCall::kOpen, path)) return -error;
   const std::string normal = Normalise(path);
   const int access = flags & O_ACCMODE;
+  const bool named_only = (flags & O_PATH) != 0;
   std::shared_ptr<Node> node = Find(normal);
+  constexpr unsigned kUmask = 022;
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     if (node == nullptr) return -ENOENT;
     if (node->type != FileType::kDirectory) return -ENOTDIR;
     if (access == O_RDONLY) return -EINVAL;
+    if ((node->mode & 0200) == 0) return -EACCES;
     node = std::make_shared<Node>();
     node->inode = next_inode_++;
+    node->mode = mode & ~kUmask;
   } else if (node != nullptr) {
     if ((flags & O_CREAT) && (flags & O_EXCL)) return -EEXIST;
-    if (node->type == FileType::kDirectory && access != O_RDONLY) return -EISDIR;
-    if ((flags & O_TRUNC) && access != O_RDONLY) node->content.clear();
+    if (!named_only && node->type == FileType::kDirectory && access != O_RDONLY) return -EISDIR;
+    if (!named_only && access != O_RDONLY && (node->mode & 0200) == 0) return -EACCES;
+    if (!named_only && node->type == FileType::kFifo && access != O_RDONLY &&
+        (flags & O_NONBLOCK) && !node->has_reader) {
+      return -ENXIO;
+    }
+    if ((flags & O_TRUNC) && access != O_RDONLY && node->type == FileType::kRegular) {
+      node->content.clear();
+    }
   } else {
     if (const int error = CheckParent(normal)) return error;
-    if (!(flags & O_CREAT)) return -ENOENT;
+    if (!(flags & O_CREAT) || named_only) return -ENOENT;
+    if ((Find(Parent(normal))->mode & 0200) == 0) return -EACCES;
     node = MakeNode(normal, FileType::kRegular);
+    node->mode = mode & ~kUmask;
   }
   int fd = 3;
   while (open_.count(fd) != 0) ++fd;
-  open_[fd] = OpenFile{node, normal, 0, access != O_WRONLY, access != O_RDONLY};
+  const bool appends =
+      access != O_RDONLY && (node->type == FileType::kDevice || node->type == FileType::kFifo);
+  open_[fd] = OpenFile{node, normal, appends ? node->content.size() : 0,
+                       !named_only && access != O_WRONLY, !named_only && access != O_RDONLY};
   return fd;
 }
 
@@ -247,6 +300,8 @@ long FakeFileSystem::Write(int fd, const void* data, std::size_t size) {
   if (allowed < 0) return allowed;
   const std::size_t n = static_cast<std::size_t>(allowed);
   std::string& content = file->node->content;
+  const FileType type = file->node->type;
+  if (type == FileType::kDevice || type == FileType::kFifo) file->offset = content.size();
   if (content.size() < file->offset + n) content.resize(file->offset + n);
   std::memcpy(content.data() + file->offset, data, n);
   file->offset += n;
@@ -264,10 +319,13 @@ int FakeFileSystem::Close(int fd) {
 }
 
 void FakeFileSystem::Describe(const Node& node, FileStatus* status) {
-  status->Type = node.pipe ? FileType::kOther : node.type;
+  status->Type = node.type;
   status->Size = node.sizeless ? 0 : node.content.size();
   status->Device = 1;
   status->Inode = node.inode;
+  status->Mode = node.mode;
+  status->Owner = node.owner;
+  status->Group = node.group;
 }
 
 int FakeFileSystem::StatPath(const std::string& path, FileStatus* status) const {
@@ -278,6 +336,40 @@ int FakeFileSystem::StatPath(const std::string& path, FileStatus* status) const 
   }
   Describe(*node, status);
   return 0;
+}
+
+int FakeFileSystem::SetBlocking(int fd) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  OpenFile* file = Descriptor(fd);
+  if (file == nullptr) return -EBADF;
+  return -Injected(FileCall::kSetBlocking, file->path);
+}
+
+int FakeFileSystem::FChmod(int fd, unsigned mode) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  OpenFile* file = Descriptor(fd);
+  if (file == nullptr) return -EBADF;
+  if (const int error = Injected(FileCall::kFChmod, file->path)) return -error;
+  file->node->mode = mode & 07777;
+  return 0;
+}
+
+int FakeFileSystem::FChown(int fd, unsigned owner, unsigned group) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  OpenFile* file = Descriptor(fd);
+  if (file == nullptr) return -EBADF;
+  if (const int error = Injected(FileCall::kFChown, file->path)) return -error;
+  file->node->owner = owner;
+  file->node->group = group;
+  return 0;
+}
+
+int FakeFileSystem::AccessForWriting(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (const int error = Injected(FileCall::kAccess, path)) return -error;
+  const auto node = Find(path);
+  if (node == nullptr) return -ENOENT;
+  return (node->mode & 0200) != 0 ? 0 : -EACCES;
 }
 
 int FakeFileSystem::FTruncate(int fd, std::uint64_t size) {

@@ -15,6 +15,11 @@
 //   fs.Fail(FileCall::kOpen, EMFILE, 1, "dati.txt");    // opening dati.txt
 //   fs.FailAfter(FileCall::kRead, 1000, EIO);           // EIO after 1000 bytes
 //   fs.LimitTransfers(7);                               // short reads and writes
+//
+// Files have permission bits (new ones 0666 less a umask of 022) that Open
+// for writing and AccessForWriting respect for the owner alone; devices and
+// FIFOs are written by appending, O_TRUNC left aside, as /dev/null and a
+// pipe are.
 #ifndef PROX_SUPPORT_FAKE_FILE_SYSTEM_H_
 #define PROX_SUPPORT_FAKE_FILE_SYSTEM_H_
 
@@ -46,7 +51,11 @@ enum class FileCall {
   kRealPath,
   kMap,
   kUnmap,
-  kListDirectory
+  kListDirectory,
+  kSetBlocking,
+  kFChmod,
+  kFChown,
+  kAccess
 };
 
 class FakeFileSystem final : public FileSystem {
@@ -61,6 +70,18 @@ class FakeFileSystem final : public FileSystem {
   // Map fails with ENODEV.
   void AddPipe(const std::string& path, std::string content);
   void AddDirectory(const std::string& path);
+  // A character device, which keeps what is written to it.
+  void AddDevice(const std::string& path);
+  // A FIFO that keeps what is written to it; without a reader, an open for
+  // writing with O_NONBLOCK fails with ENXIO.
+  void AddFifo(const std::string& path, bool has_reader);
+  // A descriptor open for writing at the end of the file path names (made
+  // when missing), as standard output is when a shell redirects it.
+  void AddOpenDescriptor(int fd, const std::string& path);
+  // The permission bits, owner and group of the file path names.
+  void SetMode(const std::string& path, unsigned mode, unsigned owner = 0, unsigned group = 0);
+  // The status of the file path names, for a test to look at.
+  std::optional<FileStatus> StatusOf(const std::string& path) const;
   // A regular file that reports size 0 whatever it holds and cannot be
   // mapped (ENODEV), as the files under /proc.
   void AddSizelessFile(const std::string& path, std::string content);
@@ -94,6 +115,9 @@ class FakeFileSystem final : public FileSystem {
   long Write(int fd, const void* data, std::size_t size) override;
   int Close(int fd) override;
   int FTruncate(int fd, std::uint64_t size) override;
+  int SetBlocking(int fd) override;
+  int FChmod(int fd, unsigned mode) override;
+  int FChown(int fd, unsigned owner, unsigned group) override;
   int LinkAt(int fd, const std::string& new_path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exchange(const std::string& a, const std::string& b) override;
@@ -101,6 +125,7 @@ class FakeFileSystem final : public FileSystem {
   int Stat(const std::string& path, FileStatus* status) override;
   int LStat(const std::string& path, FileStatus* status) override;
   int FStat(int fd, FileStatus* status) override;
+  int AccessForWriting(const std::string& path) override;
   int RealPath(const std::string& path, std::string* resolved) override;
   int Map(int fd, std::uint64_t offset, std::size_t size, const char** at) override;
   int Unmap(const char* at, std::size_t size) override;
@@ -112,8 +137,12 @@ class FakeFileSystem final : public FileSystem {
     FileType type = FileType::kRegular;
     bool pipe = false;
     bool sizeless = false;
+    bool has_reader = true;  // for a FIFO
     std::string content;
     std::uint64_t inode = 0;
+    unsigned mode = 0644;
+    unsigned owner = 0;
+    unsigned group = 0;
   };
   struct OpenFile {
     std::shared_ptr<Node> node;
