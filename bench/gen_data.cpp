@@ -1,8 +1,9 @@
 // Writes a seeded data file drawn from the Rasch model: abilities N(0, 1),
 // difficulties evenly spread over -2 .. 2 logits, one subject per line (the
-// code, then the 0/1 answers).
+// code, then the 0/1 answers). With "csv", the same data as a table: a
+// header (id, Q1, Q2, ...), then the code and the answers between commas.
 //
-//   gen_data SUBJECTS ITEMS SEED > file
+//   gen_data SUBJECTS ITEMS SEED [csv] > file
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: gen_data SUBJECTS ITEMS SEED\n");
+  const bool csv = argc == 5 && std::string(argv[4]) == "csv";
+  if (argc != 4 && !csv) {
+    std::fprintf(stderr, "usage: gen_data SUBJECTS ITEMS SEED [csv]\n");
     return 2;
   }
   const long subjects = std::atol(argv[1]);
@@ -20,13 +22,20 @@ int main(int argc, char** argv) {
   std::normal_distribution<double> ability(0.0, 1.0);
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
   std::string line;
+  if (csv) {
+    line = "id";
+    for (long j = 1; j <= items; ++j) line += ",Q" + std::to_string(j);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  const char* const answers[] = {csv ? ",0" : " 0", csv ? ",1" : " 1"};
   for (long s = 1; s <= subjects; ++s) {
     const double beta = ability(random);
     line = std::to_string(s);
     for (long j = 0; j < items; ++j) {
       const double delta = items > 1 ? -2.0 + 4.0 * j / (items - 1) : 0.0;
       const double p = 1.0 / (1.0 + std::exp(delta - beta));
-      line += uniform(random) < p ? " 1" : " 0";
+      line += answers[uniform(random) < p ? 1 : 0];
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);

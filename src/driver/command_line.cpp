@@ -11,7 +11,8 @@
 namespace prox {
 namespace {
 
-enum class Kind { kFlag, kAnswer, kFile, kMethod, kThreads };
+// kFile and kText take any value but the empty one.
+enum class Kind { kFlag, kAnswer, kFile, kMethod, kThreads, kFormat, kText };
 
 struct OptionRow {
   std::string_view name;  // without the leading "--"
@@ -37,6 +38,17 @@ constexpr std::array kOptions = {
               &OptionHelp::Method},
     OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report, &OptionHelp::Report},
     OptionRow{"threads", Kind::kThreads, "N", nullptr, &CommandLine::Threads, &OptionHelp::Threads},
+    OptionRow{"format", Kind::kFormat, "FORMAT", nullptr, &CommandLine::Format,
+              &OptionHelp::Format},
+    OptionRow{"header", Kind::kFlag, "", &CommandLine::Header, nullptr, &OptionHelp::Header},
+    OptionRow{"no-header", Kind::kFlag, "", &CommandLine::NoHeader, nullptr, &OptionHelp::NoHeader},
+    OptionRow{"id-column", Kind::kText, "COLUMN", nullptr, &CommandLine::IdColumn,
+              &OptionHelp::IdColumn},
+    OptionRow{"no-id", Kind::kFlag, "", &CommandLine::NoId, nullptr, &OptionHelp::NoId},
+    OptionRow{"item-columns", Kind::kText, "LIST", nullptr, &CommandLine::ItemColumns,
+              &OptionHelp::ItemColumns},
+    OptionRow{"missing", Kind::kText, "CODES", nullptr, &CommandLine::Missing,
+              &OptionHelp::Missing},
     OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, &OptionHelp::Help},
     OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, &OptionHelp::Version},
 };
@@ -96,6 +108,13 @@ bool IsThreadCount(std::string_view value) {
   return n >= 1 && n <= 64;
 }
 
+bool IsFormatName(std::string_view value) {
+  for (std::string_view name : {"classic", "csv", "tsv", "spss", "stata", "sas"}) {
+    if (value == name) return true;
+  }
+  return false;
+}
+
 bool IsEnglishArgument(std::string_view arg) { return UpCase(std::string(arg)) == "/E"; }
 
 // Takes one option starting at args[i]; moves i past its value. Returns the
@@ -130,7 +149,8 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   if (twice) return UsageError{UsageProblem::kGivenTwice, option};
   if (value.empty()) return UsageError{UsageProblem::kMissingValue, option};
   if ((row->kind == Kind::kMethod && value != "prox" && value != "cml") ||
-      (row->kind == Kind::kThreads && !IsThreadCount(value))) {
+      (row->kind == Kind::kThreads && !IsThreadCount(value)) ||
+      (row->kind == Kind::kFormat && !IsFormatName(value))) {
     return UsageError{UsageProblem::kBadValue, option, std::string(value)};
   }
   line.*(row->value) = std::string(value);
@@ -168,6 +188,17 @@ std::string Shown(std::string_view text) {
     }
   }
   return shown;
+}
+
+// Options that exclude each other.
+std::optional<UsageError> Conflict(const CommandLine& line) {
+  if (line.Header && line.NoHeader) {
+    return UsageError{UsageProblem::kConflict, "--no-header", "--header"};
+  }
+  if (line.NoId && line.IdColumn) {
+    return UsageError{UsageProblem::kConflict, "--no-id", "--id-column"};
+  }
+  return std::nullopt;
 }
 
 // Takes an argument meant as an option (MeantOption) at args[i], and the
@@ -222,6 +253,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (options_given && stray && (!line.Error || *stray < error_at)) {
     line.Error = UsageError{UsageProblem::kStrayArgument, std::string(args[*stray])};
   }
+  if (!line.Error) line.Error = Conflict(line);
   return line;
 }
 
@@ -245,6 +277,7 @@ std::string UsageErrorText(const UsageError& error, Language language) {
     case UsageProblem::kBadValue: message = texts.BadValue; break;
     case UsageProblem::kNotAnOption: message = texts.NotAnOption; break;
     case UsageProblem::kStrayArgument: message = texts.StrayArgument; break;
+    case UsageProblem::kConflict: message = texts.Conflict; break;
   }
   return "prox: " + FillIn(message, {quoted, Shown(error.Value)}) + "\n" + UsageLine(language);
 }
@@ -274,7 +307,8 @@ std::string HelpText(Language language) {
 bool ChangesTheRun(const CommandLine& options) {
   return options.Subjects || options.Items || options.Data || options.Listing ||
          options.ItemTable || options.PersonTable || options.Summary || options.Method ||
-         options.Report;
+         options.Report || options.Format || options.Header || options.NoHeader ||
+         options.IdColumn || options.NoId || options.ItemColumns || options.Missing;
 }
 
 }  // namespace prox

@@ -10,11 +10,12 @@
 // The answers to the dialogue (--subjects, --items, --data) are kept as the
 // text given, so that they go through the same checks as a typed answer. An
 // unknown option, a missing or empty value, a value on a flag, a method
-// other than prox or cml, a thread count other than 1 to 64, an option given
-// twice, and an argument that begins with a dash other than the hyphen
-// (U+2010 to U+2015, U+2212) followed by a letter, as a word processor makes
-// of "--", is a usage error; the language is still decided, so the message
-// can be in the run's language.
+// other than prox or cml, a thread count other than 1 to 64, a format not
+// named above, --header with --no-header, --no-id with --id-column, an
+// option given twice, and an argument that begins with a dash other than the
+// hyphen (U+2010 to U+2015, U+2212) followed by a letter, as a word processor
+// makes of "--", is a usage error; the language is still decided, so the
+// message can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
 
@@ -35,6 +36,7 @@ enum class UsageProblem {
   kBadValue,       // a value the option does not take ("--method x")
   kNotAnOption,    // "\u2014subjects": Value is the option meant, "--subjects"
   kStrayArgument,  // a plain argument besides the language argument, with options
+  kConflict,       // two options that exclude each other; Value names the other
 };
 
 struct UsageError {
@@ -63,6 +65,16 @@ struct CommandLine {
   // The most threads the run's parallel loops use, "1" to "64" (base/parallel.h).
   // It changes no result, so it does not count as an option that changes the run.
   std::optional<std::string> Threads;
+  // How the data file is read: its format ("classic", "csv", "tsv", "spss",
+  // "stata", "sas"; unset: by the name's ending), and for a table its
+  // header, its identifier and item columns and its missing codes, as given.
+  std::optional<std::string> Format;
+  bool Header = false;
+  bool NoHeader = false;
+  std::optional<std::string> IdColumn;
+  bool NoId = false;
+  std::optional<std::string> ItemColumns;
+  std::optional<std::string> Missing;  // a comma list
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };

@@ -134,6 +134,16 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--threads", "2", "--", "/E", "--data"}, UsageProblem::kStrayArgument, "--data"},
       {{"a", "b", "--frob"}, UsageProblem::kStrayArgument, "b"},  // the first one
       {{"a", "--frob", "b"}, UsageProblem::kUnknownOption, "--frob"},
+      {{"--format", "xlsx"}, UsageProblem::kBadValue, "--format"},
+      {{"--format=CSV"}, UsageProblem::kBadValue, "--format"},
+      {{"--format"}, UsageProblem::kMissingValue, "--format"},
+      {{"--id-column="}, UsageProblem::kMissingValue, "--id-column"},
+      {{"--item-columns", ""}, UsageProblem::kMissingValue, "--item-columns"},
+      {{"--missing="}, UsageProblem::kMissingValue, "--missing"},
+      {{"--header=1"}, UsageProblem::kUnexpectedValue, "--header"},
+      {{"--no-id", "--no-id"}, UsageProblem::kGivenTwice, "--no-id"},
+      {{"--header", "--no-header"}, UsageProblem::kConflict, "--no-header"},
+      {{"--no-id", "--id-column", "2"}, UsageProblem::kConflict, "--no-id"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -212,6 +222,39 @@ TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {
       EXPECT_NE(text.find(option, first_end), std::string::npos) << option;
     }
   }
+}
+
+TEST(CommandLineTest, TheOptionsOfTables) {
+  const CommandLine line = Parse({"--format", "tsv", "--header", "--id-column=who",
+                                  "--item-columns", "Q1-Q30,33", "--missing", "9,-99"});
+  ASSERT_FALSE(line.Error);
+  EXPECT_EQ(line.Format, "tsv");
+  EXPECT_TRUE(line.Header);
+  EXPECT_FALSE(line.NoHeader);
+  EXPECT_EQ(line.IdColumn, "who");
+  EXPECT_FALSE(line.NoId);
+  EXPECT_EQ(line.ItemColumns, "Q1-Q30,33");
+  EXPECT_EQ(line.Missing, "9,-99");
+  EXPECT_TRUE(ChangesTheRun(line));
+  for (std::string_view format : {"classic", "csv", "tsv", "spss", "stata", "sas"}) {
+    const std::vector<std::string_view> args = {"--format", format};
+    EXPECT_EQ(Parse(args).Format, std::string(format));
+  }
+  const CommandLine flags = Parse({"--no-header", "--no-id"});
+  EXPECT_TRUE(flags.NoHeader);
+  EXPECT_TRUE(flags.NoId);
+  EXPECT_TRUE(ChangesTheRun(flags));
+}
+
+TEST(CommandLineTest, AConflictNamesBothOptions) {
+  const CommandLine line = Parse({"--no-header", "--header"});
+  ASSERT_TRUE(line.Error);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kEnglish)
+                .rfind("prox: option '--no-header' does not go with --header\nusage: ", 0),
+            0u);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
+                .rfind("prox: l'opzione '--no-header' non va con --header\nuso: ", 0),
+            0u);
 }
 
 TEST(CommandLineTest, MethodTakesProxOrCml) {

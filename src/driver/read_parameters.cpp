@@ -71,9 +71,17 @@ std::string ListingNameFor(const std::string& data_file_name, std::size_t max_ch
 RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given) {
   RunParameters p;
-  p.SubjectCount =
-      ReadCount(console, messages[kPromptSubjects], given.Subjects, ErrorSite::kSubjectCountRead);
-  p.ItemCount = ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
+  p.CountsFromFile = given.CountsFromFile;
+  p.SubjectCountGiven = given.Subjects.has_value();
+  p.ItemCountGiven = given.Items.has_value();
+  if (!given.CountsFromFile || p.SubjectCountGiven) {
+    p.SubjectCount =
+        ReadCount(console, messages[kPromptSubjects], given.Subjects, ErrorSite::kSubjectCountRead);
+  }
+  if (!given.CountsFromFile || p.ItemCountGiven) {
+    p.ItemCount =
+        ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
+  }
   console.Write(messages[kPromptFile]);
   // A typed name is cut to 79 characters; a given one is taken whole.
   const std::size_t max_chars = given.Data ? std::string::npos : kMaxFileNameChars;

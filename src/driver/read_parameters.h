@@ -24,7 +24,9 @@ class Console;
 // answer after it as if typed (its control bytes as their symbols), with its
 // line end, and it goes through the same checks; a count answer with no
 // number in it counts as 0. A given file name is taken whole, never cut: it
-// is the name of the file read, and its processed forms are not cut either.
+// is the name of the file read, and its processed forms are not cut either. With
+// given.CountsFromFile, a count question is asked only when it is answered
+// beforehand.
 RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given = {});
 

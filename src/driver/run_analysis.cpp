@@ -2,6 +2,7 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
+#include "driver/data_input.h"
 #include "driver/exit_status.h"
 #include "driver/read_parameters.h"
 #include "driver/run_environment.h"
@@ -17,8 +18,13 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   FileSystem& fs = env.Files;
   console.WriteLine(TitleLine);
   console.WriteLine("");
-  RunParameters parameters = ReadParameters(console, messages.RunMessages,
-                                            {options.Subjects, options.Items, options.Data});
+  const TableOptions data = DataOptionsOf(options);
+  RunParameters parameters =
+      ReadParameters(console, messages.RunMessages,
+                     {.Subjects = options.Subjects,
+                      .Items = options.Items,
+                      .Data = options.Data,
+                      .CountsFromFile = data.Format != DataFormat::kClassic});
   console.DialogueOver();
   if (ParametersMissing(parameters)) {
     popup.ShowMessage(messages.RunMessages[kMissingData]);
@@ -57,7 +63,8 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   return RunSteps(parameters, files, messages, console, listing, env,
                   {.Extended = ChangesTheRun(options),
                    .Language = options.Language,
-                   .Cml = options.Method == "cml"});
+                   .Cml = options.Method == "cml",
+                   .Data = data});
 }
 
 }  // namespace prox

@@ -10,10 +10,12 @@
 #include "base/parallel.h"
 #include "base/progress_meter.h"
 #include "console/console.h"
+#include "driver/data_input.h"
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
 #include "driver/run_environment.h"
+#include "driver/run_missing_answers.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -234,6 +236,7 @@ struct ResultsRun {
   const std::vector<Warning>& Warnings;
   prox::Language Language;
   ResultsTargets& Targets;
+  const ResponseTable* Table;  // the table read; null for the classic format
 };
 
 void WriteTable(FileSystem& fs, OutputTarget target, ErrorSite site, const ResultsInput& input,
@@ -311,9 +314,12 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
     measures =
         ComputeRunMeasures(env.Threads, env.Memory, run.Patterns, screening, *estimates, asked);
   }
-  const ResultsInput input{run.Patterns, screening, estimates ? &*estimates : nullptr,
+  const ResultsInput input{run.Patterns,
+                           screening,
+                           estimates ? &*estimates : nullptr,
                            measures ? &*measures : nullptr,
-                           analysis.Fit ? &*analysis.Fit : nullptr};
+                           analysis.Fit ? &*analysis.Fit : nullptr,
+                           run.Table};
   if (files.ItemTablePath) {
     WriteTable(env.Files, run.Targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite, input,
                [](const ResultsInput& in, WholeFile& file) { WriteItemTableCsv(in, file); });
@@ -391,10 +397,18 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
     FindResultsTargets(files, options.Language, fs, targets);
     CheckResultsFilesApart(files, targets, options.Language, fs);
   }
+  const std::optional<ResponseTable> table = ReadTableInput(
+      fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
+  if (table && !table->Complete()) {
+    return RunTableWithMissingAnswers(*table, parameters, files, console, env, options);
+  }
   CreateListing(files, options.Language, fs, env.Threads.Limit(), listing);
   listing.WriteLine(TitleLine);
   listing.WriteLine();
-  const PatternSet patterns = ReadData(parameters, files, env, options);
+  const PatternSet patterns =
+      table ? PatternsOfTable(env.Threads, *table,
+                              {.Subjects = files.PersonTablePath.has_value(), .Meter = nullptr})
+            : ReadData(parameters, files, env, options);
   console.WriteLine("");
   // The estimates are made while the screening report is written, whose
   // errors come first as they would one after the other.
@@ -423,9 +437,9 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::optional<NoEstimateNote> no_estimate =
       ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
-    WriteResultsFiles(
-        {env, parameters, files, patterns, cml, no_estimate, warnings, options.Language, targets},
-        analysis);
+    WriteResultsFiles({env, parameters, files, patterns, cml, no_estimate, warnings,
+                       options.Language, targets, table ? &*table : nullptr},
+                      analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);
   if (CmlFailed(cml)) console.WriteLine(Utf8ToCp437(no_estimate->Text));

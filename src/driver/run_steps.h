@@ -13,6 +13,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
+#include "patterns/table_options.h"
 
 namespace prox {
 
@@ -40,6 +41,9 @@ struct RunOptions {
   bool Extended = false;  // some option was given: the warnings go to the console too
   prox::Language Language = prox::Language::kItalian;
   bool Cml = false;  // the results files hold the CML estimates, not PROX's
+  // How the data file is read (driver/data_input.h); the classic reader's
+  // records of a code and the answers by default.
+  TableOptions Data = {};
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate
@@ -69,6 +73,14 @@ struct RunOptions {
 // With options.Cml, the files hold the CML estimates; when CML gives none,
 // its reason goes to the console before that line and the run returns
 // kExitNoEstimate, the listing unchanged.
+//
+// A table (ReadsATable(options.Data)) is read before anything is created,
+// so that its data errors (kDataError) leave no file behind. A complete
+// one then runs the steps above on its pattern set, with the listing and
+// the results files that the same answers in the classic format give; one
+// with missing answers goes to RunTableWithMissingAnswers. For the classic
+// format with options, the shape of the data file's lines is checked first
+// (patterns/classic_lines.h).
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
              Console& console, ListingFile& listing, const RunEnvironment& env,
              const RunOptions& options = {});

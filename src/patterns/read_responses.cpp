@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -93,6 +94,46 @@ void ReadStretch(TokenReader& tokens, std::uint32_t item_count,
   stretch.ValuesRemain = !tokens.DataEnded();
   stretch.OtherAnswers = tokens.other_answers();
   stretch.FirstOtherAnswer = tokens.first_other_answer();
+}
+
+// Sorts the table's subjects [First, Last) as ReadStretch sorts records.
+void TableStretch(const ResponseTable& table, std::vector<SubjectRecord>* subjects,
+                  Stretch& stretch) {
+  const std::uint32_t item_count = table.ItemCount;
+  stretch.Patterns = PatternListBuilder(stretch.Last - stretch.First, item_count);
+  ResponseBits bits(item_count);
+  for (std::uint32_t i = stretch.First; i < stretch.Last; ++i) {
+    const std::int32_t code = ListingCode(table, i);
+    bits.BitsClearAll();
+    const std::uint8_t* answers = table.Answers.data() + std::size_t{i} * item_count;
+    std::uint32_t j = 0;
+    if (table.MaxAnswer <= 1) {
+      // Four answers of 0 or 1 at a time: the multiplication gathers the low
+      // bits of the four bytes (little-endian) into the top four bits, the
+      // first answer highest, as SetFour takes them.
+      for (; j + 4 <= item_count; j += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, answers + j, 4);
+        if (four != 0) bits.SetFour(j + 1, (four * 0x8040'2010U) >> 28);
+      }
+    }
+    for (; j < item_count; ++j) {
+      if (answers[j] != 0) bits.BitsSet(j + 1);
+    }
+    const std::uint32_t score = bits.BitsCount();
+    std::uint32_t pattern = 0;
+    if (score == 0) {
+      ++stretch.AllWrongCount;
+      AppendCode(code, stretch.AllWrongCodes);
+    } else if (score == item_count) {
+      ++stretch.AllRightCount;
+      AppendCode(code, stretch.AllRightCodes);
+    } else {
+      pattern = stretch.Patterns.Add(bits, code) + 1;
+    }
+    if (subjects != nullptr) (*subjects)[i] = {code, score, pattern};
+  }
+  stretch.Patterns.DropIndex();
 }
 
 // The set the stretches make, which cover the records in file order.
@@ -380,6 +421,26 @@ PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
                       [&](std::uint64_t offset, std::size_t size) {
                         return bytes.substr(static_cast<std::size_t>(offset), size);
                       });
+}
+
+PatternSet PatternsOfTable(Workers& workers, const ResponseTable& table,
+                           const ReadingWants& wants) {
+  const std::uint32_t count = table.SubjectCount;
+  const std::size_t work = std::size_t{count} * table.ItemCount;
+  const std::size_t shares = workers.Shares(count, work);
+  const std::size_t parts =
+      shares <= 1 ? 1 : std::min<std::size_t>(kPartsPerThread * shares, count);
+  std::vector<Stretch> stretches(parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    stretches[p].First = static_cast<std::uint32_t>(p * count / parts);
+    stretches[p].Last = static_cast<std::uint32_t>((p + 1) * count / parts);
+  }
+  std::vector<SubjectRecord> subjects(wants.Subjects ? count : 0);
+  workers.ForEach(parts, work, [&](std::size_t p) {
+    TableStretch(table, wants.Subjects ? &subjects : nullptr, stretches[p]);
+  });
+  std::optional<LineCheck> lines;
+  return Assemble(workers, stretches, count, table.ItemCount, std::move(subjects), lines);
 }
 
 PatternSet ReadResponses(FileSystem& fs, Workers& workers, const std::string& data_file_path,

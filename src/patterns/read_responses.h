@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "patterns/pattern_set.h"
+#include "patterns/response_table.h"
 #include "patterns/token_index.h"
 #include "system/file_system.h"
 
@@ -73,6 +74,14 @@ PatternSet ReadRecords(Workers& workers, TokenReader& tokens, std::uint32_t subj
 PatternSet ReadRecordsInParallel(Workers& workers, std::string_view bytes,
                                  std::uint32_t subject_count, std::uint32_t item_count,
                                  const ReadingWants& wants, const ReadingPlan& plan);
+
+// The pattern set of a complete table, as ReadRecords gives it for the same
+// answers in the classic format: each subject's code is its ListingCode
+// (patterns/response_table.h), an answer other than 0 is right, and the
+// notes are empty. The same set whatever the number of `workers`.
+// REQUIRES: table.Complete(), table.ItemCount >= 1.
+PatternSet PatternsOfTable(Workers& workers, const ResponseTable& table,
+                           const ReadingWants& wants = {});
 
 }  // namespace prox
 

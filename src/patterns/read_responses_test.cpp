@@ -522,3 +522,68 @@ TEST(ReadResponsesDeathTest, FileShrinkingUnderTheThreadsIsError100) {
 
 }  // namespace
 }  // namespace prox
+
+namespace prox {
+namespace {
+
+// A complete table and the same answers in the classic format, each
+// record's code the table's ListingCode.
+struct TwoForms {
+  ResponseTable Table;
+  std::string Classic;
+};
+
+TwoForms RandomTable(std::mt19937& random, std::uint32_t subjects, std::uint32_t items,
+                     bool numbered_ids) {
+  TwoForms forms;
+  ResponseTable& table = forms.Table;
+  table.SubjectCount = subjects;
+  table.ItemCount = items;
+  table.ItemNames.assign(items + 1, "");
+  for (std::uint32_t s = 0; s < subjects; ++s) {
+    // Some identifiers are codes, others fall back on the row number.
+    const bool code = numbered_ids && random() % 4 != 0;
+    std::string id = std::to_string(code ? random() % 1000 : 1000 + s);
+    if (!code) id.insert(id.begin(), 'P');
+    table.SubjectIds.push_back(id);
+    forms.Classic += std::to_string(ListingCode(table, s));
+    // Skewed abilities, so that some subjects have every item wrong or right.
+    const unsigned ability = random() % 12;
+    for (std::uint32_t j = 0; j < items; ++j) {
+      const std::uint8_t answer = random() % 11 < ability ? 1 : 0;
+      table.Answers.push_back(answer);
+      forms.Classic += answer == 1 ? " 1" : " 0";
+    }
+    forms.Classic += "\n";
+  }
+  return forms;
+}
+
+TEST(PatternsOfTableTest, TheSetOfTheClassicFormatsReading) {
+  std::mt19937 random(20261226);
+  for (const auto& [subjects, items, numbered] : {std::tuple{1u, 1u, true},
+                                                  {7u, 3u, false},
+                                                  {500u, 9u, true},
+                                                  {30000u, 12u, true},
+                                                  {30000u, 70u, false}}) {
+    const TwoForms forms = RandomTable(random, subjects, items, numbered);
+    const std::uint32_t subject_count = subjects, item_count = items;  // for the lambdas
+    for (const bool keep : {false, true}) {
+      Workers one(1);
+      Workers many(8);
+      const std::string classic = Outcome([&] {
+        TokenReader tokens(forms.Classic);
+        return ReadRecords(one, tokens, subject_count, item_count, {.Subjects = keep});
+      });
+      EXPECT_EQ(Outcome([&] { return PatternsOfTable(one, forms.Table, {.Subjects = keep}); }),
+                classic)
+          << subjects << " x " << items;
+      EXPECT_EQ(Outcome([&] { return PatternsOfTable(many, forms.Table, {.Subjects = keep}); }),
+                classic)
+          << subjects << " x " << items << " on 8 threads";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prox

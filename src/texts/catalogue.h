@@ -69,7 +69,7 @@ using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCoun
 // One line of --help for each option.
 struct OptionHelp {
   std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, Summary, Method, Report,
-      Threads, Help, Version;
+      Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns, Missing, Help, Version;
 };
 
 // The usage line, the usage errors and --help. {1} is the option (or the
@@ -84,6 +84,7 @@ struct UsageTexts {
   std::string_view BadValue;
   std::string_view NotAnOption;    // an argument that begins with a dash other than "-"
   std::string_view StrayArgument;  // a plain argument besides the language argument
+  std::string_view Conflict;       // {1} the option, {2} the other one
   std::string_view HelpIntro;      // the paragraph after the usage line, ending in "\n\n"
   std::string_view HelpEnd;        // the line after the options, ending in "\n"
   OptionHelp Options;
@@ -148,7 +149,6 @@ struct DataErrorTexts {
   std::string_view LooksLikeData;
   std::string_view SubjectCount;    // {1} the count given, {2} the table's
   std::string_view ItemCount;       // {1} the count given, {2} the table's
-  std::string_view FormatNotRead;   // {1} the format
   std::string_view MissingAnswers;  // {1} the number of missing answers
   // The classic format read with options: {1} line, {2} its values, {3} items.
   std::string_view ClassicLines;

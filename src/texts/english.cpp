@@ -45,6 +45,7 @@ const Catalogue EnglishTexts = {
             .NotAnOption =
                 "{1} is not an option: options begin with two hyphens (\"--\"), as in '{2}'",
             .StrayArgument = "argument {1} is neither an option nor the language argument",
+            .Conflict = "option {1} does not go with {2}",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"
@@ -64,6 +65,18 @@ const Catalogue EnglishTexts = {
                               "likelihood)",
                     .Report = "report with the item-person map (HTML)",
                     .Threads = "at most N threads (1 to 64; the results do not change)",
+                    .Format = "classic, csv, tsv, spss, stata or sas (default: by the data "
+                              "file's name, .csv, .tsv, .sav, .dta, ...; otherwise classic)",
+                    .Header = "the table's first row is a header (default: found)",
+                    .NoHeader = "the table's first row holds answers",
+                    .IdColumn = "the identifier column, by name or number from 1 (default: "
+                                "the first)",
+                    .NoId = "no identifier column (in the classic format, no code): the "
+                            "codes are the row numbers",
+                    .ItemColumns = "the item columns: a list of names or numbers and ranges, "
+                                   "as Q1-Q30,33 (default: all but the identifier)",
+                    .Missing = "codes read as missing besides an empty field, NA and ., as "
+                               "9,99",
                     .Help = "this help",
                     .Version = "the version",
                 },
@@ -140,7 +153,6 @@ const Catalogue EnglishTexts = {
                             "subjects: correct it or leave it out.",
             .ItemCount = "--items {1} does not agree with the file, which holds {2} items: "
                          "correct it or leave it out.",
-            .FormatNotRead = "files of the format {1} are not read yet.",
             .MissingAnswers = "the table has {1} missing answer(s): the analysis of tables with "
                               "missing answers is not available yet.",
             .ClassicLines = "line {1} holds {2} values; with {3} items a record is a code and {3} "

@@ -45,6 +45,7 @@ const Catalogue ItalianTexts = {
             .NotAnOption =
                 "{1} non è un'opzione: le opzioni cominciano con due trattini (\"--\"), come '{2}'",
             .StrayArgument = "l'argomento {1} non è né un'opzione né l'argomento della lingua",
+            .Conflict = "l'opzione {1} non va con {2}",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
@@ -64,6 +65,21 @@ const Catalogue ItalianTexts = {
                               "condizionata)",
                     .Report = "rapporto con la mappa item-persone (HTML)",
                     .Threads = "al massimo N thread (da 1 a 64; i risultati non cambiano)",
+                    .Format = "classic, csv, tsv, spss, stata o sas (in mancanza: dal nome "
+                              "del file dei dati, .csv, .tsv, .sav, .dta, ...; altrimenti "
+                              "classic)",
+                    .Header = "la prima riga della tabella è un'intestazione (in mancanza: "
+                              "riconosciuta)",
+                    .NoHeader = "la prima riga della tabella contiene risposte",
+                    .IdColumn = "la colonna dell'identificativo, per nome o numero da 1 (in "
+                                "mancanza: la prima)",
+                    .NoId = "nessuna colonna d'identificativo (nel formato classico, nessun "
+                            "codice): i codici sono i numeri di riga",
+                    .ItemColumns = "le colonne degli item: un elenco di nomi o numeri e "
+                                   "intervalli, come Q1-Q30,33 (in mancanza: tutte tranne "
+                                   "l'identificativo)",
+                    .Missing = "codici letti come mancanti oltre al campo vuoto, NA e ., come "
+                               "9,99",
                     .Help = "questo aiuto",
                     .Version = "la versione",
                 },
@@ -146,7 +162,6 @@ const Catalogue ItalianTexts = {
                             "correggetelo o toglietelo.",
             .ItemCount = "--items {1} non concorda con il file, che ha {2} item: correggetelo o "
                          "toglietelo.",
-            .FormatNotRead = "i file del formato {1} non sono ancora letti.",
             .MissingAnswers = "la tabella ha {1} risposte mancanti: l'analisi delle tabelle con "
                               "risposte mancanti non è ancora disponibile.",
             .ClassicLines = "la riga {1} ha {2} valori; con {3} item un record è un codice e {3} "

@@ -1,0 +1,60 @@
+// The table reader on arbitrary bytes, as a CSV and as a TSV, read on one
+// thread and in parts on several.
+//
+// What must hold: the reading gives a table or raises the data error 65,
+// nothing else; a table holds ItemCount answers for each of its
+// SubjectCount subjects, each 0, 1 or missing, with the missing ones
+// counted, an identifier for each subject and a name for each item; and
+// the table, or the fault's notice, is the same whatever the threads.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "base/parallel.h"
+#include "base/runtime_error.h"
+#include "patterns/table_reader.h"
+
+namespace {
+
+// The table as text, or the fault's notice.
+std::string Outcome(prox::Workers& workers, std::string_view bytes,
+                    const prox::TableOptions& options) {
+  try {
+    const prox::ResponseTable table = prox::TableOfBytes(workers, bytes, options);
+    if (table.Answers.size() != std::size_t{table.SubjectCount} * table.ItemCount) std::abort();
+    if (table.SubjectIds.size() != table.SubjectCount) std::abort();
+    if (table.ItemNames.size() != std::size_t{table.ItemCount} + 1) std::abort();
+    std::uint64_t missing = 0;
+    for (const std::uint8_t answer : table.Answers) {
+      if (answer == prox::kMissingAnswer) {
+        ++missing;
+      } else if (answer > 1) {
+        std::abort();
+      }
+    }
+    if (missing != table.MissingCount) std::abort();
+    std::string text(table.Answers.begin(), table.Answers.end());
+    for (const std::string& id : table.SubjectIds) text += id + '\0';
+    for (const std::string& name : table.ItemNames) text += name + '\0';
+    return text;
+  } catch (const prox::RuntimeError& error) {
+    if (error.number() != prox::kDataError) std::abort();
+    return "fault " + error.notice();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static prox::Workers one(1);
+  static prox::Workers many(4);
+  for (const prox::DataFormat format : {prox::DataFormat::kCsv, prox::DataFormat::kTsv}) {
+    prox::TableOptions options;
+    options.Format = format;
+    options.Language = prox::Language::kEnglish;
+    if (Outcome(one, bytes, options) != Outcome(many, bytes, options)) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The classic format read with options: the lines of a data file written
+// one record per line, and the records of answers alone (--no-id).
+//
+// Values are the classic reader's tokens: runs of bytes above 20h, the data
+// ending at a byte 1Ah or at the end of the file.
+#ifndef PROX_PATTERNS_CLASSIC_LINES_H_
+#define PROX_PATTERNS_CLASSIC_LINES_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "patterns/response_table.h"
+#include "texts/language.h"
+
+namespace prox {
+
+// The first lines with values that CheckClassicLines looks at.
+inline constexpr std::uint64_t kLinesLooked = 1000;
+
+// Raises kDataError (ErrorSite::kClassicLines), with a notice in `language`
+// that says what the lines hold, when the file holds one record per line
+// of the wrong length: the first lines with values (up to kLinesLooked of
+// them) all hold the same number of values V, and a record (item_count
+// answers, after a code when `codes`) is neither a whole number of such
+// lines nor a whole number of records a line. Files whose records run over
+// lines of other lengths are left to the reader.
+void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool codes,
+                       Language language);
+
+// The records of item_count answers alone, one per line with values, each
+// answer 0 or 1: a complete table whose identifiers are the records' line
+// numbers, so that those are their codes. Raises kDataError: a line that
+// does not hold item_count values (kClassicLines), a value other than 0 and
+// 1 (kTableValue), no record at all (kTableRead).
+ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count, Language language);
+
+}  // namespace prox
+
+#endif  // PROX_PATTERNS_CLASSIC_LINES_H_

@@ -1,0 +1,328 @@
+// Tables read as a user reads them: a CSV or TSV file and the same answers
+// in the classic format give the same listing and the same results files,
+// byte for byte; every fault of the data stops the run with error 65, a
+// line that says what to change, and no file created.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "program_harness.h"
+
+namespace prox::testing {
+namespace {
+
+// One set of answers written in several formats.
+struct Data {
+  std::vector<std::string> Ids;            // as a table holds them
+  std::vector<std::string> Rows;           // response strings
+  std::vector<std::int64_t> ListingCodes;  // each subject's code in the classic format
+};
+
+// Subjects of several abilities, some with every item wrong or right;
+// identifiers that are codes (numbers, some with leading zeros) or not
+// ("P001"), in which case the code is the row number.
+Data MakeData(std::size_t subjects, std::size_t items, bool numbered, unsigned seed) {
+  std::mt19937 random(seed);
+  Data data;
+  for (std::size_t s = 0; s < subjects; ++s) {
+    std::string row;
+    const unsigned ability = random() % 14;
+    for (std::size_t j = 0; j < items; ++j) row += random() % 13 < ability ? '1' : '0';
+    data.Rows.push_back(row);
+    std::string id = std::to_string(1 + s);
+    while (id.size() < 3) id.insert(id.begin(), '0');
+    if (numbered) {
+      data.Ids.push_back(std::to_string(7 * s + 100));
+      data.ListingCodes.push_back(static_cast<std::int64_t>(7 * s + 100));
+    } else if (s % 5 == 3) {
+      data.Ids.push_back(id);  // "004": a code after all
+      data.ListingCodes.push_back(static_cast<std::int64_t>(s + 1));
+    } else {
+      data.Ids.push_back("P" + id);
+      data.ListingCodes.push_back(static_cast<std::int64_t>(s + 1));
+    }
+  }
+  return data;
+}
+
+std::string Classic(const Data& data) {
+  std::string out;
+  for (std::size_t s = 0; s < data.Rows.size(); ++s) {
+    out += std::to_string(data.ListingCodes[s]);
+    for (char c : data.Rows[s]) out += std::string(" ") + c;
+    out += "\n";
+  }
+  return out;
+}
+
+// With a header, CR LF line ends, the identifiers quoted when asked, and an
+// extra column that is not an item when asked.
+std::string Table(const Data& data, char delimiter, bool quoted, bool extra) {
+  const std::string d(1, delimiter);
+  std::string out = quoted ? "\"id\"" : "id";
+  // The names the classic format gives its items, so that the outputs with
+  // names agree.
+  for (std::size_t j = 1; j <= data.Rows[0].size(); ++j) out += d + "I" + std::to_string(j);
+  if (extra) out += d + "group";
+  out += "\r\n";
+  for (std::size_t s = 0; s < data.Rows.size(); ++s) {
+    out += quoted ? "\"" + data.Ids[s] + "\"" : data.Ids[s];
+    for (char c : data.Rows[s]) out += d + c;
+    if (extra) out += d + (s % 2 == 0 ? "north" : "\"south, \"\"east\"\"\"");
+    out += "\r\n";
+  }
+  return out;
+}
+
+const std::vector<std::string> kResultsFiles = {"items.csv", "persons.csv", "summary.json"};
+
+// The listing and the results files of a run.
+struct Outputs {
+  ProgramResult Result;
+  std::vector<std::string> Files;
+};
+
+Outputs RunWithResults(const ScratchDir& dir, std::vector<std::string> args,
+                       const std::string& input = "") {
+  args.insert(args.end(), {"--item-table", "items.csv", "--person-table", "persons.csv",
+                           "--summary", "summary.json"});
+  Outputs outputs;
+  outputs.Result = RunProgram(dir, args, input);
+  outputs.Files.push_back(dir.Read("DATA.LIS"));
+  for (const std::string& name : kResultsFiles) outputs.Files.push_back(dir.Read(name));
+  return outputs;
+}
+
+// The person table without its id column (the second), and the ids.
+std::pair<std::string, std::vector<std::string>> WithoutIds(const std::string& persons) {
+  std::string rest;
+  std::vector<std::string> ids;
+  std::size_t at = 0;
+  while (at < persons.size()) {
+    const std::size_t end = persons.find('\n', at);
+    const std::string line = persons.substr(at, end - at);
+    const std::size_t first = line.find(','), second = line.find(',', first + 1);
+    ids.push_back(line.substr(first + 1, second - first - 1));
+    rest += line.substr(0, first) + line.substr(second) + "\n";
+    at = end == std::string::npos ? persons.size() : end + 1;
+  }
+  return {rest, ids};
+}
+
+// The same listing and results files, but the person table's id column:
+// the table's identifiers, or the classic format's empty ones.
+void ExpectSame(const Outputs& table, const Outputs& classic, const std::string& what,
+                const std::vector<std::string>& ids) {
+  EXPECT_EQ(table.Result.exit_code, 0) << what << "\n" << table.Result.out;
+  EXPECT_EQ(classic.Result.exit_code, 0) << what << "\n" << classic.Result.out;
+  ASSERT_EQ(table.Files.size(), classic.Files.size());
+  EXPECT_FALSE(classic.Files[0].empty()) << what;
+  for (std::size_t k = 0; k < table.Files.size(); ++k) {
+    if (k > 0 && kResultsFiles[k - 1] == "persons.csv") {
+      const auto [table_rest, table_ids] = WithoutIds(table.Files[k]);
+      const auto [classic_rest, classic_ids] = WithoutIds(classic.Files[k]);
+      EXPECT_EQ(table_rest, classic_rest) << what << ": the person table";
+      std::vector<std::string> expected = {"id"};
+      expected.insert(expected.end(), ids.begin(), ids.end());
+      EXPECT_EQ(table_ids, expected) << what;
+      std::vector<std::string> none(expected.size(), "");
+      none[0] = "id";
+      EXPECT_EQ(classic_ids, none) << what;
+    } else {
+      EXPECT_EQ(table.Files[k], classic.Files[k]) << what << ": file " << k;
+    }
+  }
+}
+
+TEST(TablesTest, ATableAndTheClassicFormatGiveTheSameListingAndResults) {
+  struct Case {
+    const char* Name;
+    std::size_t Subjects, Items;
+    bool Numbered, Quoted, Extra;
+    char Delimiter;
+    std::vector<std::string> More;  // more options for both runs
+  };
+  const Case cases[] = {
+      {"numbered identifiers", 60, 8, true, false, false, ',', {}},
+      {"P001 identifiers, quoted, an extra column",
+       150,
+       12,
+       false,
+       true,
+       true,
+       ',',
+       {"--method", "cml"}},
+      {"tabs", 40, 5, false, false, false, '\t', {}},
+  };
+  for (const Case& c : cases) {
+    const Data data = MakeData(c.Subjects, c.Items, c.Numbered, 20261226);
+    ScratchDir classic_dir, table_dir;
+    classic_dir.Write("data.txt", Classic(data));
+    table_dir.Write("data.txt", Table(data, c.Delimiter, c.Quoted, c.Extra));
+    std::vector<std::string> classic_args = {
+        "/E",     "--subjects", std::to_string(c.Subjects), "--items", std::to_string(c.Items),
+        "--data", "data.txt"};
+    std::vector<std::string> table_args = {"/E", "--data", "data.txt", "--format",
+                                           c.Delimiter == '\t' ? "tsv" : "csv"};
+    if (c.Extra)
+      table_args.insert(table_args.end(), {"--item-columns", "I1-I" + std::to_string(c.Items)});
+    classic_args.insert(classic_args.end(), c.More.begin(), c.More.end());
+    table_args.insert(table_args.end(), c.More.begin(), c.More.end());
+    ExpectSame(RunWithResults(table_dir, table_args), RunWithResults(classic_dir, classic_args),
+               c.Name, data.Ids);
+  }
+}
+
+// The classic run without options, the dialogue answered on standard
+// input, writes the listing that the table gives.
+TEST(TablesTest, TheListingIsTheClassicRunsWithoutOptions) {
+  const Data data = MakeData(45, 7, false, 7);
+  ScratchDir classic_dir, table_dir;
+  classic_dir.Write("data.txt", Classic(data));
+  table_dir.Write("data.csv", Table(data, ',', false, false));
+  const ProgramResult classic = RunProgram(classic_dir, {}, Answers("45", "7", "data.txt"));
+  const ProgramResult table = RunProgram(table_dir, {"--data", "data.csv"}, "");
+  EXPECT_EQ(classic.exit_code, 0) << classic.out;
+  EXPECT_EQ(table.exit_code, 0) << table.out;
+  EXPECT_FALSE(classic_dir.Read("DATA.LIS").empty());
+  EXPECT_EQ(table_dir.Read("DATA.LIS"), classic_dir.Read("DATA.LIS"));
+  // With a table the counts are not asked.
+  EXPECT_EQ(table.out.find("Numero di soggetti"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("Nome del file dati: data.csv"), std::string::npos) << table.out;
+}
+
+// Records of answers alone are the records of the classic format whose
+// codes are their line numbers.
+TEST(TablesTest, AnswersAloneAreCodedByTheirLines) {
+  const Data data = MakeData(30, 6, false, 11);
+  std::string coded, alone;
+  for (std::size_t s = 0; s < data.Rows.size(); ++s) {
+    coded += std::to_string(s + 1);
+    for (char c : data.Rows[s]) {
+      coded += std::string(" ") + c;
+      alone += std::string(alone.empty() || alone.back() == '\n' ? "" : " ") + c;
+    }
+    coded += "\n";
+    alone += "\n";
+  }
+  ScratchDir coded_dir, alone_dir;
+  coded_dir.Write("data.txt", coded);
+  alone_dir.Write("data.txt", alone);
+  const std::vector<std::string> args = {"/E", "--subjects", "30",      "--items",
+                                         "6",  "--data",     "data.txt"};
+  std::vector<std::string> no_id = args;
+  no_id.push_back("--no-id");
+  std::vector<std::string> lines;
+  for (std::size_t s = 1; s <= data.Rows.size(); ++s) lines.push_back(std::to_string(s));
+  ExpectSame(RunWithResults(alone_dir, no_id), RunWithResults(coded_dir, args), "--no-id", lines);
+}
+
+struct FaultCase {
+  const char* Name;
+  const char* File;
+  std::string Bytes;
+  std::vector<std::string> Args;
+  std::string Notice;  // the line before the report, as the console shows it
+  const char* Report;
+};
+
+TEST(TablesTest, AFaultOfTheDataStopsTheRunBeforeAnyFileIsCreated) {
+  const FaultCase cases[] = {
+      {"not an answer",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,2\n",
+       {"/E"},
+       "line 3, column 'Q2': '2' is neither an answer (0 to 1) nor missing (empty, NA, . or a "
+       "--missing code).",
+       "Runtime error 065 at 0005:0030."},
+      {"not an answer, Italian",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,s\xc3\xac\n",
+       {},
+       "riga 3, colonna 'Q2': 's\xc3\xac' non \xc3\xa8 n\xc3\xa9 una risposta (da 0 a 1) "
+       "n\xc3\xa9 "
+       "mancante (vuoto, NA, . o un codice di --missing).",
+       "Runtime error 065 at 0005:0030."},
+      {"a short row",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1\n",
+       {"/E"},
+       "line 3 holds 2 fields, the first row 3: every row needs the same number of fields.",
+       "Runtime error 065 at 0005:0040."},
+      {"a header with --no-header",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\n",
+       {"/E", "--no-header"},
+       "line 1 looks like a header ('Q1' is not an answer): use --header.",
+       "Runtime error 065 at 0005:0020."},
+      {"answers with --header",
+       "t.csv",
+       "1,0,1\n2,1,1\n",
+       {"/E", "--header"},
+       "line 1 looks like a row of answers, not a header: use --no-header.",
+       "Runtime error 065 at 0005:0020."},
+      {"a column that is not there",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\n",
+       {"/E", "--item-columns", "Q1-Q3"},
+       "--item-columns: the table has no column 'Q1-Q3' (its columns: 'id', 'Q1', 'Q2'); a "
+       "number is a column's position from 1, any other text a column's name.",
+       "Runtime error 065 at 0005:0050."},
+      {"subjects that disagree",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,0\n",
+       {"/E", "--subjects", "3"},
+       "--subjects 3 does not agree with the file, which holds 2 subjects: correct it or leave "
+       "it out.",
+       "Runtime error 065 at 0005:0060."},
+      {"items that disagree",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,0\n",
+       {"/E", "--items", "3"},
+       "--items 3 does not agree with the file, which holds 2 items: correct it or leave it "
+       "out.",
+       "Runtime error 065 at 0005:0060."},
+      {"missing answers",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,NA\nP2,1,0\n",
+       {"/E"},
+       "the table has 1 missing answer(s): the analysis of tables with missing answers is not "
+       "available yet.",
+       "Runtime error 065 at 0005:0010."},
+      {"a statistical file that is not one",
+       "t.sav",
+       "not read",
+       {"/E"},
+       "t.sav cannot be read as a SPSS file (Unable to read from file): save it again from "
+       "SPSS, or export it as CSV.",
+       "Runtime error 065 at 0005:0080."},
+      {"the code column left out",
+       "t.txt",
+       "0 1 1\n1 1 0\n",
+       {"/E", "--subjects", "2", "--items", "3"},
+       "line 1 holds 3 values; with 3 items a record is a code and 3 answers: does the file "
+       "lack the code column? (--no-id)",
+       "Runtime error 065 at 0005:0070."},
+      {"a code column with --no-id",
+       "t.txt",
+       "1 0 1 1\n2 1 1 0\n",
+       {"/E", "--subjects", "2", "--items", "3", "--no-id"},
+       "line 1 holds 4 values; with 3 items and --no-id a record is 3 answers: does the file "
+       "have a code column? (leave out --no-id)",
+       "Runtime error 065 at 0005:0070."},
+  };
+  for (const FaultCase& c : cases) {
+    ScratchDir dir;
+    dir.Write(c.File, c.Bytes);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--data", c.File, "--item-table", "items.csv"});
+    const ProgramResult result = RunProgram(dir, args, "");
+    EXPECT_EQ(result.exit_code, 65) << c.Name << "\n" << result.out;
+    EXPECT_NE(result.out.find(c.Notice + "\n" + c.Report), std::string::npos) << c.Name << "\n"
+                                                                              << result.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{c.File}) << c.Name;
+  }
+}
+
+}  // namespace
+}  // namespace prox::testing
