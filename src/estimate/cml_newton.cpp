@@ -68,13 +68,13 @@ CmlEstimate NoEstimate(CmlNoEstimate reason) {
 // Takes the step from d, halved while the likelihood would fall; leaves d
 // and at (without the information) at the new point, step at the step taken.
 void TakeStep(const CmlObjective& objective, std::vector<double>& d, CmlDerivatives& at,
-              std::vector<double>& step) {
+              std::vector<double>& step, bool with_information = false) {
   const double floor = at.LogLikelihood - 1e-12 * std::max(1.0, std::abs(at.LogLikelihood));
   std::vector<double> trial(d.size());
   for (int halving = 0; halving <= kMaxHalvings; ++halving) {
     for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
     Centre(trial);
-    at = objective(trial, false);
+    at = objective(trial, with_information);
     if (halving == kMaxHalvings || at.LogLikelihood >= floor) break;
     for (double& x : step) x *= 0.5;
   }
@@ -93,16 +93,23 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
   return e;
 }
 
-}  // namespace
-
-CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
-                         std::vector<double> information, int iterations) {
-  CmlDerivatives at = objective(d, false);
+// As WithErrorsAt, with `at` the gradient at d.
+CmlEstimate ErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
+                     CmlDerivatives at, std::vector<double> information, int iterations) {
   const ShiftedFactor factor = FactorShifted(workers, std::move(information), d.size());
   if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
   std::vector<double> step = NewtonStep(factor, at.Gradient);
   TakeStep(objective, d, at, step);
   return Estimated(d, at, &factor, iterations + 1);
+}
+
+}  // namespace
+
+CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
+                         std::vector<double> information, int iterations) {
+  CmlDerivatives at = objective(d, false);
+  return ErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
+                  iterations);
 }
 
 // The information costs far more than the gradient, and its factor O(k^3):
@@ -113,7 +120,8 @@ CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::v
 CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::vector<double> d,
                         bool started, const CmlOptions& options) {
   const std::size_t k = d.size();
-  CmlDerivatives at = objective(d, false);
+  const bool each_step = options.InformationEachStep;
+  CmlDerivatives at = objective(d, each_step && !(started && options.StartInformation != nullptr));
   std::optional<ShiftedFactor> factor;
   double last_gradient = 0;
   int iterations = 0;
@@ -124,12 +132,15 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
     if (!factor && started && options.StartInformation != nullptr) {
       factor = FactorShifted(workers, std::move(*options.StartInformation), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
+    } else if (each_step) {
+      factor = FactorShifted(workers, std::move(at.Information), k);
+      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (!factor || gradient * kKeepFactor > last_gradient) {
       factor = FactorShifted(workers, objective(d, true).Information, k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
     std::vector<double> step = NewtonStep(*factor, at.Gradient);
-    TakeStep(objective, d, at, step);
+    TakeStep(objective, d, at, step, each_step);
     ++iterations;
     if (options.Meter != nullptr) {
       options.Meter->Report(ProgressStage::kCmlEstimates, static_cast<std::uint64_t>(iterations),
@@ -139,6 +150,11 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
     small_step = MaxAbs(step) < kStepTolerance;
   }
   if (!options.StandardErrors) return Estimated(d, at, nullptr, iterations);
+  if (each_step && !at.Information.empty()) {
+    std::vector<double> information = std::move(at.Information);
+    return ErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
+                    iterations);
+  }
   std::vector<double> information = objective(d, true).Information;
   return WithErrorsAt(workers, objective, std::move(d), std::move(information), iterations);
 }

@@ -186,29 +186,34 @@ double SubjectProbabilities(std::span<const double> epsilon, std::uint32_t score
   }
 
   // gamma_r = sum_t weight_t / r, the weights brought to the exponent of
-  // the largest.
-  for (std::size_t t = 0; t < scratch.weight.size(); ++t) {
-    int x = 0;
-    weight[t] = std::frexp(weight[t], &x);
-    weight_exponent[t] += x;
-  }
-  int top = std::numeric_limits<int>::min();
-  for (std::ptrdiff_t t = 0; t < n; ++t) {
-    if (weight[t] != 0) top = std::max(top, weight_exponent[t]);
+  // the largest (most often they all have the same).
+  const std::size_t slots = scratch.weight.size();
+  bool same = true;
+  for (std::size_t t = 1; t < slots; ++t) same = same && weight_exponent[t] == weight_exponent[0];
+  int top = weight_exponent[0];
+  if (!same) {
+    for (std::size_t t = 0; t < slots; ++t) {
+      int x = 0;
+      weight[t] = std::frexp(weight[t], &x);
+      weight_exponent[t] += x;
+    }
+    top = std::numeric_limits<int>::min();
+    for (std::ptrdiff_t t = 0; t < n; ++t) {
+      if (weight[t] != 0) top = std::max(top, weight_exponent[t]);
+    }
+    for (std::size_t t = 0; t < slots; ++t) {
+      weight[t] = std::ldexp(weight[t], weight_exponent[t] - top);
+    }
   }
   double sum = 0;
-  for (std::ptrdiff_t t = 0; t < n; ++t) {
-    const std::size_t ut = static_cast<std::size_t>(t);
-    weight[ut] = std::ldexp(weight[ut], weight_exponent[ut] - top);
-    sum += weight[ut];
-  }
+  for (std::ptrdiff_t t = 0; t < n; ++t) sum += weight[t];
   const double scale = static_cast<double>(r) / sum;
   for (std::ptrdiff_t t = 0; t < n; ++t) {
     right[static_cast<std::size_t>(t)] = weight[static_cast<std::size_t>(t)] * scale;
   }
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const std::size_t slot = static_cast<std::size_t>(n) + p;
-    both_right[p] = std::ldexp(weight[slot], weight_exponent[slot] - top) * scale;
+    both_right[p] = weight[slot] * scale;
   }
   return std::log(sum / static_cast<double>(r)) + top * std::log(2.0);
 }

@@ -34,7 +34,7 @@ struct FitCounts {
 };
 
 void AddCounts(const ResponseTable& table, std::span<const std::uint32_t> items, std::size_t s,
-               FitCounts& c, std::vector<std::uint64_t>& wrong) {
+               bool with_edges, FitCounts& c, std::vector<std::uint64_t>& wrong) {
   const std::size_t k = items.size();
   const std::uint8_t* row = &table.Answers[s * table.ItemCount];
   std::uint32_t a = 0, r = 0;
@@ -52,7 +52,7 @@ void AddCounts(const ResponseTable& table, std::span<const std::uint32_t> items,
     c.right[p] += x;
     if (x == 0) wrong[p / 64] |= std::uint64_t{1} << (p % 64);
   }
-  for (std::size_t p = 0; p < k; ++p) {
+  for (std::size_t p = 0; with_edges && p < k; ++p) {
     if (row[items[p] - 1] != 1) continue;
     std::uint64_t* edge = &c.edges[p * c.words];
     for (std::size_t w = 0; w < c.words; ++w) edge[w] |= wrong[w];
@@ -61,9 +61,11 @@ void AddCounts(const ResponseTable& table, std::span<const std::uint32_t> items,
   c.subjects += 1, c.logit_sum += logit, c.logit_square += logit * logit;
 }
 
-// The counts in pieces of a fixed number of subjects, added in order.
+// The counts in pieces of a fixed number of subjects, added in order; the
+// edges only of the subjects before `edges_end`.
 FitCounts CountFit(Workers& workers, const ResponseTable& table,
-                   std::span<const std::uint32_t> items, std::span<const std::uint8_t> in_fit) {
+                   std::span<const std::uint32_t> items, std::span<const std::uint8_t> in_fit,
+                   std::size_t edges_end) {
   constexpr std::size_t kPiece = 4096;
   const std::size_t k = items.size(), n = table.SubjectCount;
   const std::size_t pieces = (n + kPiece - 1) / kPiece;
@@ -80,7 +82,7 @@ FitCounts CountFit(Workers& workers, const ResponseTable& table,
     FitCounts c = empty();
     std::vector<std::uint64_t> wrong(c.words);
     for (std::size_t s = t * kPiece; s < std::min(n, (t + 1) * kPiece); ++s) {
-      if (in_fit[s]) AddCounts(table, items, s, c, wrong);
+      if (in_fit[s]) AddCounts(table, items, s, s < edges_end, c, wrong);
     }
     piece[t] = std::move(c);
   });
@@ -146,14 +148,19 @@ FitData CheckFit(Workers& workers, const ResponseTable& table, std::span<const s
                  std::span<const std::uint8_t> in_fit) {
   const std::size_t k = items.size();
   if (k < 2) return {CmlNoEstimate::kTooFewItems, 0, {}};
-  const FitCounts c = CountFit(workers, table, items, in_fit);
+  // The edges of the first subjects most often connect the items already;
+  // otherwise those of all are needed.
+  constexpr std::size_t kFirstSubjects = 4096;
+  FitCounts c = CountFit(workers, table, items, in_fit, kFirstSubjects);
   for (std::size_t p = 0; p < k; ++p) {
     if (c.right[p] == 0) return {CmlNoEstimate::kItemNoneRight, p, {}};
     if (c.right[p] == c.answered[p]) return {CmlNoEstimate::kItemAllRight, p, {}};
   }
-  if (!ReachesAll(c, k, false) || !ReachesAll(c, k, true)) {
-    return {CmlNoEstimate::kNoFiniteMaximum, 0, {}};
+  const auto connected = [&] { return ReachesAll(c, k, false) && ReachesAll(c, k, true); };
+  if (!connected() && table.SubjectCount > kFirstSubjects) {
+    c = CountFit(workers, table, items, in_fit, table.SubjectCount);
   }
+  if (!connected()) return {CmlNoEstimate::kNoFiniteMaximum, 0, {}};
   return {CmlNoEstimate::kNone, 0, StartOf(c)};
 }
 
@@ -184,8 +191,9 @@ CmlEstimate Fit(Workers& workers, ProgressMeter& meter, const ResponseTable& tab
   const CmlObjective objective = [&](std::span<const double> d, bool with_information) {
     return ComputeTableDerivatives(workers, d, design, with_information);
   };
-  return MaximiseCml(workers, objective, std::move(start), started,
-                     {.StandardErrors = standard_errors, .Meter = &meter});
+  return MaximiseCml(
+      workers, objective, std::move(start), started,
+      {.StandardErrors = standard_errors, .InformationEachStep = true, .Meter = &meter});
 }
 
 // R's median of the scores, from their numbers by score.

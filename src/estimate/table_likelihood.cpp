@@ -54,14 +54,16 @@ ItemOrder OrderItems(std::span<const double> epsilon) {
   return o;
 }
 
-// What the subjects of a block leave for the sums: by item, each subject's
-// probability (0 for an item it did not answer), the items it did not
-// answer, each close pair's probability, each subject's log gamma.
+// What the subjects of a block leave for the sums: each subject's row of
+// probabilities (0 for an item it did not answer) and the same by item, the
+// subjects who did not answer each item, each close pair's probability,
+// each subject's log gamma.
 struct BlockTerms {
   std::size_t subjects = 0;
-  std::vector<double> right;  // item i's row of subjects at [i * kBlockSubjects ..]
-  std::vector<std::uint32_t> missing;
-  std::vector<std::size_t> missing_begin;  // subjects + 1 offsets into missing
+  std::vector<double> by_subject;          // subject v's row of items at [v * k ..]
+  std::vector<double> right;               // item i's row of subjects at [i * kBlockSubjects ..]
+  std::vector<std::uint32_t> missing;      // subjects, item after item
+  std::vector<std::size_t> missing_begin;  // k + 1 offsets into missing
   std::vector<double> close;               // pair c's row of subjects at [c * kBlockSubjects ..]
   std::vector<double> log_gamma;
 };
@@ -109,9 +111,9 @@ void ComputeSubject(const TableDesign& design, std::size_t u, std::span<const do
   b.both.resize(b.pairs.size());
   block.log_gamma[column] =
       SubjectProbabilities(b.epsilon, design.Scores[u], b.right, b.pairs, b.both, b.scratch);
-  for (std::size_t t = 0; t < b.items.size(); ++t) {
-    block.right[b.items[t] * kBlockSubjects + column] = b.right[t];
-  }
+  double* row = &block.by_subject[column * k];
+  std::fill(row, row + k, 0.0);
+  for (std::size_t t = 0; t < b.items.size(); ++t) row[b.items[t]] = b.right[t];
   for (std::size_t p = 0; p < b.pairs.size(); ++p) {
     block.close[b.pair_index[p] * kBlockSubjects + column] = b.both[p];
   }
@@ -122,50 +124,59 @@ struct SubjectSums {
   double log_gamma = 0;
   std::vector<double> expected;  // E_i
   // With the information: the Gram matrix (lower triangle, padded rows),
-  // the sums over the subjects who did not answer j of pi_vi at [i * k + j],
+  // the sums over the subjects who did not answer j of pi_vi at [j * k + i],
   // and the close pairs' sums.
   std::vector<double> gram, unanswered, close;
 };
 
-// The items' missing answers of the block's subjects.
+// The subjects of the block who did not answer each item.
 void ListMissing(const TableDesign& design, std::size_t first, BlockTerms& block) {
-  block.missing.clear();
-  block.missing_begin.assign(1, 0);
+  const std::size_t k = design.ItemCount;
+  block.missing_begin.assign(k + 1, 0);
   for (std::size_t v = 0; v < block.subjects; ++v) {
     const std::uint64_t* mask = &design.Masks[(first + v) * design.MaskWords];
-    for (std::uint32_t i = 0; i < design.ItemCount; ++i) {
-      if (!Has(mask, i)) block.missing.push_back(i);
+    for (std::uint32_t i = 0; i < k; ++i) block.missing_begin[i + 1] += !Has(mask, i);
+  }
+  for (std::size_t i = 0; i < k; ++i) block.missing_begin[i + 1] += block.missing_begin[i];
+  block.missing.resize(block.missing_begin[k]);
+  std::vector<std::size_t> next(block.missing_begin.begin(), block.missing_begin.end() - 1);
+  for (std::size_t v = 0; v < block.subjects; ++v) {
+    const std::uint64_t* mask = &design.Masks[(first + v) * design.MaskWords];
+    for (std::uint32_t i = 0; i < k; ++i) {
+      if (!Has(mask, i)) block.missing[next[i]++] = static_cast<std::uint32_t>(v);
     }
-    block.missing_begin.push_back(block.missing.size());
   }
 }
 
-// Adds the block's terms to the sums, item row by item row (each row's sums
-// in subject order).
-void AddBlock(Workers& workers, const TableDesign& design, const BlockTerms& block,
-              bool with_information, SubjectSums& sums) {
+// Adds the block's terms to the sums, item by item (each item's sums in
+// subject order).
+void AddBlock(Workers& workers, const TableDesign& design, BlockTerms& block, bool with_information,
+              SubjectSums& sums) {
   const std::size_t k = design.ItemCount, n = block.subjects;
   for (std::size_t v = 0; v < n; ++v) sums.log_gamma += block.log_gamma[v];
-  // A row: a sum over the block and, with the information, one over its
-  // missing answers.
-  const std::size_t work = k * (n + (with_information ? block.missing.size() : 0));
-  workers.For(k, work, [&](std::size_t begin, std::size_t end) {
+  // The rows by item, and their sums.
+  workers.For(k, 2 * k * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      const double* row = &block.right[i * kBlockSubjects];
+      double* row = &block.right[i * kBlockSubjects];
       double e = sums.expected[i];
-      for (std::size_t v = 0; v < n; ++v) e += row[v];
-      sums.expected[i] = e;
-      if (!with_information) continue;
-      double* unanswered = &sums.unanswered[i * k];
       for (std::size_t v = 0; v < n; ++v) {
-        if (row[v] == 0) continue;
-        for (std::size_t m = block.missing_begin[v]; m < block.missing_begin[v + 1]; ++m) {
-          unanswered[block.missing[m]] += row[v];
-        }
+        row[v] = block.by_subject[v * k + i];
+        e += row[v];
       }
+      sums.expected[i] = e;
     }
   });
   if (!with_information) return;
+  // Item j's sums over the subjects who did not answer it, a row at a time.
+  workers.For(k, k * (block.missing.size() + 1), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) {
+      double* __restrict out = &sums.unanswered[j * k];
+      for (std::size_t m = block.missing_begin[j]; m < block.missing_begin[j + 1]; ++m) {
+        const double* __restrict row = &block.by_subject[block.missing[m] * k];
+        for (std::size_t i = 0; i < k; ++i) out[i] += row[i];
+      }
+    }
+  });
   const std::size_t tiles = Padded(k) / 4;
   ForEachTriangleRow(workers, tiles, k * k / 2 * n, [&](std::size_t t) {
     double s[4][4];
@@ -173,8 +184,9 @@ void AddBlock(Workers& workers, const TableDesign& design, const BlockTerms& blo
       DotTile(&block.right[4 * t * kBlockSubjects], kBlockSubjects,
               &block.right[4 * jt * kBlockSubjects], kBlockSubjects, n, s);
       for (std::size_t a = 0; a < 4; ++a) {
-        for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t c = 0; c < 4; ++c) {
           sums.gram[(4 * t + a) * Padded(k) + 4 * jt + c] += s[a][c];
+        }
       }
     }
   });
@@ -196,12 +208,12 @@ SubjectSums SumSubjects(Workers& workers, std::span<const double> epsilon,
   }
   BlockTerms block;
   block.right.assign(Padded(k) * kBlockSubjects, 0.0);
+  block.by_subject.assign(k * kBlockSubjects, 0.0);
   block.log_gamma.assign(kBlockSubjects, 0.0);
   if (with_information) block.close.assign(order.close.size() * kBlockSubjects, 0.0);
   const std::size_t subjects = design.SubjectCount();
   for (std::size_t first = 0; first < subjects; first += kBlockSubjects) {
     block.subjects = std::min(kBlockSubjects, subjects - first);
-    std::fill(block.right.begin(), block.right.end(), 0.0);
     std::fill(block.close.begin(), block.close.end(), 0.0);
     std::size_t work = 0;
     for (std::size_t v = 0; v < block.subjects; ++v) {
@@ -228,7 +240,7 @@ void AddSubjectInformation(std::span<const double> epsilon, const TableDesign& d
                            std::vector<double>& info) {
   const std::size_t k = design.ItemCount, padded = Padded(k);
   const auto m = [&](std::size_t i, std::size_t j) {
-    return sums.expected[i] - sums.unanswered[i * k + j];
+    return sums.expected[i] - sums.unanswered[j * k + i];
   };
   for (std::size_t i = 0; i < k; ++i) {
     info[i * k + i] += sums.expected[i] - sums.gram[i * padded + i];
