@@ -8,6 +8,18 @@
 namespace prox {
 namespace {
 
+// The hot loops are inlined into SubjectProbabilities, which x86-64 builds
+// also compile for AVX2 (chosen at run time where the processor has it).
+// Only additions and multiplications of the same operands in the same
+// order, never fused: both versions give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define PROX_WIDE_VERSIONS __attribute__((target_clones("avx2", "default")))
+#else
+#define PROX_WIDE_VERSIONS
+#endif
+#define PROX_INLINE inline __attribute__((always_inline))
+
 // A table is rescaled when the bound on its growth since it was last
 // rescaled passes this.
 constexpr double kGrowthLimit = 0x1p400;
@@ -31,8 +43,8 @@ Window BackwardWindow(std::ptrdiff_t n, std::ptrdiff_t r, std::ptrdiff_t tau) {
 // to[s] = from(s) + e from(s-1) over `next`, from() being 0 outside `last`.
 // REQUIRES: next.lo is last.lo or last.lo + 1, next.hi is last.hi or
 // last.hi + 1.
-void ExtendForward(const double* __restrict from, Window last, double e, double* __restrict to,
-                   Window next) {
+PROX_INLINE void ExtendForward(const double* __restrict from, Window last, double e,
+                               double* __restrict to, Window next) {
   std::ptrdiff_t s = next.lo;
   if (s == last.lo && s <= next.hi) {  // from(s-1) is 0
     to[s] = from[s];
@@ -47,8 +59,8 @@ void ExtendForward(const double* __restrict from, Window last, double e, double*
 // from() being 0 outside `last`.
 // REQUIRES: next.lo is last.lo or last.lo - 1, next.hi is last.hi or
 // last.hi - 1.
-void ExtendBackward(const double* __restrict from, Window last, double e, double* __restrict to,
-                    Window next) {
+PROX_INLINE void ExtendBackward(const double* __restrict from, Window last, double e,
+                                double* __restrict to, Window next) {
   std::ptrdiff_t w = next.lo;
   if (w == last.lo - 1) {  // from(w) is 0
     to[w] = e * from[w + 1];
@@ -60,7 +72,7 @@ void ExtendBackward(const double* __restrict from, Window last, double e, double
 }
 
 // sum of a[s] b[s] over s in [lo, hi], four partial sums in a fixed order.
-double Dot(const double* a, const double* b, std::ptrdiff_t lo, std::ptrdiff_t hi) {
+PROX_INLINE double Dot(const double* a, const double* b, std::ptrdiff_t lo, std::ptrdiff_t hi) {
   double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
   std::ptrdiff_t s = lo;
   for (; s + 3 <= hi; s += 4) {
@@ -75,7 +87,7 @@ double Dot(const double* a, const double* b, std::ptrdiff_t lo, std::ptrdiff_t h
 
 // Scales the window of `table` by a power of two that brings its largest
 // entry into [1/2, 1), adding the power taken out to `exponent`.
-void Rescale(double* table, Window window, int& exponent) {
+PROX_INLINE void Rescale(double* table, Window window, int& exponent) {
   double largest = 0;
   for (std::ptrdiff_t s = window.lo; s <= window.hi; ++s) largest = std::max(largest, table[s]);
   if (largest == 0) return;
@@ -103,9 +115,11 @@ struct Growth {
 
 }  // namespace
 
-double SubjectProbabilities(std::span<const double> epsilon, std::uint32_t score,
-                            std::span<double> right, std::span<const ItemPair> pairs,
-                            std::span<double> both_right, SubjectScratch& scratch) {
+PROX_WIDE_VERSIONS double SubjectProbabilities(std::span<const double> epsilon, std::uint32_t score,
+                                               std::span<double> right,
+                                               std::span<const ItemPair> pairs,
+                                               std::span<double> both_right,
+                                               SubjectScratch& scratch) {
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(epsilon.size());
   const std::ptrdiff_t r = score;
   const std::size_t row = static_cast<std::size_t>(r);
