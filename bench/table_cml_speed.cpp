@@ -6,11 +6,13 @@
 //
 // On the program's threads (base/parallel.h), as in a run. Built by
 // bench/run; by hand, from the top of the tree after `make`:
-//   c++ -O2 -std=c++20 -Isrc -pthread -o build/table_cml_speed \
-//     bench/table_cml_speed.cpp build/libproxcore.a
+//   c++ -O2 -std=c++20 -Isrc -pthread -o build/table_cml_speed bench/table_cml_speed.cpp
+//     build/libproxcore.a      (one line)
 //   build/table_cml_speed SUBJECTS ITEMS missing|booklet [RUNS] [THREADS]
-// Prints the median wall seconds of the screening and of the estimation,
-// the iterations, log L and the LR statistic.
+//   build/table_cml_speed FILE.csv [RUNS] [THREADS]
+// The second form reads a CSV file as bench/erm_incomplete.R writes it (a
+// header row, an identifier column, 0, 1 or NA). Prints the median wall seconds of the screening
+// and of the estimation, the iterations, log L and the LR statistic.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,6 +58,38 @@ prox::ResponseTable Simulate(std::uint32_t subjects, std::uint32_t items, bool b
   return t;
 }
 
+// A CSV file of a header row, then rows of an identifier and answers 0, 1
+// or NA.
+prox::ResponseTable ReadCsv(const char* path) {
+  prox::ResponseTable t;
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) {
+    std::perror(path);
+    std::exit(2);
+  }
+  std::vector<char> line(1 << 20);
+  bool header = true;
+  while (std::fgets(line.data(), static_cast<int>(line.size()), file) != nullptr) {
+    std::vector<std::uint8_t> row;
+    const char* p = std::strchr(line.data(), ',');
+    while (p != nullptr) {
+      ++p;
+      row.push_back(*p == 'N' ? prox::kMissingAnswer : static_cast<std::uint8_t>(*p - '0'));
+      p = std::strchr(p, ',');
+    }
+    if (header) {
+      header = false;
+      t.ItemCount = static_cast<std::uint32_t>(row.size());
+      continue;
+    }
+    for (std::uint8_t x : row) t.MissingCount += x == prox::kMissingAnswer;
+    t.Answers.insert(t.Answers.end(), row.begin(), row.end());
+    ++t.SubjectCount;
+  }
+  std::fclose(file);
+  return t;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -63,18 +97,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
+  const bool csv = argc >= 2 && std::strstr(argv[1], ".csv") != nullptr;
+  if (argc < (csv ? 2 : 4)) {
     std::fprintf(stderr,
-                 "usage: table_cml_speed SUBJECTS ITEMS missing|booklet [RUNS] [THREADS]\n");
+                 "usage: table_cml_speed SUBJECTS ITEMS missing|booklet [RUNS] [THREADS]\n"
+                 "       table_cml_speed FILE.csv [RUNS] [THREADS]\n");
     return 2;
   }
-  const auto subjects = static_cast<std::uint32_t>(std::atol(argv[1]));
-  const auto items = static_cast<std::uint32_t>(std::atol(argv[2]));
-  const bool booklet = std::strcmp(argv[3], "booklet") == 0;
-  const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+  const int first = csv ? 2 : 4;
+  const bool booklet = !csv && std::strcmp(argv[3], "booklet") == 0;
+  const int runs = argc > first ? std::atoi(argv[first]) : 3;
   const std::size_t threads =
-      argc > 5 ? std::strtoul(argv[5], nullptr, 10) : prox::DefaultThreadLimit();
-  const prox::ResponseTable table = Simulate(subjects, items, booklet, 0.1);
+      argc > first + 1 ? std::strtoul(argv[first + 1], nullptr, 10) : prox::DefaultThreadLimit();
+  const prox::ResponseTable table =
+      csv ? ReadCsv(argv[1])
+          : Simulate(static_cast<std::uint32_t>(std::atol(argv[1])),
+                     static_cast<std::uint32_t>(std::atol(argv[2])), booklet, 0.1);
+  const std::uint32_t subjects = table.SubjectCount, items = table.ItemCount;
   prox::Workers workers(threads);
   prox::MemoryBudget memory;
   prox::NoProgress meter;
@@ -93,7 +132,11 @@ int main(int argc, char** argv) {
   const double lr = cml.LikelihoodRatio ? cml.LikelihoodRatio->Test.Statistic : std::nan("");
   std::printf(
       "%u x %u %s: screening %.3f s, estimation %.3f s, %d iterations, log L %.10g, LR %.6f\n",
-      subjects, items, booklet ? "booklet" : "10% missing", screen[screen.size() / 2],
-      estimate[estimate.size() / 2], cml.Whole.Iterations, cml.Whole.LogLikelihood, lr);
+      subjects, items,
+      csv       ? argv[1]
+      : booklet ? "booklet"
+                : "10% missing",
+      screen[screen.size() / 2], estimate[estimate.size() / 2], cml.Whole.Iterations,
+      cml.Whole.LogLikelihood, lr);
   return 0;
 }
