@@ -133,6 +133,7 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
       factor = FactorShifted(workers, std::move(*options.StartInformation), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (each_step) {
+      if (at.Information.empty()) at.Information = objective(d, true).Information;
       factor = FactorShifted(workers, std::move(at.Information), k);
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     } else if (!factor || gradient * kKeepFactor > last_gradient) {
@@ -140,7 +141,13 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
       if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
     }
     std::vector<double> step = NewtonStep(*factor, at.Gradient);
-    TakeStep(objective, d, at, step, each_step);
+    // Without standard errors the information at the last point is not
+    // needed: a step that quadratic convergence, g' = g^3 / g_last^2, takes
+    // far below the tolerance is evaluated without it.
+    const double ratio = last_gradient > 0 ? gradient / last_gradient : 1;
+    const bool last = !options.StandardErrors && iterations > 0 &&
+                      100 * gradient * ratio * ratio < kGradientTolerance;
+    TakeStep(objective, d, at, step, each_step && !last);
     ++iterations;
     if (options.Meter != nullptr) {
       options.Meter->Report(ProgressStage::kCmlEstimates, static_cast<std::uint64_t>(iterations),
