@@ -50,9 +50,10 @@ TEST(LargeCountsTest, SummaryAndPersonTableCountTheMissingRecords) {
   }
   const std::string persons = dir.Read("persons.csv");
   EXPECT_EQ(std::count(persons.begin(), persons.end(), '\n'), 100001);
-  EXPECT_NE(persons.find("\n7,11,5,"), std::string::npos) << "the last record read";
+  EXPECT_NE(persons.find("\n7,,11,5,"), std::string::npos) << "the last record read";
   const std::size_t last = persons.rfind('\n', persons.size() - 2);
-  EXPECT_EQ(persons.substr(last + 1, 13), "100000,0,0,0,") << persons.substr(last);
+  // subject, id (none in a classic file), code, raw score, answered, score
+  EXPECT_EQ(persons.substr(last + 1, 16), "100000,,0,0,0,0,") << persons.substr(last);
   EXPECT_EQ(persons.substr(persons.size() - 9), ",missing\n");
 }
 

@@ -60,6 +60,7 @@ enum class ErrorSite : std::uint32_t {
   kTableColumns = 0x0005'0050,
   kTableCounts = 0x0005'0060,
   kClassicLines = 0x0005'0070,
+  kStatisticalFile = 0x0005'0080,  // a statistical package's file its reader cannot parse
 };
 
 class RuntimeError : public std::runtime_error {

@@ -104,4 +104,17 @@ std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language
   return FillIn(texts.CmlNoEstimate, {why});
 }
 
+std::string NoListingNotice(std::uint64_t missing_answers, const std::vector<std::string>& written,
+                            Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  const std::string count = std::to_string(missing_answers);
+  if (written.empty()) return FillIn(Utf8ToCp437(texts.NoListingNothingWritten), {count});
+  std::string names;
+  for (const std::string& name : written) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return FillIn(Utf8ToCp437(texts.NoListing), {count, names});
+}
+
 }  // namespace prox

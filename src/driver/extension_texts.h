@@ -47,6 +47,14 @@ const char* CmlNoEstimateKind(CmlNoEstimate reason);
 // is the run's number of the item meant by kItemNoneRight / kItemAllRight.
 std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language language);
 
+// The console line of a run on a table with missing answers, which writes
+// no listing: why, and the results files written instead, by their names as
+// given ("Answers are missing (19): no listing, which needs every answer;
+// written: p.csv, s.json"), or that none was asked for. `written` and the
+// line are code page 437.
+std::string NoListingNotice(std::uint64_t missing_answers, const std::vector<std::string>& written,
+                            Language language);
+
 }  // namespace prox
 
 #endif  // PROX_DRIVER_EXTENSION_TEXTS_H_

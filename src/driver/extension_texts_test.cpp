@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,33 @@ TEST(ExtensionTextsTest, CmlNoEstimateKindsAndTexts) {
     english_texts.insert(english);
   }
   EXPECT_EQ(english_texts.size(), std::size(cases));
+}
+
+TEST(ExtensionTextsTest, NoListingNoticeNamesTheFilesWritten) {
+  struct Case {
+    Language language;
+    std::vector<std::string> written;
+    std::string line;
+  } cases[] = {
+      {Language::kEnglish,
+       {"p.csv", "s.json"},
+       "Answers are missing (19): no listing, which needs every answer; written: p.csv, s.json"},
+      {Language::kItalian,
+       {"r\x8A.html"},  // code page 437 stays as it is
+       "Mancano risposte (19): nessun listato, che richiede tutte le risposte; scritti: "
+       "r\x8A.html"},
+      {Language::kEnglish,
+       {},
+       "Answers are missing (19): no listing, which needs every answer; no results file was "
+       "asked for (--item-table, --person-table, --summary, --report)"},
+      {Language::kItalian,
+       {},
+       "Mancano risposte (19): nessun listato, che richiede tutte le risposte; non \x8A chiesto "
+       "alcun file di risultati (--item-table, --person-table, --summary, --report)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NoListingNotice(19, c.written, c.language), c.line) << c.written.size();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "report/result_names.h"
+
 namespace prox {
 namespace {
 
@@ -17,6 +19,7 @@ std::optional<double> Value(double value) {
 ReportItem ItemOf(const ResultsInput& in, std::uint32_t j) {
   ReportItem item;
   item.Number = static_cast<int>(j);
+  item.Name = ItemName(in.Table, j);
   item.Valid = in.Set.ValidCount;
   item.Status = ItemStatusOf(in.Screening, in.Estimates != nullptr, j);
   if (in.Screening.IsActive(j)) {
@@ -76,7 +79,107 @@ ReportMoments ReportMomentsOf(const Separation& s) {
           .Max = Value(s.Max)};
 }
 
+ReportItem TableItemOf(const TableResultsInput& in, std::uint32_t j) {
+  const TableScreening& s = in.Screening;
+  ReportItem item;
+  item.Number = static_cast<int>(j);
+  item.Name = ItemName(&in.Table, j);
+  item.Right = s.ItemRight[j];
+  item.Valid = s.ItemAnswered[j];
+  item.Status = ItemStatusOf(s, in.Measures != nullptr, j);
+  if (in.Measures != nullptr) {
+    item.Measure = Value(in.Measures->Difficulty[j]);
+    item.Se = Value(in.Measures->DifficultySe[j]);
+    if (s.ActiveItems.BitsIsSet(j)) {
+      const MeanSquareFit& fit = in.Measures->ItemFit[j];
+      item.InfitMsq = Value(fit.InfitMsq);
+      item.OutfitMsq = Value(fit.OutfitMsq);
+      item.InfitZstd = Value(fit.InfitZstd);
+      item.OutfitZstd = Value(fit.OutfitZstd);
+    }
+  }
+  return item;
+}
+
+// Whether subject s of a table is extreme on the items it answered in the
+// analysis, and which way.
+ReportExtreme TableExtreme(const TableScreening& s, std::size_t subject) {
+  switch (s.SubjectStatus[subject]) {
+    case TableStatus::kAllWrong: return ReportExtreme::kLow;
+    case TableStatus::kAllRight: return ReportExtreme::kHigh;
+    case TableStatus::kNoAnswers: return ReportExtreme::kNone;
+    case TableStatus::kAnalysed: break;
+  }
+  if (s.Analysed[subject] == 0) return ReportExtreme::kNone;
+  if (s.Score[subject] == 0) return ReportExtreme::kLow;
+  return s.Score[subject] == s.Analysed[subject] ? ReportExtreme::kHigh : ReportExtreme::kNone;
+}
+
+// The measured subjects' own measures, and the extreme ones in a group each
+// way at the mean of their WLEs.
+void TablePersons(const TableResultsInput& in, ReportInput& out) {
+  const TableScreening& s = in.Screening;
+  const TableMeasures& m = *in.Measures;
+  double sum[2] = {0, 0};
+  std::int64_t count[2] = {0, 0};
+  for (std::size_t subject = 0; subject < s.SubjectStatus.size(); ++subject) {
+    const ReportExtreme extreme = TableExtreme(s, subject);
+    if (extreme == ReportExtreme::kNone) {
+      if (s.SubjectStatus[subject] == TableStatus::kAnalysed && s.Analysed[subject] > 0) {
+        out.PersonMeasures.push_back(m.Measure[subject]);
+      }
+      continue;
+    }
+    const int side = extreme == ReportExtreme::kHigh ? 1 : 0;
+    sum[side] += m.Wle[subject];
+    ++count[side];
+  }
+  for (const int side : {0, 1}) {
+    if (count[side] == 0) continue;
+    out.ScoreGroups.push_back({.Score = 0,
+                               .Measure = Value(sum[side] / double(count[side])),
+                               .Se = std::nullopt,
+                               .Count = count[side],
+                               .Extreme = side == 0 ? ReportExtreme::kLow : ReportExtreme::kHigh,
+                               .ScoresVary = side == 1});
+  }
+}
+
 }  // namespace
+
+ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader header) {
+  const ResponseTable& table = results.Table;
+  const TableScreening& s = results.Screening;
+  ReportInput in;
+  in.Language = header.Language;
+  in.DataFile = std::move(header.DataFile);
+  in.DateTime = std::move(header.DateTime);
+  in.Method = std::move(header.Method);
+  in.NoEstimateReason = std::move(header.NoEstimateReason);
+  in.SubjectsRead = table.SubjectCount;
+  in.ValidSubjects = s.ValidCount;
+  for (const TableStatus status : s.SubjectStatus) {
+    in.AllWrongSubjects += status == TableStatus::kAllWrong;
+    in.AllRightSubjects += status == TableStatus::kAllRight;
+    in.NoAnswerSubjects += status == TableStatus::kNoAnswers;
+  }
+  in.MissingAnswers = static_cast<std::int64_t>(table.MissingCount);
+  in.ItemCount = table.ItemCount;
+  in.ItemsLeft = s.ActiveItemCount;
+  in.ItemsSetAside = in.ItemCount - in.ItemsLeft;
+  for (std::uint32_t j = 1; j <= table.ItemCount; ++j) in.Items.push_back(TableItemOf(results, j));
+  if (results.Measures != nullptr) {
+    const TableMeasures& m = *results.Measures;
+    in.PersonReliability = Value(m.Persons.Reliability);
+    in.PersonSeparation = Value(m.Persons.SeparationIndex);
+    in.ItemReliability = Value(m.Items.Reliability);
+    in.ItemSeparation = Value(m.Items.SeparationIndex);
+    in.PersonMoments = ReportMomentsOf(m.Persons);
+    in.ItemMoments = ReportMomentsOf(m.Items);
+    TablePersons(results, in);
+  }
+  return in;
+}
 
 ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
   const PatternSet& set = results.Set;

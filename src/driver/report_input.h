@@ -31,8 +31,16 @@ struct ReportHeader {
 };
 
 // Without estimates (results.Estimates null) the items carry their counts
-// only and there are no score groups. The chi-square is not used.
+// only and there are no score groups. The chi-square is not used. The
+// items' names follow report/result_names.h.
 ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header);
+
+// The same for a table with missing answers: the items' counts over the
+// valid subjects who answered them, each measured subject's own measure in
+// PersonMeasures, and the subjects right (or wrong) on every answer they
+// gave in one extreme group each, at the mean of their WLEs. Without
+// measures (results.Measures null) the items carry their counts only.
+ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader header);
 
 // The local time at `when`, ISO 8601 to the second with the offset from UTC
 // (utc_offset seconds, as Clock::UtcOffset gives it): "2026-12-24T09:30:05+01:00".

@@ -10,7 +10,9 @@
 #include "base/parallel.h"
 #include "estimate/item_screening.h"
 #include "estimate/run_measures.h"
+#include "estimate/table_screening.h"
 #include "support/hand_built.h"
+#include "support/incomplete_table.h"
 
 namespace prox::testing {
 namespace {
@@ -140,6 +142,90 @@ TEST(ReportInputTest, WithoutEstimatesOnlyCountsAndTheReason) {
   EXPECT_EQ(in.Items[4].Status, ReportItemStatus::kAllWrong);
   EXPECT_EQ(in.PersonMoments.Count, 0);
   EXPECT_FALSE(in.PersonMoments.Mean);
+}
+
+TEST(ReportInputTest, ClassicItemsAreNamedByNumber) {
+  MemoryBudget memory;
+  Workers workers(2);
+  const PatternSet set = ScreenedSet();
+  const ItemScreening screening = ScreenItems(workers, set);
+  const ReportInput in = MakeReportInput({set, screening}, {});
+  ASSERT_EQ(in.Items.size(), 5u);
+  EXPECT_EQ(in.Items[0].Name, "I1");
+  EXPECT_EQ(in.Items[4].Name, "I5");
+  EXPECT_EQ(in.MissingAnswers, 0);
+  EXPECT_TRUE(in.PersonMeasures.empty());
+}
+
+// support/incomplete_table.h: 4 valid subjects, one all right, one all
+// wrong, one without answers; items 1-3 left, 4 all right, 5 unanswered.
+TEST(ReportInputTest, TableWithMissingAnswers) {
+  Workers workers(2);
+  const ResponseTable table = IncompleteTable();
+  const TableScreening screening = ScreenTable(workers, table);
+  const TableMeasures measures = IncompleteMeasures();
+  const ReportInput in =
+      MakeTableReportInput({table, screening, &measures}, {.Language = Language::kItalian,
+                                                           .DataFile = "t.csv",
+                                                           .DateTime = "now",
+                                                           .Method = "PROX",
+                                                           .NoEstimateReason = std::nullopt});
+  EXPECT_EQ(in.SubjectsRead, 7);
+  EXPECT_EQ(in.ValidSubjects, 4);
+  EXPECT_EQ(in.AllWrongSubjects, 1);
+  EXPECT_EQ(in.AllRightSubjects, 1);
+  EXPECT_EQ(in.NoAnswerSubjects, 1);
+  EXPECT_EQ(in.MissingAnswers, 19);
+  EXPECT_EQ(in.ItemsLeft, 3);
+  EXPECT_EQ(in.ItemsSetAside, 2);
+  ASSERT_EQ(in.Items.size(), 5u);
+  struct Case {
+    std::size_t at;
+    const char* name;
+    std::int64_t right, valid;
+    ReportItemStatus status;
+    bool measured;
+  } cases[] = {
+      {0, "q1", 2, 3, ReportItemStatus::kEstimated, true},
+      {2, "a,\"b\"", 1, 3, ReportItemStatus::kEstimated, true},
+      {3, "<i>", 2, 2, ReportItemStatus::kAllRight, false},
+      {4,
+       "q\xFF"
+       "5",
+       0, 0, ReportItemStatus::kNoAnswers, false},
+  };
+  for (const Case& c : cases) {
+    const ReportItem& item = in.Items[c.at];
+    EXPECT_EQ(item.Number, static_cast<int>(c.at + 1));
+    EXPECT_EQ(item.Name, c.name);
+    EXPECT_EQ(item.Right, c.right) << c.name;
+    EXPECT_EQ(item.Valid, c.valid) << c.name;
+    EXPECT_EQ(item.Status, c.status) << c.name;
+    EXPECT_EQ(item.Measure.has_value(), c.measured) << c.name;
+    EXPECT_EQ(item.InfitMsq.has_value(), c.measured) << c.name;
+  }
+  EXPECT_EQ(*in.Items[0].Measure, -0.5);
+  EXPECT_EQ(*in.Items[1].OutfitZstd, -2);
+  // Subjects 1, 2, 3 and 7 measured; 5 all right (WLE 1.75), 6 all wrong
+  // (WLE -1.75).
+  EXPECT_EQ(in.PersonMeasures, (std::vector<double>{0.125, 0.75, -0.25, 0.375}));
+  ASSERT_EQ(in.ScoreGroups.size(), 2u);
+  EXPECT_EQ(in.ScoreGroups[0].Extreme, ReportExtreme::kLow);
+  EXPECT_EQ(in.ScoreGroups[0].Count, 1);
+  EXPECT_EQ(*in.ScoreGroups[0].Measure, -1.75);
+  EXPECT_FALSE(in.ScoreGroups[0].ScoresVary);
+  EXPECT_EQ(in.ScoreGroups[1].Extreme, ReportExtreme::kHigh);
+  EXPECT_EQ(*in.ScoreGroups[1].Measure, 1.75);
+  EXPECT_TRUE(in.ScoreGroups[1].ScoresVary);
+  EXPECT_EQ(in.PersonMoments.Count, 4);
+  EXPECT_EQ(*in.PersonReliability, 0.125);
+  EXPECT_FALSE(in.Alpha);
+
+  const ReportInput bare = MakeTableReportInput({table, screening, nullptr}, {});
+  EXPECT_EQ(bare.Items[0].Status, ReportItemStatus::kNotEstimated);
+  EXPECT_FALSE(bare.Items[0].Measure);
+  EXPECT_TRUE(bare.ScoreGroups.empty());
+  EXPECT_TRUE(bare.PersonMeasures.empty());
 }
 
 TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {

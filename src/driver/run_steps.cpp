@@ -226,7 +226,7 @@ void WriteResultsFiles(const ResultsRun& run, const Analysis& analysis) {
                            analysis.Fit ? &*analysis.Fit : nullptr};
   if (files.ItemTablePath) {
     WriteTable(env.Files, *files.ItemTablePath, ErrorSite::kItemTableWrite, input,
-               WriteItemTableCsv);
+               [](const ResultsInput& in, WholeFile& file) { WriteItemTableCsv(in, file); });
     told();
   }
   if (files.PersonTablePath) {

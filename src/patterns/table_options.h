@@ -53,10 +53,20 @@ struct ColumnChoice {
 
 // Chooses the identifier and the item columns among the table's columns
 // (their names: the header's fields, or a statistical file's variable
-// names; "1", "2", ... for a CSV without header) by the options. Raises
+// names; "1", "2", ... for a CSV without header) by the options.
+//
+// A column is named by a whole number, its position from 1, or by any
+// other text, its name (the first column of that name): with a header whose
+// columns are named "1", "2", ..., "3" is still the third column. An
+// --item-columns value is a comma list of entries, each a column or a
+// range "A-B" of the columns from A to B in file order ("3-32", "Q1-Q30",
+// "Q1-7"); an entry that is a column's name whole is that column, so that a
+// name may hold a '-'. Items keep file order, whatever the order of the
+// entries. Raises
 // kDataError (ErrorSite::kTableColumns) with a notice in the options'
-// language naming the column or range that is not there, or an empty
-// choice, and what to give instead.
+// language naming the column or range that is not there, a range that runs
+// backwards, a column chosen twice, the identifier among the items, or an
+// empty choice, and what to give instead.
 ColumnChoice ChooseColumns(std::span<const std::string> column_names, const TableOptions& options);
 
 }  // namespace prox

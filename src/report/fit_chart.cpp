@@ -19,8 +19,8 @@ std::string FitMarker(const ReportItem& item, const Scale& x, const Scale& y, bo
                       const ReportLabels& l) {
   const double msq = infit ? *item.InfitMsq : *item.OutfitMsq;
   const double cx = x(*item.Measure), cy = y(msq);
-  const std::string caption = std::string(l.Item) + " " + Int(item.Number) + ": " +
-                              (infit ? l.Infit : l.Outfit) + " " + FormatFixed(msq, 2);
+  const std::string caption =
+      ItemCaption(l, item) + ": " + (infit ? l.Infit : l.Outfit) + " " + FormatFixed(msq, 2);
   Element e(infit ? "circle" : "rect");
   if (infit) {
     e.Set("cx", cx).Set("cy", cy).Set("r", 3.2).Set("class", "fit-infit");

@@ -1,5 +1,6 @@
 #include "report/html_report.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "report/fit_chart.h"
@@ -96,6 +97,10 @@ std::string Summary(const ReportInput& in, const ReportLabels& l) {
       Row(l.SubjectsRead, Int(in.SubjectsRead)) + Row(l.ValidSubjects, Int(in.ValidSubjects)) +
       Row(l.AllWrong, Int(in.AllWrongSubjects)) + Row(l.AllRight, Int(in.AllRightSubjects)) +
       Row(l.MissingRecords, Int(in.MissingRecords));
+  const std::string missing = in.MissingAnswers > 0
+                                  ? Row(l.NoAnswerSubjects, Int(in.NoAnswerSubjects)) +
+                                        Row(l.MissingAnswers, Int(in.MissingAnswers))
+                                  : std::string();
   const std::string items = Row(l.ItemsInFile, Int(in.ItemCount)) +
                             Row(l.ItemsSetAside, Int(in.ItemsSetAside)) +
                             Row(l.ItemsLeft, Int(in.ItemsLeft));
@@ -104,7 +109,7 @@ std::string Summary(const ReportInput& in, const ReportLabels& l) {
                                   Row(l.ItemReliability, Num(in.ItemReliability, 2)) +
                                   Row(l.ItemSeparation, Num(in.ItemSeparation, 2)) +
                                   Row(l.Alpha, Num(in.Alpha, 2));
-  return "<section id=\"summary\" class=\"cards\">" + Card(l.Subjects, subjects) +
+  return "<section id=\"summary\" class=\"cards\">" + Card(l.Subjects, subjects + missing) +
          Card(l.Items, items) + Card(l.Reliability, reliability) + "</section>";
 }
 
@@ -135,18 +140,19 @@ std::string Cell(std::string_view markup, bool text = false) {
 std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
   std::string out = "<section id=\"items\"><h2>" + Esc(l.Items) + "</h2>";
   out += "<table class=\"data\"><thead><tr>";
-  for (const char* h : {l.ItemsSide, l.Right, l.Valid, l.Measure, l.Se, l.InfitMsq, l.InfitZstd,
-                        l.OutfitMsq, l.OutfitZstd, l.Status}) {
-    out += (h == l.Status ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  for (const char* h : {l.ItemsSide, l.Name, l.Right, l.Valid, l.Measure, l.Se, l.InfitMsq,
+                        l.InfitZstd, l.OutfitMsq, l.OutfitZstd, l.Status}) {
+    out += (h == l.Status || h == l.Name ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
   for (const ReportItem& item : in.Items) {
-    const bool aside =
-        item.Status == ReportItemStatus::kAllRight || item.Status == ReportItemStatus::kAllWrong;
+    const bool aside = item.Status == ReportItemStatus::kAllRight ||
+                       item.Status == ReportItemStatus::kAllWrong ||
+                       item.Status == ReportItemStatus::kNoAnswers;
     const char* css = aside ? " class=\"aside\"" : Misfits(item) ? " class=\"misfit\"" : "";
-    out += std::string("<tr") + css + ">" + Cell(Int(item.Number)) + Cell(Int(item.Right)) +
-           Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) + Cell(Num(item.Se, 2)) +
-           Cell(Num(item.InfitMsq, 2)) + Cell(Num(item.InfitZstd, 2)) +
+    out += std::string("<tr") + css + ">" + Cell(Int(item.Number)) + Cell(Esc(item.Name), true) +
+           Cell(Int(item.Right)) + Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) +
+           Cell(Num(item.Se, 2)) + Cell(Num(item.InfitMsq, 2)) + Cell(Num(item.InfitZstd, 2)) +
            Cell(Num(item.OutfitMsq, 2)) + Cell(Num(item.OutfitZstd, 2)) +
            "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.Status) + "\">" +
            Esc(StatusLabel(l, item.Status)) + "</td></tr>";
@@ -164,6 +170,7 @@ std::string PersonMoments(const ReportInput& in, const ReportLabels& l) {
   for (const ReportScoreGroup& g : in.ScoreGroups) {
     if (g.Count > 0) (Finite(g.Measure) ? placed : unplaced) += g.Count;
   }
+  for (const double measure : in.PersonMeasures) (std::isfinite(measure) ? placed : unplaced) += 1;
   std::string rows = Row(l.Placed, Int(placed)) + Row(l.MomentsSet, Int(m.Count)) +
                      Row(l.Mean, Num(m.Mean, 2)) + Row(l.Sd, Num(m.Sd, 2)) +
                      Row(l.Minimum, Num(m.Min, 2)) + Row(l.Maximum, Num(m.Max, 2));
@@ -185,8 +192,8 @@ std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
     const char* extreme = g.Extreme == ReportExtreme::kLow    ? l.ExtremeLow
                           : g.Extreme == ReportExtreme::kHigh ? l.ExtremeHigh
                                                               : "";
-    out += "<tr>" + Cell(Int(g.Score)) + Cell(Int(g.Count)) + Cell(Num(g.Measure, 2)) +
-           Cell(Num(g.Se, 2)) + Cell(Esc(extreme), true) + "</tr>";
+    out += "<tr>" + Cell(g.ScoresVary ? std::string(kNoValue) : Int(g.Score)) + Cell(Int(g.Count)) +
+           Cell(Num(g.Measure, 2)) + Cell(Num(g.Se, 2)) + Cell(Esc(extreme), true) + "</tr>";
   }
   return out + "</tbody></table></section>";
 }

@@ -6,11 +6,11 @@
 // (one vertical logit axis, the persons' histogram on the left with the
 // extreme scores hatched at their own places, one marker per item on the
 // right, items set aside drawn hollow, the mean and one standard deviation of
-// each side marked; report/item_person_map.h); item fit (report/fit_chart.h: (infit and outfit mean
-// squares against the difficulty, the band 0.7-1.3 shaded, items outside it labelled); the test
-// information and its standard error of measurement, over the persons'
-// histogram (report/information_chart.h); the item table; the persons' mean
-// and SD over the stated set, and the table of score groups.
+// each side marked; report/item_person_map.h; each item's caption names it); item fit
+// (report/fit_chart.h: (infit and outfit mean squares against the difficulty, the band 0.7-1.3
+// shaded, items outside it labelled); the test information and its standard error of measurement,
+// over the persons' histogram (report/information_chart.h); the item table; the persons' mean and
+// SD over the stated set, and the table of score groups.
 //
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
@@ -27,11 +27,14 @@
 // decimals, as shown).
 //
 // Stable hooks for tests and scripts: each item's marker on the map is an
-// element of class "item-marker" with data-item (its number) and data-status
-// (estimated, not-estimated, all-right, all-wrong: the item table's status);
+// element of class "item-marker" with data-item (its number), data-name (its
+// name) and data-status (estimated, not-estimated, all-right, all-wrong,
+// no-answers: the item table's status);
 // each bar of the persons' histogram on the map is an element of class "person-bin" with
 // data-count, and data-extreme (low, high) on the bars of the extreme scores; the bars add up to
-// the subjects of the score groups that have a measure.
+// the subjects of the score groups that have a measure and the PersonMeasures.
+// The item table has a column of the items' names; with missing answers the
+// counts say how many answers are missing and how many subjects gave none.
 #ifndef PROX_REPORT_HTML_REPORT_H_
 #define PROX_REPORT_HTML_REPORT_H_
 
@@ -58,6 +61,7 @@ enum class ReportExtreme {
 // One item of the data file.
 struct ReportItem {
   int Number = 0;                    // position in the data file, from 1
+  std::string Name;                  // UTF-8 as a rule (report/result_names.h)
   std::int64_t Right = 0;            // right answers among the valid subjects
   std::int64_t Valid = 0;            // valid subjects who answered it
   std::optional<double> Measure;     // difficulty in logits; for an item set
@@ -79,6 +83,10 @@ struct ReportScoreGroup {
   std::optional<double> Se;       // standard error of the measure
   std::int64_t Count = 0;         // subjects with this score
   ReportExtreme Extreme = ReportExtreme::kNone;
+  // With missing answers: the extreme group of all the subjects right (or
+  // wrong) on every item they answered, whatever their scores; the page
+  // shows no score.
+  bool ScoresVary = false;
 };
 
 // The moments of a set of measures (estimate/measure_moments.h); no values
@@ -100,6 +108,8 @@ struct ReportInput {
   std::int64_t AllWrongSubjects = 0;  // set aside: every item wrong
   std::int64_t AllRightSubjects = 0;  // set aside: every item right
   std::int64_t MissingRecords = 0;    // records the file did not hold
+  std::int64_t NoAnswerSubjects = 0;  // set aside: no answer at all (a table)
+  std::int64_t MissingAnswers = 0;    // answers a table lacks; 0 for complete answers
   std::int64_t ItemCount = 0;         // items in the data file
   std::int64_t ItemsSetAside = 0;     // all right or all wrong
   std::int64_t ItemsLeft = 0;         // items in the analysis
@@ -122,6 +132,12 @@ struct ReportInput {
 
   std::vector<ReportItem> Items;              // in item order
   std::vector<ReportScoreGroup> ScoreGroups;  // in score order
+  // With missing answers each subject has a measure of its own over the
+  // items it answered: the measures of the subjects measured, not extreme,
+  // stand here (in any order), and ScoreGroups holds the extreme groups
+  // alone, each at the mean of its subjects' measures. The map's histogram
+  // counts both.
+  std::vector<double> PersonMeasures;
 };
 
 // The whole page, UTF-8, "\n" line ends. Never fails: a value out of range

@@ -1,5 +1,6 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -223,6 +224,56 @@ TEST(HtmlReportTest, TextIsEscaped) {
   EXPECT_EQ(page.find("\xFF"), std::string::npos);
   EXPECT_NE(page.find("&lt;now&gt;"), std::string::npos);
   EXPECT_NE(page.find("PROX&amp;"), std::string::npos);
+}
+
+TEST(HtmlReportTest, ItemNamesAreEscapedInTheTableTheMapAndTheFit) {
+  ReportInput input = MakeSample({.name = "names", .items = 5, .subjects = 30});
+  input.Items[1].Name = "<b>&\"x\" \xC3\xA8\xFF";
+  for (ReportItem& item : input.Items) item.InfitMsq = 2.0;  // every item in the fit chart
+  const std::string page = HtmlReport(input);
+  ExpectWellFormed(page, "names");
+  const std::string escaped = "&lt;b&gt;&amp;&quot;x&quot; \xC3\xA8\xEF\xBF\xBD";
+  EXPECT_NE(page.find("<td class=\"text\">" + escaped + "</td>"), std::string::npos);
+  const std::vector<std::string> names =
+      AttributeValues(page, "class=\"item-marker\"", "data-name");
+  EXPECT_EQ(std::count(names.begin(), names.end(), escaped), 1) << page;
+  EXPECT_NE(page.find(" 2 " + escaped + ": "), std::string::npos);  // a map caption
+  EXPECT_GE(Count(page, " 2 " + escaped + ": "), 2u);               // and a fit caption
+  EXPECT_EQ(page.find("<b>&"), std::string::npos);
+  EXPECT_EQ(page.find("\xFF"), std::string::npos);
+}
+
+// With missing answers: the counts say so, the subjects' own measures fill
+// the histogram beside the extreme groups, whose scores vary.
+TEST(HtmlReportTest, MissingAnswersPage) {
+  ReportInput input = MakeSample({.name = "incomplete", .items = 5, .subjects = 30});
+  const std::string complete = HtmlReport(input);
+  EXPECT_EQ(complete.find("Missing answers"), std::string::npos);
+  input.ScoreGroups = {{.Score = 0,
+                        .Measure = -3.0,
+                        .Se = std::nullopt,
+                        .Count = 4,
+                        .Extreme = ReportExtreme::kLow,
+                        .ScoresVary = false},
+                       {.Score = 0,
+                        .Measure = 3.0,
+                        .Se = std::nullopt,
+                        .Count = 2,
+                        .Extreme = ReportExtreme::kHigh,
+                        .ScoresVary = true}};
+  input.PersonMeasures = {-0.5, -0.45, 0.0, 0.3, 1.2, std::numeric_limits<double>::quiet_NaN()};
+  input.MissingAnswers = 17;
+  input.NoAnswerSubjects = 3;
+  input.Items[4].Status = ReportItemStatus::kNoAnswers;
+  input.Items[4].Measure.reset();
+  const std::string page = HtmlReport(input);
+  ExpectWellFormed(page, "incomplete");
+  EXPECT_NE(page.find("<td>Missing answers</td><td class=\"num\">17</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>Subjects without answers</td><td class=\"num\">3</td>"),
+            std::string::npos);
+  EXPECT_EQ(HistogramTotal(page), 4 + 2 + 5);
+  EXPECT_NE(page.find("data-item-status=\"no-answers\""), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>\xE2\x80\x93</td><td>2</td>"), std::string::npos);  // no score
 }
 
 struct LanguageCase {

@@ -4,38 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/utf8_text.h"
+
 namespace prox {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Length of the well-formed UTF-8 sequence at the start of s (RFC 3629: no
-// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // The reference for an ASCII character that markup gives a meaning, or an
 // empty view for one that stands as it is.
@@ -60,7 +32,7 @@ std::string EscapeMarkup(std::string_view text) {
   while (!text.empty()) {
     const std::size_t length = Utf8SequenceLength(text);
     if (length == 0) {
-      out += kReplacement;
+      out += kReplacementCharacter;
       text.remove_prefix(1);
       continue;
     }
@@ -68,7 +40,7 @@ std::string EscapeMarkup(std::string_view text) {
     if (length > 1) {
       out.append(text.substr(0, length));
     } else if (IsBannedControl(static_cast<unsigned char>(c))) {
-      out += kReplacement;
+      out += kReplacementCharacter;
     } else if (const std::string_view ref = AsciiReference(c); !ref.empty()) {
       out += ref;
     } else {

@@ -182,7 +182,8 @@ std::string HistogramBars(const MapLayout& m, const std::vector<Bin>& bins, cons
 std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, double y,
                        double radius, bool labelled) {
   std::string shape;
-  if (item.Status == ReportItemStatus::kAllRight || item.Status == ReportItemStatus::kAllWrong) {
+  if (item.Status == ReportItemStatus::kAllRight || item.Status == ReportItemStatus::kAllWrong ||
+      item.Status == ReportItemStatus::kNoAnswers) {
     const double r = radius + 0.8;
     const std::vector<std::pair<double, double>> corners = {
         {x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
@@ -190,14 +191,14 @@ std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, 
   } else {
     shape = Element("circle").Set("cx", x).Set("cy", y).Set("r", radius).Empty();
   }
-  const std::string caption = std::string(l.Item) + " " + Int(item.Number) + ": " +
-                              FormatFixed(item.Measure, 2) + " " + l.Logits + " (" +
-                              StatusLabel(l, item.Status) + ")";
+  const std::string caption = ItemCaption(l, item) + ": " + FormatFixed(item.Measure, 2) + " " +
+                              l.Logits + " (" + StatusLabel(l, item.Status) + ")";
   std::string label;
   if (labelled) label = Label(x + radius + 2.5, y + 3.5, Int(item.Number), "start", "item-label");
   return Element("g")
       .Set("class", "item-marker")
       .Set("data-item", Int(item.Number))
+      .Set("data-name", item.Name)
       .Set("data-status", ItemStatusName(item.Status))
       .With(Title(caption) + shape + label);
 }

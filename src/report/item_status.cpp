@@ -9,11 +9,22 @@ ItemStatus ItemStatusOf(const ItemScreening& screening, bool estimated, std::uin
   return estimated ? ItemStatus::kEstimated : ItemStatus::kNotEstimated;
 }
 
+ItemStatus ItemStatusOf(const TableScreening& screening, bool estimated, std::uint32_t j) {
+  switch (screening.ItemStatus[j]) {
+    case TableStatus::kNoAnswers: return ItemStatus::kNoAnswers;
+    case TableStatus::kAllRight: return ItemStatus::kAllRight;
+    case TableStatus::kAllWrong: return ItemStatus::kAllWrong;
+    case TableStatus::kAnalysed: break;
+  }
+  return estimated ? ItemStatus::kEstimated : ItemStatus::kNotEstimated;
+}
+
 const char* ItemStatusName(ItemStatus status) {
   switch (status) {
     case ItemStatus::kNotEstimated: return "not-estimated";
     case ItemStatus::kAllRight: return "all-right";
     case ItemStatus::kAllWrong: return "all-wrong";
+    case ItemStatus::kNoAnswers: return "no-answers";
     case ItemStatus::kEstimated: break;
   }
   return "estimated";

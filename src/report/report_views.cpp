@@ -16,9 +16,16 @@ const char* StatusLabel(const ReportLabels& l, ReportItemStatus status) {
     case ReportItemStatus::kNotEstimated: return l.StatusNotEstimated;
     case ReportItemStatus::kAllRight: return l.StatusAllRight;
     case ReportItemStatus::kAllWrong: return l.StatusAllWrong;
+    case ReportItemStatus::kNoAnswers: return l.StatusNoAnswers;
     case ReportItemStatus::kEstimated: break;
   }
   return l.StatusEstimated;
+}
+
+std::string ItemCaption(const ReportLabels& l, const ReportItem& item) {
+  std::string caption = std::string(l.Item) + " " + std::to_string(item.Number);
+  if (!item.Name.empty()) caption += " " + item.Name;
+  return caption;
 }
 
 std::vector<double> ScaleMeasures(const ReportInput& input) {
@@ -30,6 +37,9 @@ std::vector<double> ScaleMeasures(const ReportInput& input) {
     if (Finite(g.Measure) && g.Count > 0 && g.Extreme == ReportExtreme::kNone) {
       values.push_back(*g.Measure);
     }
+  }
+  for (const double m : input.PersonMeasures) {
+    if (std::isfinite(m)) values.push_back(m);
   }
   return values;
 }
@@ -75,6 +85,11 @@ std::vector<Bin> PersonBins(const ReportInput& input, Range range) {
     } else {
       counts[std::lround(std::floor(std::min(m, range.Hi - width / 2) / width))] += g.Count;
     }
+  }
+  for (const double measure : input.PersonMeasures) {
+    if (!std::isfinite(measure)) continue;
+    const double m = Clamp(measure, range.Lo, range.Hi);
+    counts[std::lround(std::floor(std::min(m, range.Hi - width / 2) / width))] += 1;
   }
   for (const auto& [index, count] : counts) {
     bins.push_back({index * width, (index + 1) * width, count, ReportExtreme::kNone});

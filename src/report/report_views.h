@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "report/chart_scale.h"
@@ -19,6 +20,10 @@ std::optional<double> Finite(std::optional<double> value);
 
 // The status in the page's language.
 const char* StatusLabel(const ReportLabels& l, ReportItemStatus status);
+
+// "item 3" and the item's name after a blank when it has one: how the
+// pictures' captions name an item.
+std::string ItemCaption(const ReportLabels& l, const ReportItem& item);
 
 // The items' and the non-extreme persons' measures: what a logit scale must
 // span (the extreme scores' adjusted measures lie far out and are drawn at

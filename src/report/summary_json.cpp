@@ -1,7 +1,10 @@
 #include "report/summary_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "report/result_names.h"
 
 namespace prox {
 namespace {
@@ -37,27 +40,30 @@ Json AndersenJson(const AndersenTest& t, const std::optional<std::string>& no_es
 }
 
 // The CML estimation: null values when it gave no estimate.
-Json CmlJson(const CmlMethod& cml, const std::optional<std::string>& lr_no_estimate) {
-  const bool estimated = cml.Estimates.has_value();
-  return Json{
-      {"log_likelihood", estimated ? Number(cml.Whole.LogLikelihood) : Json(nullptr)},
-      {"iterations", cml.Whole.Iterations},
-      {"max_gradient", estimated ? Number(cml.Whole.MaxGradient) : Json(nullptr)},
-      {"likelihood_ratio",
-       cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio, lr_no_estimate) : Json(nullptr)}};
+Json CmlJson(const CmlEstimate& whole, bool estimated,
+             const std::optional<AndersenTest>& likelihood_ratio,
+             const std::optional<std::string>& lr_no_estimate) {
+  return Json{{"log_likelihood", estimated ? Number(whole.LogLikelihood) : Json(nullptr)},
+              {"iterations", whole.Iterations},
+              {"max_gradient", estimated ? Number(whole.MaxGradient) : Json(nullptr)},
+              {"likelihood_ratio",
+               likelihood_ratio ? AndersenJson(*likelihood_ratio, lr_no_estimate) : Json(nullptr)}};
 }
 
-}  // namespace
+Json ItemNamesJson(const ResponseTable* table, std::uint32_t items) {
+  Json names = Json::array();
+  for (std::uint32_t j = 1; j <= items; ++j) names.push_back(ItemName(table, j));
+  return names;
+}
 
-std::string SummaryJson(const SummaryInput& in) {
+std::uint64_t SubjectsWith(const TableScreening& s, TableStatus status) {
+  return static_cast<std::uint64_t>(
+      std::count(s.SubjectStatus.begin(), s.SubjectStatus.end(), status));
+}
+
+// The counts, the reliabilities and the CML estimation of complete answers.
+void CompleteJson(const SummaryInput& in, Json& j) {
   const PatternSet& set = *in.Set;
-  Json j;
-  j["program"] = "prox";
-  j["version"] = "1.0";
-  j["language"] = in.Language;
-  j["method"] = in.Method;
-  j["data_file"] = in.DataFile;
-  j["listing"] = in.Listing;
   j["counts"] = Json{{"subjects", set.SubjectCount},
                      {"all_wrong", set.AllWrongCount},
                      {"all_right", set.AllRightCount},
@@ -65,7 +71,11 @@ std::string SummaryJson(const SummaryInput& in) {
                      {"valid_subjects", set.ValidCount},
                      {"items", set.ItemCount},
                      {"items_set_aside", set.ItemCount - in.ItemsLeft},
-                     {"items_left", in.ItemsLeft}};
+                     {"items_left", in.ItemsLeft},
+                     {"no_answers", 0},
+                     {"items_no_answers", 0},
+                     {"missing_answers", 0}};
+  j["item_names"] = ItemNamesJson(in.Table, set.ItemCount);
   if (in.Measures != nullptr) {
     j["persons"] = SeparationJson(in.Measures->Persons);
     j["items"] = SeparationJson(in.Measures->Items);
@@ -75,7 +85,62 @@ std::string SummaryJson(const SummaryInput& in) {
     j["items"] = nullptr;
     j["alpha"] = nullptr;
   }
-  if (in.Cml != nullptr) j["cml"] = CmlJson(*in.Cml, in.LikelihoodRatioNoEstimate);
+  j["alpha_no_estimate"] = nullptr;
+  if (in.Cml != nullptr) {
+    j["cml"] = CmlJson(in.Cml->Whole, in.Cml->Estimates.has_value(), in.Cml->LikelihoodRatio,
+                       in.LikelihoodRatioNoEstimate);
+  }
+}
+
+// The same of a table with missing answers.
+void IncompleteJson(const SummaryInput& in, Json& j) {
+  const ResponseTable& table = *in.Table;
+  const TableScreening& s = *in.Screening;
+  const auto items_no_answers = static_cast<std::uint64_t>(
+      std::count(s.ItemStatus.begin() + 1, s.ItemStatus.end(), TableStatus::kNoAnswers));
+  j["counts"] = Json{{"subjects", table.SubjectCount},
+                     {"all_wrong", SubjectsWith(s, TableStatus::kAllWrong)},
+                     {"all_right", SubjectsWith(s, TableStatus::kAllRight)},
+                     {"missing_records", 0},
+                     {"valid_subjects", s.ValidCount},
+                     {"items", table.ItemCount},
+                     {"items_set_aside", table.ItemCount - s.ActiveItemCount},
+                     {"items_left", s.ActiveItemCount},
+                     {"no_answers", SubjectsWith(s, TableStatus::kNoAnswers)},
+                     {"items_no_answers", items_no_answers},
+                     {"missing_answers", table.MissingCount}};
+  j["item_names"] = ItemNamesJson(&table, table.ItemCount);
+  if (in.IncompleteMeasures != nullptr) {
+    j["persons"] = SeparationJson(in.IncompleteMeasures->Persons);
+    j["items"] = SeparationJson(in.IncompleteMeasures->Items);
+  } else {
+    j["persons"] = nullptr;
+    j["items"] = nullptr;
+  }
+  j["alpha"] = nullptr;
+  j["alpha_no_estimate"] = "missing-answers";
+  if (in.IncompleteCml != nullptr) {
+    const TableCml& cml = *in.IncompleteCml;
+    j["cml"] = CmlJson(cml.Whole, cml.Whole.NoEstimate == CmlNoEstimate::kNone, cml.LikelihoodRatio,
+                       in.LikelihoodRatioNoEstimate);
+  }
+}
+
+}  // namespace
+
+std::string SummaryJson(const SummaryInput& in) {
+  Json j;
+  j["program"] = "prox";
+  j["version"] = "1.0";
+  j["language"] = in.Language;
+  j["method"] = in.Method;
+  j["data_file"] = in.DataFile;
+  j["listing"] = in.Listing.empty() ? Json(nullptr) : Json(in.Listing);
+  if (in.Screening != nullptr) {
+    IncompleteJson(in, j);
+  } else {
+    CompleteJson(in, j);
+  }
   Json warnings = Json::array();
   for (const Warning& w : in.Warnings) warnings.push_back(Json{{"kind", w.Kind}, {"text", w.Text}});
   j["warnings"] = warnings;

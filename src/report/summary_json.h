@@ -1,5 +1,9 @@
 // The summary of a run for scripts, as one JSON object (UTF-8). Its keys
-// are listed in doc/results.md.
+// are listed in docs/results.md. The same keys for complete answers (the
+// pattern set) and for a table with missing answers (its screening and
+// measures); the items' names follow report/result_names.h. The subjects'
+// identifiers are in the person table alone: the summary holds nothing per
+// subject.
 #ifndef PROX_REPORT_SUMMARY_JSON_H_
 #define PROX_REPORT_SUMMARY_JSON_H_
 
@@ -10,7 +14,11 @@
 
 #include "estimate/cml_method.h"
 #include "estimate/run_measures.h"
+#include "estimate/table_cml.h"
+#include "estimate/table_measures.h"
+#include "estimate/table_screening.h"
 #include "patterns/pattern_set.h"
+#include "patterns/response_table.h"
 
 namespace prox {
 
@@ -26,7 +34,9 @@ struct SummaryInput {
   std::string Language;  // "it" or "en"
   std::string Method;    // "prox" or "cml"
   std::string DataFile;  // as given (host bytes; UTF-8 as a rule)
-  std::string Listing;   // as written
+  std::string Listing;   // as written; empty when none was (null in the summary)
+  // Complete answers: the pattern set, the items left and the measures
+  // (null: no estimate).
   const PatternSet* Set = nullptr;
   std::uint32_t ItemsLeft = 0;
   const RunMeasures* Measures = nullptr;  // null: no estimate
@@ -36,6 +46,16 @@ struct SummaryInput {
   // With the CML method: its log-likelihood, iterations and LR test.
   const CmlMethod* Cml = nullptr;
   std::optional<std::string> LikelihoodRatioNoEstimate;  // the kind, when the LR test has none
+  // The table the data were read from, for the items' names; null for a
+  // classic data file.
+  const ResponseTable* Table = nullptr;
+  // A table with missing answers: Table, its screening and the method's
+  // measures (null: no estimate), with the CML method its estimation, in
+  // place of Set, ItemsLeft, Measures and Cml. Alpha (KR-20) is then null,
+  // with the kind "missing-answers".
+  const TableScreening* Screening = nullptr;
+  const TableMeasures* IncompleteMeasures = nullptr;
+  const TableCml* IncompleteCml = nullptr;
 };
 
 // The JSON text, with a line end. Text that is not UTF-8 is written with

@@ -110,6 +110,38 @@ struct NoticeTexts {
   std::string_view CmlNoFiniteMaximum;
   std::string_view CmlNotConverged;
   std::string_view CmlNotPositive;
+  // A table with missing answers has no listing: {1} answers missing, {2}
+  // the results files written instead.
+  std::string_view NoListing;
+  std::string_view NoListingNothingWritten;  // {1} answers missing; no results file asked for
+};
+
+// The data errors of tables and of the classic format read with options:
+// each says what is wrong and what to change. {N} are the values each
+// names.
+struct DataErrorTexts {
+  // The choice of columns (--id-column, --item-columns).
+  std::string_view NoSuchColumn;    // {1} the option, {2} the entry, {3} the table's columns
+  std::string_view RangeBackwards;  // {1} the range
+  std::string_view ChosenTwice;     // {1} the column's name
+  std::string_view EmptyEntry;      // {1} the option's value
+  std::string_view IdIsItem;        // {1} the column's name
+  std::string_view NoItemColumns;
+  // The reading of a table.
+  std::string_view NoRows;
+  std::string_view NotAnAnswer;       // {1} line, {2} column, {3} value, {4} greatest answer
+  std::string_view NotAnAnswerFirst;  // as NotAnAnswer, on line 1 without --header/--no-header
+  std::string_view RowLength;         // {1} line, {2} its fields, {3} the first row's fields
+  std::string_view UnclosedQuote;     // {1} the line where the field opens
+  std::string_view LooksLikeHeader;   // {1} a value of line 1
+  std::string_view LooksLikeData;
+  std::string_view SubjectCount;    // {1} the count given, {2} the table's
+  std::string_view ItemCount;       // {1} the count given, {2} the table's
+  std::string_view FormatNotRead;   // {1} the format
+  std::string_view MissingAnswers;  // {1} the number of missing answers
+  // The classic format read with options: {1} line, {2} its values, {3} items.
+  std::string_view ClassicLines;
+  std::string_view ClassicLinesNoId;
 };
 
 // The words of the progress line (console/progress_line.h): its stages and
@@ -131,6 +163,8 @@ struct ReportLabels {
   const char* AllWrong;
   const char* AllRight;
   const char* MissingRecords;
+  const char* NoAnswerSubjects;
+  const char* MissingAnswers;
   const char* Items;
   const char* ItemsInFile;
   const char* ItemsSetAside;
@@ -171,6 +205,8 @@ struct ReportLabels {
   const char* StatusNotEstimated;
   const char* StatusAllRight;
   const char* StatusAllWrong;
+  const char* StatusNoAnswers;
+  const char* Name;
   const char* Right;
   const char* Valid;
   const char* Measure;
@@ -197,14 +233,26 @@ struct ReportLabels {
   const char* MadeBy;
 };
 
+// The data errors of a statistical package's file (SPSS, Stata, SAS): {1}
+// the row (from 1), {2} the variable's name, {3} the value, {4} the
+// greatest answer; for a file that cannot be read, {1} the file's name,
+// {2} the package, {3} the reader's own words.
+struct StatisticalFileTexts {
+  std::string_view NotAnAnswer;  // a number that is not a whole 0..{4}
+  std::string_view TextAnswer;   // an item variable that holds text
+  std::string_view Unreadable;
+};
+
 // Every text of one language.
 struct Catalogue {
   RunMessageTable RunMessages;
   ScreeningMessageTable ScreeningMessages;
   UsageTexts Usage;
   NoticeTexts Notices;
+  DataErrorTexts DataErrors;
   ProgressWords Progress;
   ReportLabels Report;
+  StatisticalFileTexts StatisticalFile;
 };
 
 extern const Catalogue ItalianTexts;  // italian.cpp

@@ -46,8 +46,10 @@ std::vector<std::pair<std::string, std::string_view>> AllTexts(const Catalogue& 
       {"ScreeningMessages", TableEntries(c.ScreeningMessages)},
       {"Usage", TextsOf<std::string_view>(c.Usage)},
       {"Notices", TextsOf<std::string_view>(c.Notices)},
+      {"DataErrors", TextsOf<std::string_view>(c.DataErrors)},
       {"Progress", TextsOf<std::string_view>(c.Progress)},
       {"Report", TextsOf<const char*>(c.Report)},
+      {"StatisticalFile", TextsOf<std::string_view>(c.StatisticalFile)},
   };
   std::vector<std::pair<std::string, std::string_view>> all;
   for (const auto& [name, texts] : parts) {

@@ -97,6 +97,46 @@ const Catalogue EnglishTexts = {
                                   "some harder items is right on all the easier ones).",
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
+            .NoListing = "Answers are missing ({1}): no listing, which needs every answer; "
+                         "written: {2}",
+            .NoListingNothingWritten =
+                "Answers are missing ({1}): no listing, which needs every answer; no results "
+                "file was asked for (--item-table, --person-table, --summary, --report)",
+        },
+    .DataErrors =
+        {
+            .NoSuchColumn = "{1}: the table has no column '{2}' (its columns: {3}); a number is a "
+                            "column's position from 1, any other text a column's name.",
+            .RangeBackwards = "--item-columns: the range '{1}' runs backwards: write its first "
+                              "column first.",
+            .ChosenTwice = "--item-columns: column '{1}' is chosen twice.",
+            .EmptyEntry = "--item-columns '{1}': an entry is empty.",
+            .IdIsItem = "column '{1}' is both the identifier and an item: choose other "
+                        "--item-columns, another --id-column, or --no-id.",
+            .NoItemColumns = "the table has no item column besides the identifier: is it a "
+                             "table of answers? (--no-id when it has no identifier)",
+            .NoRows = "the data file holds no row of answers.",
+            .NotAnAnswer = "line {1}, column '{2}': '{3}' is neither an answer (0 to {4}) nor "
+                           "missing (empty, NA, . or a --missing code).",
+            .NotAnAnswerFirst = "line {1}, column '{2}': '{3}' is neither an answer (0 to {4}) "
+                                "nor missing: if line 1 is a header, use --header.",
+            .RowLength = "line {1} holds {2} fields, the first row {3}: every row needs the same "
+                         "number of fields.",
+            .UnclosedQuote = "line {1}: a quoted field is not closed before the end of the file.",
+            .LooksLikeHeader = "line 1 looks like a header ('{1}' is not an answer): use --header.",
+            .LooksLikeData = "line 1 looks like a row of answers, not a header: use --no-header.",
+            .SubjectCount = "--subjects {1} does not agree with the file, which holds {2} "
+                            "subjects: correct it or leave it out.",
+            .ItemCount = "--items {1} does not agree with the file, which holds {2} items: "
+                         "correct it or leave it out.",
+            .FormatNotRead = "files of the format {1} are not read yet.",
+            .MissingAnswers = "the table has {1} missing answer(s): the analysis of tables with "
+                              "missing answers is not available yet.",
+            .ClassicLines = "line {1} holds {2} values; with {3} items a record is a code and {3} "
+                            "answers: does the file lack the code column? (--no-id)",
+            .ClassicLinesNoId = "line {1} holds {2} values; with {3} items and --no-id a record "
+                                "is {3} answers: does the file have a code column? (leave out "
+                                "--no-id)",
         },
     .Progress =
         {
@@ -118,6 +158,8 @@ const Catalogue EnglishTexts = {
             .AllWrong = "Set aside: all wrong",
             .AllRight = "Set aside: all right",
             .MissingRecords = "Missing records",
+            .NoAnswerSubjects = "Subjects without answers",
+            .MissingAnswers = "Missing answers",
             .Items = "Items",
             .ItemsInFile = "Items in the file",
             .ItemsSetAside = "Items set aside",
@@ -162,6 +204,8 @@ const Catalogue EnglishTexts = {
             .StatusNotEstimated = "not estimated",
             .StatusAllRight = "set aside: all right",
             .StatusAllWrong = "set aside: all wrong",
+            .StatusNoAnswers = "set aside: no answers",
+            .Name = "Name",
             .Right = "Right",
             .Valid = "Valid",
             .Measure = "Measure",
@@ -186,6 +230,16 @@ const Catalogue EnglishTexts = {
             .Maximum = "Highest",
             .NotDrawn = "Subjects without a measure",
             .MadeBy = "Written by prox",
+        },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "row {1}, variable '{2}': {3} is neither an answer (a whole number "
+                           "from 0 to {4}) nor missing: recode it, or declare it missing with "
+                           "--missing.",
+            .TextAnswer = "row {1}, variable '{2}': '{3}' is text, not an answer: choose the "
+                          "numeric item variables with --item-columns.",
+            .Unreadable = "{1} cannot be read as a {2} file ({3}): save it again from {2}, or "
+                          "export it as CSV.",
         },
 };
 

@@ -98,6 +98,51 @@ const Catalogue ItalianTexts = {
                                   "tutti i facili).",
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+            .NoListing = "Mancano risposte ({1}): nessun listato, che richiede tutte le "
+                         "risposte; scritti: {2}",
+            .NoListingNothingWritten =
+                "Mancano risposte ({1}): nessun listato, che richiede tutte le risposte; non è "
+                "chiesto alcun file di risultati (--item-table, --person-table, --summary, "
+                "--report)",
+        },
+    .DataErrors =
+        {
+            .NoSuchColumn = "{1}: la tabella non ha la colonna '{2}' (le sue colonne: {3}); un "
+                            "numero è la posizione di una colonna da 1, ogni altro testo il suo "
+                            "nome.",
+            .RangeBackwards = "--item-columns: l'intervallo '{1}' va all'indietro: scrivete prima "
+                              "la sua prima colonna.",
+            .ChosenTwice = "--item-columns: la colonna '{1}' è scelta due volte.",
+            .EmptyEntry = "--item-columns '{1}': una voce è vuota.",
+            .IdIsItem = "la colonna '{1}' è sia l'identificativo sia un item: scegliete altre "
+                        "--item-columns, un'altra --id-column, o --no-id.",
+            .NoItemColumns = "la tabella non ha colonne di item oltre all'identificativo: è una "
+                             "tabella di risposte? (--no-id se non ha identificativo)",
+            .NoRows = "il file dei dati non ha righe di risposte.",
+            .NotAnAnswer = "riga {1}, colonna '{2}': '{3}' non è né una risposta (da 0 a {4}) "
+                           "né mancante (vuoto, NA, . o un codice di --missing).",
+            .NotAnAnswerFirst = "riga {1}, colonna '{2}': '{3}' non è né una risposta (da 0 a "
+                                "{4}) né mancante: se la riga 1 è un'intestazione, usate --header.",
+            .RowLength = "la riga {1} ha {2} campi, la prima riga {3}: ogni riga deve avere lo "
+                         "stesso numero di campi.",
+            .UnclosedQuote = "riga {1}: un campo fra virgolette non è chiuso prima della fine del "
+                             "file.",
+            .LooksLikeHeader = "la riga 1 sembra un'intestazione ('{1}' non è una risposta): usate "
+                               "--header.",
+            .LooksLikeData = "la riga 1 sembra una riga di risposte, non un'intestazione: usate "
+                             "--no-header.",
+            .SubjectCount = "--subjects {1} non concorda con il file, che ha {2} soggetti: "
+                            "correggetelo o toglietelo.",
+            .ItemCount = "--items {1} non concorda con il file, che ha {2} item: correggetelo o "
+                         "toglietelo.",
+            .FormatNotRead = "i file del formato {1} non sono ancora letti.",
+            .MissingAnswers = "la tabella ha {1} risposte mancanti: l'analisi delle tabelle con "
+                              "risposte mancanti non è ancora disponibile.",
+            .ClassicLines = "la riga {1} ha {2} valori; con {3} item un record è un codice e {3} "
+                            "risposte: manca al file la colonna dei codici? (--no-id)",
+            .ClassicLinesNoId = "la riga {1} ha {2} valori; con {3} item e --no-id un record è "
+                                "di {3} risposte: il file ha una colonna dei codici? (togliete "
+                                "--no-id)",
         },
     .Progress =
         {
@@ -119,6 +164,8 @@ const Catalogue ItalianTexts = {
             .AllWrong = "Esclusi: tutte errate",
             .AllRight = "Esclusi: tutte esatte",
             .MissingRecords = "Record mancanti",
+            .NoAnswerSubjects = "Soggetti senza risposte",
+            .MissingAnswers = "Risposte mancanti",
             .Items = "Item",
             .ItemsInFile = "Item nel file",
             .ItemsSetAside = "Item esclusi",
@@ -164,6 +211,8 @@ const Catalogue ItalianTexts = {
             .StatusNotEstimated = "non stimato",
             .StatusAllRight = "escluso: tutte esatte",
             .StatusAllWrong = "escluso: tutte errate",
+            .StatusNoAnswers = "escluso: nessuna risposta",
+            .Name = "Nome",
             .Right = "Esatte",
             .Valid = "Validi",
             .Measure = "Misura",
@@ -188,6 +237,16 @@ const Catalogue ItalianTexts = {
             .Maximum = "Massimo",
             .NotDrawn = "Soggetti senza misura",
             .MadeBy = "Scritto da prox",
+        },
+    .StatisticalFile =
+        {
+            .NotAnAnswer = "riga {1}, variabile '{2}': {3} non è né una risposta (un numero "
+                           "intero da 0 a {4}) né mancante: ricodificarlo, o dichiararlo "
+                           "mancante con --missing.",
+            .TextAnswer = "riga {1}, variabile '{2}': '{3}' è un testo, non una risposta: "
+                          "scegliere le variabili numeriche degli item con --item-columns.",
+            .Unreadable = "{1} non si legge come file {2} ({3}): salvarlo di nuovo da {2}, o "
+                          "esportarlo in CSV.",
         },
 };
 
