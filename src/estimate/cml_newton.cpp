@@ -93,9 +93,10 @@ CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
   return e;
 }
 
-// As WithErrorsAt, with `at` the gradient at d.
-CmlEstimate ErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
-                     CmlDerivatives at, std::vector<double> information, int iterations) {
+}  // namespace
+
+CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
+                         CmlDerivatives at, std::vector<double> information, int iterations) {
   const ShiftedFactor factor = FactorShifted(workers, std::move(information), d.size());
   if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
   std::vector<double> step = NewtonStep(factor, at.Gradient);
@@ -103,13 +104,11 @@ CmlEstimate ErrorsAt(Workers& workers, const CmlObjective& objective, std::vecto
   return Estimated(d, at, &factor, iterations + 1);
 }
 
-}  // namespace
-
 CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
                          std::vector<double> information, int iterations) {
   CmlDerivatives at = objective(d, false);
-  return ErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
-                  iterations);
+  return WithErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
+                      iterations);
 }
 
 // The information costs far more than the gradient, and its factor O(k^3):
@@ -118,10 +117,12 @@ CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::v
 // the current point otherwise (a plain Newton step). The standard errors
 // always come from the information at the estimates.
 CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::vector<double> d,
-                        bool started, const CmlOptions& options) {
+                        bool started, const CmlOptions& options, const CmlDerivatives* start_at) {
   const std::size_t k = d.size();
   const bool each_step = options.InformationEachStep;
-  CmlDerivatives at = objective(d, each_step && !(started && options.StartInformation != nullptr));
+  const bool given_information = started && options.StartInformation != nullptr;
+  CmlDerivatives at =
+      started && start_at != nullptr ? *start_at : objective(d, each_step && !given_information);
   std::optional<ShiftedFactor> factor;
   double last_gradient = 0;
   int iterations = 0;
@@ -146,7 +147,7 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
     // far below the tolerance is evaluated without it.
     const double ratio = last_gradient > 0 ? gradient / last_gradient : 1;
     const bool last = !options.StandardErrors && iterations > 0 &&
-                      100 * gradient * ratio * ratio < kGradientTolerance;
+                      10 * gradient * ratio * ratio < kGradientTolerance;
     TakeStep(objective, d, at, step, each_step && !last);
     ++iterations;
     if (options.Meter != nullptr) {
@@ -159,8 +160,8 @@ CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::ve
   if (!options.StandardErrors) return Estimated(d, at, nullptr, iterations);
   if (each_step && !at.Information.empty()) {
     std::vector<double> information = std::move(at.Information);
-    return ErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
-                    iterations);
+    return WithErrorsAt(workers, objective, std::move(d), std::move(at), std::move(information),
+                        iterations);
   }
   std::vector<double> information = objective(d, true).Information;
   return WithErrorsAt(workers, objective, std::move(d), std::move(information), iterations);

@@ -33,15 +33,19 @@ using CmlObjective =
 
 // Maximises `objective` from `start`, centred (sum 0). options.Start is not read;
 // options.StartInformation, when set, is the information at `start` when
-// `started` is true.
+// `started` is true; so is *start_at, when given, its log L and gradient.
 CmlEstimate MaximiseCml(Workers& workers, const CmlObjective& objective, std::vector<double> start,
-                        bool started, const CmlOptions& options);
+                        bool started, const CmlOptions& options,
+                        const CmlDerivatives* start_at = nullptr);
 
 // The estimate at d with standard errors from `information` there, and the
 // last Newton step that comes with them; kNotPositive when the information
 // is not positive definite.
 CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
                          std::vector<double> information, int iterations);
+// The same with `at`, log L and the gradient at d, given.
+CmlEstimate WithErrorsAt(Workers& workers, const CmlObjective& objective, std::vector<double> d,
+                         CmlDerivatives at, std::vector<double> information, int iterations);
 
 }  // namespace prox
 

@@ -171,13 +171,33 @@ CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
   return e;
 }
 
-// One fit: the subjects with in_fit[s] over `items`, from `start` when it
-// is given (the difficulties of those items, any sum).
-CmlEstimate Fit(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
-                std::span<const std::uint32_t> items, std::span<const std::uint8_t> in_fit,
-                bool standard_errors, std::vector<double> start) {
-  FitData data = CheckFit(workers, table, items, in_fit);
-  if (data.reason != CmlNoEstimate::kNone) return NoEstimate(data.reason, data.item);
+// One fit's checks and start, and its design when the checks pass.
+struct FitPlan {
+  FitData data;
+  TableDesign design;
+};
+
+FitPlan PlanFit(Workers& workers, const ResponseTable& table, std::span<const std::uint32_t> items,
+                std::span<const std::uint8_t> in_fit) {
+  FitPlan plan{CheckFit(workers, table, items, in_fit), {}};
+  if (plan.data.reason == CmlNoEstimate::kNone) {
+    plan.design = BuildTableDesign(workers, table, items, in_fit);
+  }
+  return plan;
+}
+
+CmlObjective ObjectiveOf(Workers& workers, const TableDesign& design) {
+  return [&workers, &design](std::span<const double> d, bool with_information) {
+    return ComputeTableDerivatives(workers, d, design, with_information);
+  };
+}
+
+// The fit of a plan, from `start` when it is given (the difficulties of its
+// items, any sum), with *start_at the derivatives there (their information
+// included) when given.
+CmlEstimate RunFit(Workers& workers, ProgressMeter& meter, FitPlan& plan, bool standard_errors,
+                   std::vector<double> start, CmlDerivatives* start_at = nullptr) {
+  if (plan.data.reason != CmlNoEstimate::kNone) return NoEstimate(plan.data.reason, plan.data.item);
   const bool started = !start.empty();
   if (started) {
     double mean = 0;
@@ -185,15 +205,22 @@ CmlEstimate Fit(Workers& workers, ProgressMeter& meter, const ResponseTable& tab
     mean /= static_cast<double>(start.size());
     for (double& x : start) x -= mean;
   } else {
-    start = std::move(data.start);
+    start = std::move(plan.data.start);
   }
-  const TableDesign design = BuildTableDesign(workers, table, items, in_fit);
-  const CmlObjective objective = [&](std::span<const double> d, bool with_information) {
-    return ComputeTableDerivatives(workers, d, design, with_information);
-  };
-  return MaximiseCml(
-      workers, objective, std::move(start), started,
-      {.StandardErrors = standard_errors, .InformationEachStep = true, .Meter = &meter});
+  const CmlOptions options{
+      .StandardErrors = standard_errors,
+      .StartInformation = start_at != nullptr ? &start_at->Information : nullptr,
+      .InformationEachStep = true,
+      .Meter = &meter};
+  return MaximiseCml(workers, ObjectiveOf(workers, plan.design), std::move(start), started, options,
+                     start_at);
+}
+
+CmlEstimate Fit(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
+                std::span<const std::uint32_t> items, std::span<const std::uint8_t> in_fit,
+                bool standard_errors, std::vector<double> start) {
+  FitPlan plan = PlanFit(workers, table, items, in_fit);
+  return RunFit(workers, meter, plan, standard_errors, std::move(start));
 }
 
 // R's median of the scores, from their numbers by score.
@@ -268,38 +295,57 @@ AndersenTest SplitForTest(const ResponseTable& table, const TableScreening& scre
   return t;
 }
 
-AndersenTest FitTest(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
-                     const TableScreening& screening, std::span<const std::uint32_t> items,
-                     const CmlEstimate& whole, std::span<const std::uint8_t> valid) {
+// The test's split, with its groups restricted to the valid subjects.
+struct TestSplit {
+  AndersenTest test;
   std::vector<std::uint8_t> low, high;
   std::vector<std::uint32_t> kept;
-  AndersenTest t = SplitForTest(table, screening, items, low, high, kept);
-  if (t.ItemsKept < 2) {
-    t.NoEstimate = CmlNoEstimate::kTooFewItems;
-    return t;
-  }
-  std::vector<double> start;
-  for (std::size_t p = 0, q = 0; p < items.size(); ++p) {
-    if (q < kept.size() && items[p] == kept[q]) start.push_back(whole.Difficulty[p]), ++q;
-  }
-  for (std::size_t s = 0; s < low.size(); ++s) low[s] &= valid[s], high[s] &= valid[s];
-  const CmlEstimate whole_kept =
-      t.ItemsLeftOut.empty() ? whole : Fit(workers, meter, table, kept, valid, false, start);
-  const CmlEstimate l = Fit(workers, meter, table, kept, low, false, start);
-  const CmlEstimate h = Fit(workers, meter, table, kept, high, false, start);
-  for (const CmlEstimate* e : {&whole_kept, &l, &h}) {
+};
+
+TestSplit SplitSubjects(const ResponseTable& table, const TableScreening& screening,
+                        std::span<const std::uint32_t> items, std::span<const std::uint8_t> valid) {
+  TestSplit split;
+  split.test = SplitForTest(table, screening, items, split.low, split.high, split.kept);
+  for (std::size_t s = 0; s < valid.size(); ++s)
+    split.low[s] &= valid[s], split.high[s] &= valid[s];
+  if (split.test.ItemsKept < 2) split.test.NoEstimate = CmlNoEstimate::kTooFewItems;
+  return split;
+}
+
+AndersenTest Finish(AndersenTest t, const CmlEstimate& whole, const CmlEstimate& l,
+                    const CmlEstimate& h) {
+  for (const CmlEstimate* e : {&whole, &l, &h}) {
     if (e->NoEstimate != CmlNoEstimate::kNone) {
       t.NoEstimate = e->NoEstimate;
       return t;
     }
   }
-  t.LogLikelihoodWhole = whole_kept.LogLikelihood;
+  t.LogLikelihoodWhole = whole.LogLikelihood;
   t.LogLikelihoodLow = l.LogLikelihood;
   t.LogLikelihoodHigh = h.LogLikelihood;
   const int parameters = static_cast<int>(t.ItemsKept) - 1;
   const GroupLikelihood groups[] = {{l.LogLikelihood, parameters}, {h.LogLikelihood, parameters}};
-  t.Test = AndersenLikelihoodRatio(whole_kept.LogLikelihood, parameters, groups);
+  t.Test = AndersenLikelihoodRatio(whole.LogLikelihood, parameters, groups);
   return t;
+}
+
+// The test when it leaves items out: every fit over the items kept, from the
+// whole's estimates.
+AndersenTest FitTest(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
+                     std::span<const std::uint32_t> items, const CmlEstimate& whole,
+                     std::span<const std::uint8_t> valid, const TestSplit& split) {
+  if (split.test.NoEstimate != CmlNoEstimate::kNone) return split.test;
+  std::vector<double> start;
+  for (std::size_t p = 0, q = 0; p < items.size(); ++p) {
+    if (q < split.kept.size() && items[p] == split.kept[q]) {
+      start.push_back(whole.Difficulty[p]);
+      ++q;
+    }
+  }
+  const CmlEstimate whole_kept = Fit(workers, meter, table, split.kept, valid, false, start);
+  const CmlEstimate l = Fit(workers, meter, table, split.kept, split.low, false, start);
+  const CmlEstimate h = Fit(workers, meter, table, split.kept, split.high, false, start);
+  return Finish(split.test, whole_kept, l, h);
 }
 
 }  // namespace
@@ -319,14 +365,49 @@ TableCml EstimateTableCml(Workers& workers, MemoryBudget& memory, ProgressMeter&
     valid[s] = screening.SubjectStatus[s] == TableStatus::kAnalysed;
   }
   TableCml out;
-  out.Whole = Fit(workers, meter, table, items, valid, true, {});
-  if (out.Whole.NoEstimate != CmlNoEstimate::kNone) {
-    const bool names_item = out.Whole.NoEstimate == CmlNoEstimate::kItemNoneRight ||
-                            out.Whole.NoEstimate == CmlNoEstimate::kItemAllRight;
-    if (names_item) out.NoEstimateItem = items[out.Whole.Item];
+  FitPlan whole = PlanFit(workers, table, items, valid);
+  const TestSplit split = SplitSubjects(table, screening, items, valid);
+  // When the test keeps every item, the whole's information at its
+  // estimates is the sum of the groups' there, which also start the
+  // groups' fits: each group's costs about its share of the subjects.
+  const bool shared =
+      split.test.NoEstimate == CmlNoEstimate::kNone && split.test.ItemsLeftOut.empty();
+  const CmlEstimate fit = RunFit(workers, meter, whole, !shared, {});
+  if (fit.NoEstimate != CmlNoEstimate::kNone) {
+    out.Whole = fit;
+    const bool names_item = fit.NoEstimate == CmlNoEstimate::kItemNoneRight ||
+                            fit.NoEstimate == CmlNoEstimate::kItemAllRight;
+    if (names_item) out.NoEstimateItem = items[fit.Item];
     return out;
   }
-  out.LikelihoodRatio = FitTest(workers, meter, table, screening, items, out.Whole, valid);
+  if (!shared) {
+    out.Whole = fit;
+    out.LikelihoodRatio = FitTest(workers, meter, table, items, fit, valid, split);
+    return out;
+  }
+  FitPlan low = PlanFit(workers, table, items, split.low);
+  FitPlan high = PlanFit(workers, table, items, split.high);
+  const CmlObjective objective = ObjectiveOf(workers, whole.design);
+  if (low.data.reason != CmlNoEstimate::kNone || high.data.reason != CmlNoEstimate::kNone) {
+    out.Whole = WithErrorsAt(workers, objective, fit.Difficulty,
+                             objective(fit.Difficulty, true).Information, fit.Iterations);
+    AndersenTest t = split.test;
+    t.NoEstimate = low.data.reason != CmlNoEstimate::kNone ? low.data.reason : high.data.reason;
+    out.LikelihoodRatio = t;
+    return out;
+  }
+  CmlDerivatives at_low = ComputeTableDerivatives(workers, fit.Difficulty, low.design, true);
+  CmlDerivatives at_high = ComputeTableDerivatives(workers, fit.Difficulty, high.design, true);
+  CmlDerivatives at{at_low.LogLikelihood + at_high.LogLikelihood, at_low.Gradient, {}};
+  std::vector<double> information = at_low.Information;
+  for (std::size_t i = 0; i < at.Gradient.size(); ++i) at.Gradient[i] += at_high.Gradient[i];
+  for (std::size_t x = 0; x < information.size(); ++x) information[x] += at_high.Information[x];
+  out.Whole = WithErrorsAt(workers, objective, fit.Difficulty, std::move(at),
+                           std::move(information), fit.Iterations);
+  if (out.Whole.NoEstimate != CmlNoEstimate::kNone) return out;
+  const CmlEstimate l = RunFit(workers, meter, low, false, fit.Difficulty, &at_low);
+  const CmlEstimate h = RunFit(workers, meter, high, false, fit.Difficulty, &at_high);
+  out.LikelihoodRatio = Finish(split.test, out.Whole, l, h);
   return out;
 }
 
