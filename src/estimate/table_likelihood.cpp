@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 #include "base/parallel.h"
 #include "estimate/dot_tile.h"
@@ -281,20 +280,6 @@ void AddSet(Workers& workers, std::span<const double> difficulty, const ItemSetG
   }
 }
 
-// A subject's set of items and its score on them.
-struct SubjectRow {
-  std::vector<std::uint64_t> mask;
-  std::uint32_t score = 0, answered = 0;
-};
-
-struct MaskHash {
-  std::size_t operator()(const std::vector<std::uint64_t>& mask) const {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::uint64_t w : mask) h = (h ^ w) * 0x100000001B3ull + (h >> 29);
-    return static_cast<std::size_t>(h);
-  }
-};
-
 }  // namespace
 
 TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
@@ -321,57 +306,77 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
       answered[s] = a;
     }
   });
-  // The subjects that count, grouped by set of items.
-  std::unordered_map<std::vector<std::uint64_t>, std::size_t, MaskHash> set_of;
-  std::vector<std::vector<std::uint32_t>> members;
-  std::vector<std::uint64_t> key(words);
+  // The subjects that count, in the order of their sets of items (subject
+  // order within a set).
+  std::vector<std::uint32_t> order;
   for (std::size_t s = 0; s < n; ++s) {
-    if (!in_fit[s] || scores[s] == 0 || scores[s] == answered[s]) continue;
-    key.assign(masks.begin() + static_cast<std::ptrdiff_t>(s * words),
-               masks.begin() + static_cast<std::ptrdiff_t>((s + 1) * words));
-    const auto [at, added] = set_of.try_emplace(key, members.size());
-    if (added) members.emplace_back();
-    members[at->second].push_back(static_cast<std::uint32_t>(s));
+    if (in_fit[s] && scores[s] != 0 && scores[s] != answered[s]) {
+      order.push_back(static_cast<std::uint32_t>(s));
+    }
   }
+  const auto mask_of = [&](std::uint32_t s) { return &masks[std::size_t{s} * words]; };
+  const auto same_set = [&](std::uint32_t a, std::uint32_t b) {
+    return std::equal(mask_of(a), mask_of(a) + words, mask_of(b));
+  };
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t *x = mask_of(a), *y = mask_of(b);
+    for (std::size_t w = 0; w < words; ++w) {
+      if (x[w] != y[w]) return x[w] < y[w];
+    }
+    return a < b;
+  });
   TableDesign design;
   design.ItemCount = static_cast<std::uint32_t>(k);
   design.MaskWords = words;
   design.ItemTotals.assign(k, 0);
   std::vector<std::uint32_t> alone;
-  for (const std::vector<std::uint32_t>& group : members) {
-    if (group.size() < kSetGroupSize) {
-      alone.insert(alone.end(), group.begin(), group.end());
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    for (last = first + 1; last < order.size() && same_set(order[first], order[last]);) ++last;
+    if (last - first < kSetGroupSize) {
+      alone.insert(alone.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
+                   order.begin() + static_cast<std::ptrdiff_t>(last));
       continue;
     }
     ItemSetGroup set;
-    const std::uint64_t* mask = &masks[std::size_t{group[0]} * words];
-    std::vector<std::uint32_t> position(k, 0);
+    const std::uint64_t* mask = mask_of(order[first]);
     for (std::uint32_t p = 0; p < k; ++p) {
-      if (Has(mask, p)) {
-        position[p] = static_cast<std::uint32_t>(set.Items.size());
-        set.Items.push_back(p);
-      }
+      if (Has(mask, p)) set.Items.push_back(p);
     }
     set.ItemTotals.assign(set.Items.size(), 0);
     set.ScoreCounts.assign(set.Items.size() + 1, 0);
-    for (std::uint32_t s : group) {
+    for (std::size_t m = first; m < last; ++m) {
+      const std::uint32_t s = order[m];
       ++set.ScoreCounts[scores[s]];
       const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-      for (std::uint32_t p : set.Items) set.ItemTotals[position[p]] += row[items[p] - 1];
+      for (std::size_t a = 0; a < set.Items.size(); ++a) {
+        set.ItemTotals[a] += row[items[set.Items[a]] - 1];
+      }
     }
     design.Sets.push_back(std::move(set));
   }
   std::sort(alone.begin(), alone.end());
-  design.Masks.reserve(alone.size() * words);
-  for (std::uint32_t s : alone) {
-    const std::uint64_t* mask = &masks[std::size_t{s} * words];
-    design.Masks.insert(design.Masks.end(), mask, mask + words);
-    design.Scores.push_back(scores[s]);
-    design.Answered.push_back(answered[s]);
-    const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-    for (std::size_t p = 0; p < k; ++p) {
-      if (row[items[p] - 1] == 1) ++design.ItemTotals[p];
+  const std::size_t count = alone.size();
+  design.Masks.resize(count * words);
+  design.Scores.resize(count);
+  design.Answered.resize(count);
+  // The totals in pieces (whole numbers: any order of adding gives the same).
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t pieces = (count + kPiece - 1) / kPiece;
+  std::vector<std::vector<std::uint32_t>> totals(pieces);
+  workers.ForEach(pieces, count * (k + words), [&](std::size_t piece) {
+    std::vector<std::uint32_t>& t = totals[piece];
+    t.assign(k, 0);
+    for (std::size_t u = piece * kPiece; u < std::min(count, (piece + 1) * kPiece); ++u) {
+      const std::uint32_t s = alone[u];
+      std::copy(mask_of(s), mask_of(s) + words, &design.Masks[u * words]);
+      design.Scores[u] = scores[s];
+      design.Answered[u] = answered[s];
+      const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
+      for (std::size_t p = 0; p < k; ++p) t[p] += row[items[p] - 1] == 1;
     }
+  });
+  for (const std::vector<std::uint32_t>& t : totals) {
+    for (std::size_t p = 0; p < k; ++p) design.ItemTotals[p] += t[p];
   }
   return design;
 }

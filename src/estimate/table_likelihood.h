@@ -75,8 +75,8 @@ inline constexpr std::uint32_t kSetGroupSize = 8;
 // over the items `items` (item numbers; position p of the fit is item
 // items[p]): the subjects whose score on those is 0 or their number of them
 // are left out. A set of items that kSetGroupSize or more of the subjects
-// left answered is one group (in the order of its first subject); the other
-// subjects are taken one by one, in table order.
+// left answered is one group (the groups in an order of their sets); the
+// other subjects are taken one by one, in table order.
 // REQUIRES: every answer of `table` is 0, 1 or kMissingAnswer.
 TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
                              std::span<const std::uint32_t> items,
