@@ -27,7 +27,7 @@ struct FitData {
 // items' graph, with an edge i -> j when such a subject has i right and j
 // wrong; and the spread of the subjects' score log-odds.
 struct FitCounts {
-  std::vector<std::uint64_t> answered, right;
+  std::vector<std::uint32_t> answered, right;
   std::size_t words = 0;
   std::vector<std::uint64_t> edges;  // row i: the items j with an edge i -> j
   double subjects = 0, logit_sum = 0, logit_square = 0;
@@ -37,25 +37,31 @@ void AddCounts(const ResponseTable& table, std::span<const std::uint32_t> items,
                bool with_edges, FitCounts& c, std::vector<std::uint64_t>& wrong) {
   const std::size_t k = items.size();
   const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+  // Every column is an item of the fit, the most common case: no lookup.
+  const bool all = k == table.ItemCount;
+  const auto answer = [&](std::size_t p) { return all ? row[p] : row[items[p] - 1]; };
   std::uint32_t a = 0, r = 0;
   for (std::size_t p = 0; p < k; ++p) {
-    const std::uint8_t x = row[items[p] - 1];
+    const std::uint8_t x = answer(p);
     a += x != kMissingAnswer;
     r += x == 1;
   }
   if (r == 0 || r == a) return;
-  std::fill(wrong.begin(), wrong.end(), 0);
   for (std::size_t p = 0; p < k; ++p) {
-    const std::uint8_t x = row[items[p] - 1];
-    if (x == kMissingAnswer) continue;
-    ++c.answered[p];
-    c.right[p] += x;
-    if (x == 0) wrong[p / 64] |= std::uint64_t{1} << (p % 64);
+    const std::uint8_t x = answer(p);
+    c.answered[p] += x != kMissingAnswer;
+    c.right[p] += x == 1;
   }
-  for (std::size_t p = 0; with_edges && p < k; ++p) {
-    if (row[items[p] - 1] != 1) continue;
-    std::uint64_t* edge = &c.edges[p * c.words];
-    for (std::size_t w = 0; w < c.words; ++w) edge[w] |= wrong[w];
+  if (with_edges) {
+    std::fill(wrong.begin(), wrong.end(), 0);
+    for (std::size_t p = 0; p < k; ++p) {
+      if (answer(p) == 0) wrong[p / 64] |= std::uint64_t{1} << (p % 64);
+    }
+    for (std::size_t p = 0; p < k; ++p) {
+      if (answer(p) != 1) continue;
+      std::uint64_t* edge = &c.edges[p * c.words];
+      for (std::size_t w = 0; w < c.words; ++w) edge[w] |= wrong[w];
+    }
   }
   const double logit = std::log(double(r) / double(a - r));
   c.subjects += 1, c.logit_sum += logit, c.logit_square += logit * logit;
