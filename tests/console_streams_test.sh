@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program checks of the console's standard streams through pipes and
 # files: descriptors found closed at start-up, control bytes in an echoed
-# answer, and an input line without end.
+# answer and in names and tokens from outside, and an input line without end.
 #
 # Usage: console_streams_test.sh path/to/prox
 set -u
@@ -79,6 +79,44 @@ fi
 if [ -n "$first" ] && [ -n "$second" ] && [ $((second - first)) -gt 64 ]; then
   fail "peak memory grew from $first kB to $second kB in 2 s"
 fi
+
+# --- Names and tokens from outside show their control bytes as symbols ------
+# A line end in --listing cannot forge a console line, an escape in --data
+# sends no control sequence, and a DEL in a bad token is a symbol.
+case_dir "names as characters"
+(cd "$DIR" && "$PROX" /E --subjects 6 --items 4 --data dati.txt \
+  --listing $'x\nListing => FORGED.LIS' >out 2>&1)
+rc=$?
+[ $rc -eq 0 ] || fail "exit code $rc"
+grep -q '^Listing => FORGED.LIS' "$DIR/out" && fail "a line end in --listing started a line"
+grep -qF $'Listing => x\u25d9Listing => FORGED.LIS' "$DIR/out" ||
+  fail "the listing's name not shown with its symbol: $(cat -v "$DIR/out" | tail -2)"
+[ -f "$DIR/"$'x\nListing => FORGED.LIS' ] || fail "the listing not written under its name"
+(cd "$DIR" && "$PROX" /E --subjects 6 --items 4 --data $'\e[41mdati.txt' >out 2>&1)
+rc=$?
+[ $rc -eq 2 ] || fail "exit code $rc for a data file that does not exist"
+grep -q $'\e' "$DIR/out" && fail "an escape of --data reached the console: $(cat -v "$DIR/out")"
+grep -qF $'Input file    : \u2190[41mdati.txt' "$DIR/out" || fail "--data not echoed as characters"
+printf '1 1 0 0 0\n2 1 1 0 0\n3 1 x\x7f 1 0\n' >"$DIR/bad.txt"
+(cd "$DIR" && "$PROX" /E --subjects 3 --items 4 --data bad.txt >out 2>&1)
+rc=$?
+[ $rc -eq 106 ] || fail "exit code $rc for a bad token"
+grep -q $'\x7f' "$DIR/out" && fail "a DEL in a bad token reached the console"
+grep -qF $'\'x\u2302\'' "$DIR/out" || fail "the bad token not shown with its symbol: $(cat "$DIR/out")"
+
+# --- A --data name is the name as given, never cut like a typed line --------
+case_dir "long data name"
+folder=$(printf 'f%.0s' $(seq 70))  # with "/data.dat", 79 characters
+mkdir "$DIR/$folder"
+cp "$DIR/dati.txt" "$DIR/$folder/data.dat"
+(cd "$DIR" && "$PROX" /E --subjects 6 --items 4 --data "$folder/data.datfull" >out 2>&1)
+rc=$?
+[ $rc -eq 2 ] || fail "exit code $rc: a file of another name was read"
+[ -s "$DIR/$folder/DATA.LIS" ] && fail "a listing was written"
+(cd "$DIR" && "$PROX" /E --subjects 6 --items 4 --data "$folder/data.dat" >out 2>&1)
+rc=$?
+[ $rc -eq 0 ] || fail "exit code $rc for the file's own name"
+[ -f "$DIR/$folder/DATA.LIS" ] || fail "no listing beside the data file"
 
 if [ $FAILURES -ne 0 ]; then
   echo "$FAILURES stream check(s) failed"

@@ -1,29 +1,15 @@
 // A machine without the memory a run needs: the run ends with run-time error
 // 203 and the whole blocks of its listing, never killed.
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "program_harness.h"
+#include "support/sanitizer_build.h"
 
 namespace prox::testing {
 namespace {
-
-// The sanitizers reserve terabytes of address space for their shadow memory,
-// which a limit on it forbids: their builds cannot run under one.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PROX_SHADOW_MEMORY 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PROX_SHADOW_MEMORY 1
-#endif
-#ifdef PROX_SHADOW_MEMORY
-constexpr bool kShadowMemory = true;
-#else
-constexpr bool kShadowMemory = false;
-#endif
 
 // 40 subjects on 3200 items, right and wrong by a fixed rule, none all right
 // or all wrong.
@@ -61,6 +47,51 @@ TEST(MemoryLimitsTest, ARunWithoutRoomEndsWith203) {
     EXPECT_TRUE(complete.compare(0, kept.size(), kept) == 0) << limit << " kB";
     EXPECT_FALSE(dir.Exists("s.json")) << limit << " kB";
   }
+}
+
+// 20000 subjects on 1000 items, each answer right with a chance that
+// grows with the subject's ability and falls with the item's difficulty,
+// from a fixed seed: a data file large enough to be read and analysed on
+// eight threads.
+std::string ManyData() {
+  std::string data;
+  data.reserve(20000 * 2010);
+  std::uint64_t state = 20261226;
+  for (int s = 1; s <= 20000; ++s) {
+    data += std::to_string(s);
+    for (int j = 0; j < 1000; ++j) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const int draw = static_cast<int>((state >> 33) % 1000);
+      data += draw < 100 + (s % 800) - (j % 600) / 2 + 150 ? " 1" : " 0";
+    }
+    data += "\n";
+  }
+  return data;
+}
+
+// Under a limit on the address space a run ends with 0 or 203, and once it
+// succeeds, every larger limit succeeds too: what the run reserves (thread
+// stacks, heaps) depends on its work, never on the room the limit leaves.
+TEST(MemoryLimitsTest, ALargerLimitNeverFailsWhereASmallerOneSucceeded) {
+  if (kShadowMemory) GTEST_SKIP() << "a sanitizer build cannot run under ulimit -v";
+  ScratchDir dir;
+  dir.Write("many.dat", ManyData());
+  const std::string answers = Answers("20000", "1000", "many.dat");
+  std::string first_success;
+  for (const char* limit : {"40000", "60000", "80000", "100000", "120000", "150000", "200000",
+                            "300000", "400000", "600000", "1000000"}) {
+    const ProgramResult r =
+        RunProgram(dir, {"/E", "--threads", "8"}, answers, std::string("ulimit -v ") + limit);
+    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 203)
+        << limit << " kB: exit code " << r.exit_code << "\n"
+        << r.out;
+    if (r.exit_code == 0 && first_success.empty()) first_success = limit;
+    if (!first_success.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << limit << " kB, after a success at " << first_success << " kB\n"
+                                << r.out;
+    }
+  }
+  EXPECT_FALSE(first_success.empty()) << "no run succeeded";
 }
 
 }  // namespace

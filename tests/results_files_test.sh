@@ -114,7 +114,10 @@ check(rows[2]["measure"] != "" and rows[2]["infit_msq"] == "" and rows[2]["chi2"
 # 4. Usage errors: a message naming the option, the usage line, exit 64, nothing created.
 for args, option in [(["--frob"], "--frob"), (["--data"], "--data"), (["--listing="], "--listing"),
                      (["--help=1"], "--help"), (["--data", "a", "--data", "b"], "--data"),
-                     (["--summary", "--items", "3"], "--summary")]:
+                     (["--summary", "--items", "3"], "--summary"), (["--data="], "--data"),
+                     (["--subjects", ""], "--subjects"), (["\u2014subjects", "30"], "--subjects"),
+                     (["\u2212\u2212data=esempio.dat"], "--data"),
+                     (["--items", "8", "stray"], "'stray'")]:
     before = sorted(os.listdir(WORK))
     code, out, err = run(["/E"] + args, b"30\n8\nesempio.dat\n")
     lines = err.splitlines()

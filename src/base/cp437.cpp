@@ -140,6 +140,13 @@ std::string ControlBytesAsSymbols(std::string_view text) {
   return out;
 }
 
+std::string Cp437SymbolsToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) AppendUtf8(out, Cp437Symbol(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t chars) {
   std::size_t i = 0;
   for (; i < utf8.size() && chars > 0; --chars) {

@@ -46,6 +46,12 @@ std::string Utf8ToCp437(std::string_view utf8);
 // carries no control sequence; the other bytes stay as they are.
 std::string ControlBytesAsSymbols(std::string_view text);
 
+// Code page 437 text as UTF-8 with every byte as the symbol a screen shows
+// for it (Cp437Symbol): the text of a name or a value, which carries no
+// control character, so it can neither start a line nor send a control
+// sequence.
+std::string Cp437SymbolsToUtf8(std::string_view cp437);
+
 // The number of bytes of `utf8` that make up its first `chars` characters,
 // counted as Utf8ToCp437 counts them (one character per output byte).
 std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t chars);

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/runtime_error.h"
+
 namespace prox {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr std::size_t kDefaultThreads = 8;
 // by the caller; no more threads take part than the loop was given.
 class Workers::Pool {
  public:
+  explicit Pool(MissingThread missing) : missing_(missing) {}
   ~Pool() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -39,8 +42,11 @@ class Workers::Pool {
            const std::function<void(std::size_t, std::size_t)>& body) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (busy_ || Yielding(std::this_thread::get_id())) return false;
+    if (!StartWorkers(threads - 1)) {
+      lock.unlock();
+      RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+    }
     busy_ = true;
-    StartWorkers(threads - 1);
     threads_ = threads;
     taking_ = 1;  // the caller
     body_ = &body;
@@ -93,15 +99,18 @@ class Workers::Pool {
   }
 
   // Makes the workers at least `wanted`, unless a worker could not be
-  // started before.
-  void StartWorkers(std::size_t wanted) {
+  // started before. False when one cannot be started and a missing thread
+  // is out of memory.
+  bool StartWorkers(std::size_t wanted) {
     while (workers_.size() < wanted && !exhausted_) {
       try {
         workers_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
+        if (missing_ == MissingThread::kOutOfMemory) return false;
         exhausted_ = true;  // no more threads to be had: the caller does their ranges
       }
     }
+    return true;
   }
 
   void Work() {
@@ -136,6 +145,7 @@ class Workers::Pool {
     }
   }
 
+  const MissingThread missing_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -159,8 +169,10 @@ std::size_t DefaultThreadLimit() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kDefaultThreads);
 }
 
-Workers::Workers(std::size_t threads)
-    : limit_(std::clamp<std::size_t>(threads, 1, kMaxThreads)), pool_(std::make_unique<Pool>()) {}
+Workers::Workers(std::size_t threads, MissingThread missing)
+    : limit_(std::clamp<std::size_t>(threads, 1, kMaxThreads)),
+      missing_(missing),
+      pool_(std::make_unique<Pool>(missing)) {}
 
 Workers::~Workers() = default;
 
@@ -208,6 +220,9 @@ void Workers::Alongside(std::size_t work, const std::function<void()>& first,
       });
     } catch (const std::system_error&) {
       pool_->Resume(caller);
+      if (missing_ == MissingThread::kOutOfMemory) {
+        RaiseRuntimeError(kOutOfMemory, ErrorSite::kOutOfMemory);
+      }
     }
   }
   const bool together = other.joinable();

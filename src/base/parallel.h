@@ -28,11 +28,22 @@ inline constexpr std::size_t kMaxThreads = 64;
 // most 8.
 std::size_t DefaultThreadLimit();
 
+// What happens when a thread a loop wants cannot be started. kRunWithout:
+// the loop goes on with the threads it has, the calling thread doing the
+// missing ones' ranges. kOutOfMemory: the loop raises run-time error 203 at
+// the site of memory requests. Under a limit on the address space a thread
+// is refused for want of room for its stack, and a run that went on with
+// fewer threads would need less memory than one under a larger limit that
+// started them all, so a larger limit could fail where a smaller one
+// succeeded; with kOutOfMemory the threads a run starts depend on its work
+// alone.
+enum class MissingThread { kRunWithout, kOutOfMemory };
+
 class Workers {
  public:
   // Loops of at most `threads` threads each, the calling one included;
   // `threads` is clamped to 1..kMaxThreads. No thread is started yet.
-  explicit Workers(std::size_t threads);
+  explicit Workers(std::size_t threads, MissingThread missing = MissingThread::kRunWithout);
   ~Workers();  // joins the threads started
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
@@ -54,8 +65,9 @@ class Workers {
   // nothing else, and it all runs on the calling thread when that is 1. A
   // loop started inside another, or while another thread's loop has the
   // workers, runs on its own thread, and so do the ranges of a worker that
-  // could not be started. An exception thrown by a body is rethrown here,
-  // once all ranges have stopped.
+  // could not be started (with MissingThread::kRunWithout; 203 is raised
+  // before any range runs otherwise). An exception thrown by a body is
+  // rethrown here, once all ranges have stopped.
   void For(std::size_t count, std::size_t work,
            const std::function<void(std::size_t begin, std::size_t end)>& body);
 
@@ -74,9 +86,11 @@ class Workers {
   // the calling thread, so that second's loops have the workers. Returns
   // once both have ended. An exception thrown by first() is rethrown, and
   // then second's outcome is dropped; otherwise second's exception, if any.
-  // So the outcome is the one of running them one after the other. When no
-  // thread can be started, or when called from a worker, they run one after
-  // the other.
+  // So the outcome is the one of running them one after the other. When
+  // called from a worker, or when no thread can be started (and missing
+  // threads are run without), they run one after the other; when no thread
+  // can be started and a missing thread is out of memory, 203 is raised
+  // before either runs.
   void Alongside(std::size_t work, const std::function<void()>& first,
                  const std::function<void()>& second);
 
@@ -88,6 +102,7 @@ class Workers {
   class Pool;
 
   std::size_t limit_;
+  MissingThread missing_;
   std::unique_ptr<Pool> pool_;
 };
 

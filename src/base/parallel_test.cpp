@@ -1,8 +1,13 @@
 #include "base/parallel.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -12,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/runtime_error.h"
 #include "support/rendezvous.h"
+#include "support/sanitizer_build.h"
 
 namespace prox {
 namespace {
@@ -294,6 +301,96 @@ TEST(AlongsideTest, TheSecondsLoopsHaveTheWorkers) {
   std::atomic<int> ranges{0};
   workers.For(64, kLots, [&](std::size_t, std::size_t) { ++ranges; });
   EXPECT_GT(ranges.load(), 1);
+}
+
+// The address space this process has mapped, from /proc/self/statm; 0 when
+// it cannot be read.
+std::uint64_t MappedBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const int read = std::fscanf(statm, "%lu", &pages);
+  std::fclose(statm);
+  return read == 1 ? std::uint64_t{pages} * 4096 : 0;
+}
+
+// Runs `body` with the address space limited to what is mapped now and a
+// little more, too little for a thread's stack; the limit is put back
+// before returning. False when the limit cannot be set.
+template <typename Body>
+bool WithoutRoomForAThread(Body body) {
+  rlimit before{};
+  if (::getrlimit(RLIMIT_AS, &before) != 0) return false;
+  const std::uint64_t mapped = MappedBytes();
+  if (mapped == 0) return false;
+  rlimit low = before;
+  low.rlim_cur = static_cast<rlim_t>(mapped + (std::uint64_t{256} << 10));
+  if (before.rlim_cur != RLIM_INFINITY && before.rlim_cur < low.rlim_cur) return false;
+  if (::setrlimit(RLIMIT_AS, &low) != 0) return false;
+  body();
+  ::setrlimit(RLIMIT_AS, &before);
+  return true;
+}
+
+// A thread's stack of at least 1 MB, which the limit above has no room for.
+bool StacksAreLarge() {
+  pthread_attr_t attr;
+  if (::pthread_getattr_default_np(&attr) != 0) return false;
+  std::size_t size = 0;
+  ::pthread_attr_getstacksize(&attr, &size);
+  ::pthread_attr_destroy(&attr);
+  return size >= (std::size_t{1} << 20);
+}
+
+// The exit code of a loop of 1000 indices on 8 threads run without room for
+// a thread: the error number raised, 0 when the loop covered every index,
+// 1 when it did not, 2 when the limit could not be set. Ends the process.
+[[noreturn]] void ExitWithLoopOutcome(MissingThread missing) {
+  Workers workers(8, missing);
+  std::atomic<std::size_t> covered{0};
+  int code = 2;
+  WithoutRoomForAThread([&] {
+    try {
+      workers.For(1000, kLots, [&](std::size_t begin, std::size_t end) { covered += end - begin; });
+      code = covered.load() == 1000 && workers.Started() == 0 ? 0 : 1;
+    } catch (const RuntimeError& e) {
+      code = covered.load() == 0 ? e.number() : 1;
+    }
+  });
+  std::_Exit(code);
+}
+
+// The same for Alongside: the error number, 0 when both ran, 1 otherwise.
+[[noreturn]] void ExitWithAlongsideOutcome(MissingThread missing) {
+  Workers workers(4, missing);
+  int ran = 0, code = 2;
+  WithoutRoomForAThread([&] {
+    try {
+      workers.Alongside(
+          kLots, [&] { ++ran; }, [&] { ++ran; });
+      code = ran == 2 ? 0 : 1;
+    } catch (const RuntimeError& e) {
+      code = ran == 0 ? e.number() : 1;
+    }
+  });
+  std::_Exit(code);
+}
+
+// A thread that cannot be started: by default the loop runs without it; a
+// pool that counts it as a lack of memory raises 203 before any range runs.
+// Each case runs in a process of its own, whose C library has no stacks of
+// earlier threads kept for reuse.
+TEST(MissingThreadTest, ARefusedThreadIsRunWithoutOrOutOfMemory) {
+  if (testing::kShadowMemory) GTEST_SKIP() << "a sanitizer build cannot run under a limit";
+  if (!StacksAreLarge()) GTEST_SKIP() << "thread stacks too small to be refused";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithLoopOutcome(MissingThread::kRunWithout), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithLoopOutcome(MissingThread::kOutOfMemory),
+              ::testing::ExitedWithCode(kOutOfMemory), "");
+  EXPECT_EXIT(ExitWithAlongsideOutcome(MissingThread::kRunWithout), ::testing::ExitedWithCode(0),
+              "");
+  EXPECT_EXIT(ExitWithAlongsideOutcome(MissingThread::kOutOfMemory),
+              ::testing::ExitedWithCode(kOutOfMemory), "");
 }
 
 }  // namespace

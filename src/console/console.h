@@ -28,6 +28,12 @@ class Console {
   // Writes code page 437 text at the cursor, shown at once.
   virtual void Write(std::string_view cp437) = 0;
 
+  // The same, with every byte shown as its character: a control byte
+  // (below 20h, 7Fh) as its symbol (Cp437Symbol), never as a line end or a
+  // control sequence. For names, values and tokens from outside, so that
+  // none can start a console line of its own.
+  virtual void WriteCharacters(std::string_view cp437) = 0;
+
   // Reads, echoes and returns one line; nullopt at the end of the input,
   // which is echoed as an empty line.
   virtual std::optional<std::string> ReadLine() = 0;
@@ -45,6 +51,12 @@ class Console {
 
   void WriteLine(std::string_view cp437) {
     Write(cp437);
+    Write("\n");
+  }
+
+  // WriteCharacters, then a line end: a line that holds a name or a value.
+  void WriteLineOfCharacters(std::string_view cp437) {
+    WriteCharacters(cp437);
     Write("\n");
   }
 };

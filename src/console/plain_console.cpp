@@ -16,6 +16,10 @@ void PlainConsole::Write(std::string_view cp437) {
   WriteAll(out_fd_, Cp437ToUtf8(cp437));
 }
 
+void PlainConsole::WriteCharacters(std::string_view cp437) {
+  WriteAll(out_fd_, Cp437SymbolsToUtf8(cp437));
+}
+
 std::optional<std::string> PlainConsole::ReadLine() {
   // Byte by byte, so that nothing after the line is taken from a shared
   // input (a script may go on reading it after the run).

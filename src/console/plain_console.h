@@ -17,6 +17,7 @@ class PlainConsole : public Console {
   PlainConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
 
   void Write(std::string_view cp437) override;
+  void WriteCharacters(std::string_view cp437) override;
   std::optional<std::string> ReadLine() override;
   void ClearScreen() override {}
 

@@ -65,5 +65,25 @@ TEST(PlainConsoleTest, TheEndOfTheInputIsEchoedAsAnEmptyLine) {
   EXPECT_EQ(read.echo, "\n");
 }
 
+// Text written as characters shows every control byte as its symbol, like
+// an echoed answer; text written plainly keeps its line ends.
+TEST(PlainConsoleTest, CharactersShowControlBytesAsSymbols) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  PlainConsole console(-1, out[1]);
+  console.Write("Listing => ");
+  console.WriteCharacters("a\nListing => FORGED.LIS\x1b[2J\x7f\x82");
+  console.Write("\n");
+  ::close(out[1]);
+  std::string sent;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+    sent.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  EXPECT_EQ(sent, "Listing => a\u25D9Listing => FORGED.LIS\u2190[2J\u2302\u00E9\n");
+}
+
 }  // namespace
 }  // namespace prox

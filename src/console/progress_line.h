@@ -71,6 +71,10 @@ class ErasingConsole final : public Console {
     meter_.Erase();
     console_.Write(cp437);
   }
+  void WriteCharacters(std::string_view cp437) override {
+    meter_.Erase();
+    console_.WriteCharacters(cp437);
+  }
   std::optional<std::string> ReadLine() override {
     meter_.Erase();
     return console_.ReadLine();

@@ -173,6 +173,15 @@ void Screen::RenderCursor(std::string& out, bool painted) {
   shown_visible_ = visible;
 }
 
+std::string Screen::FullFrame() const {
+  Screen fresh(columns_, rows_, colour_);
+  fresh.cells_ = cells_;
+  fresh.cursor_row_ = cursor_row_;
+  fresh.cursor_column_ = cursor_column_;
+  fresh.cursor_shape_ = cursor_shape_;
+  return fresh.Render();
+}
+
 void Screen::Present() {
   if (!sink_) return;
   const std::string frame = Render();

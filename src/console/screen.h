@@ -100,6 +100,11 @@ class Screen {
   // frame erases the terminal's screen first. Empty when nothing changed.
   std::string Render();
 
+  // The escape sequences and text that draw the whole model on a blank
+  // terminal, whatever was sent before: the first frame Render() would give
+  // for it. Changes nothing.
+  std::string FullFrame() const;
+
   // Where Present() sends frames; none (the default) means the model is not
   // shown anywhere.
   void SetSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }

@@ -307,5 +307,34 @@ TEST(ScreenTest, RenderedFramesReproduceTheModel) {
   }
 }
 
+// A full frame draws the model on a terminal that shows anything else (the
+// end of a stop, after another program drew there), and leaves the model's
+// own frames as they were.
+TEST(ScreenTest, AFullFrameDrawsTheModelWhateverTheTerminalShows) {
+  std::mt19937 random(20261226);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Screen screen(80, 25, true);
+  FakeTerminal terminal(80, 25);
+  for (int step = 0; step < 60; ++step) {
+    std::string text;
+    for (int n = pick(200); n > 0; --n) text += static_cast<char>(pick(256));
+    screen.SetAttribute(static_cast<unsigned char>(pick(256)));
+    screen.Write(text);
+    screen.MoveCursor(1 + pick(25), 1 + pick(80));
+    screen.SetCursorShape(static_cast<CursorShape>(pick(5)));
+    Screen other(80, 25, true);
+    other.SetAttribute(static_cast<unsigned char>(pick(256)));
+    other.Write(std::string(static_cast<std::size_t>(pick(2000)), 'x'));
+    other.HideCursor();
+    FakeTerminal elsewhere(80, 25);
+    ASSERT_TRUE(elsewhere.Apply(other.Render())) << elsewhere.error();
+    ASSERT_TRUE(elsewhere.Apply(screen.FullFrame()))
+        << "step " << step << ": " << elsewhere.error();
+    ExpectShows(elsewhere, screen, "full frame, step " + std::to_string(step));
+    ASSERT_TRUE(terminal.Apply(screen.Render())) << "step " << step << ": " << terminal.error();
+    ExpectShows(terminal, screen, "frames, step " + std::to_string(step));
+  }
+}
+
 }  // namespace
 }  // namespace prox

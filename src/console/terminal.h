@@ -3,15 +3,23 @@
 //
 // A TerminalSession takes the terminal over for the run and gives it back on
 // every way out: its destructor, exit() (atexit, for error paths where locals
-// are not destroyed), and SIGINT, SIGTERM, SIGHUP and SIGQUIT (the restore
-// hook of system/signals.h). Giving back means the keyboard's saved mode
+// are not destroyed), and every signal that ends the run (the restore hook
+// of system/signals.h). Giving back means the keyboard's saved mode
 // restored with TCSADRAIN, so keys typed ahead are kept, and on the output
 // ESC[0m (default colours), ESC[0 q when the cursor shape was changed, and
-// ESC[?25h (cursor shown).
+// ESC[?25h (cursor shown). The mode is set only while the process is in the
+// terminal's foreground (or the terminal is not its controlling one), so
+// that a background job is never stopped for touching it.
+//
+// A stop (SIGTSTP) gives the terminal back the same way before the process
+// stops; when it goes on (SIGCONT) in the foreground, the keyboard returns to
+// raw mode and the screen is drawn anew from the last whole frame kept
+// (KeepFrame).
 #ifndef PROX_CONSOLE_TERMINAL_H_
 #define PROX_CONSOLE_TERMINAL_H_
 
 #include <optional>
+#include <string>
 
 namespace prox {
 
@@ -53,6 +61,12 @@ class TerminalSession {
   // Tells the session that a cursor shape other than the terminal's default
   // was sent, so giving back resets it.
   static void NoteCursorShapeChanged();
+
+  // Keeps `frame`, the bytes that draw the whole screen as it now stands on
+  // a blank terminal, to be sent when the process goes on after a stop.
+  // Called from one thread at a time; a frame kept while the last one is
+  // being sent is dropped.
+  static void KeepFrame(std::string frame);
 };
 
 }  // namespace prox

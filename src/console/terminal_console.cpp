@@ -55,6 +55,15 @@ void TerminalConsole::Write(std::string_view cp437) {
   screen_.Present();
 }
 
+void TerminalConsole::WriteCharacters(std::string_view cp437) {
+  if (!drawn_) {
+    WriteAll(out_fd_, Cp437SymbolsToUtf8(cp437));
+    return;
+  }
+  screen_.WriteCharacters(cp437);
+  screen_.Present();
+}
+
 void TerminalConsole::ClearScreen() {
   if (!drawn_) {
     drawn_ = true;
@@ -64,6 +73,7 @@ void TerminalConsole::ClearScreen() {
         TerminalSession::NoteCursorShapeChanged();
       }
       WriteAll(out_fd_, frame);
+      TerminalSession::KeepFrame(screen_.FullFrame());  // for the end of a stop
     });
   }
   screen_.ClearScreen();

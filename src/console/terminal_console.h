@@ -39,6 +39,7 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Write(std::string_view cp437) override;
+  void WriteCharacters(std::string_view cp437) override;
   std::optional<std::string> ReadLine() override;
   void ClearScreen() override;
   void DialogueOver() override;

@@ -185,5 +185,24 @@ TEST(TerminalConsoleTest, PlainLinesUntilTheScreenIsCleared) {
   EXPECT_EQ(rig.screen().at(1, 1).Ch, 0xC9);
 }
 
+// Written as characters, a line end, a carriage return, a backspace and an
+// escape are cells with their symbols: the text stays on its row, and no
+// control byte reaches the terminal, before the screen is drawn or after.
+TEST(TerminalConsoleTest, CharactersAreCellsWhateverTheirBytes) {
+  ConsoleRig rig(true);
+  rig.console().WriteCharacters("a\nb\x1b[2J");
+  EXPECT_EQ(rig.Sent(), "a\u25D9b\u2190[2J");
+  rig.console().ClearScreen();
+  rig.Sent();
+  rig.console().Write("Listing => ");
+  rig.console().WriteCharacters("X\nListing => FORGED.LIS\r\b\x7f");
+  EXPECT_EQ(rig.ScreenText(2), "Listing => X\nListing => FORGED.LIS\r\b\x7f");
+  EXPECT_EQ(rig.screen().cursor_row(), 1);
+  const std::string sent = rig.Sent();
+  EXPECT_NE(sent.find("X\u25D9Listing"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("FORGED.LIS\u266A\u25D8\u2302"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find_first_of("\n\r\b\x7f"), std::string::npos) << sent;
+}
+
 }  // namespace
 }  // namespace prox

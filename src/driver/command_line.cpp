@@ -50,6 +50,41 @@ const OptionRow* FindOption(std::string_view name) {
 
 bool IsOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
+// The length of the dash at the start of text that is not the hyphen-minus:
+// U+2010 to U+2015 (hyphen, non-breaking hyphen, figure dash, en dash, em
+// dash, horizontal bar) and U+2212 (minus sign) in UTF-8; 0 for none.
+std::size_t OtherDashAt(std::string_view text) {
+  if (text.size() < 3 || text[0] != '\xE2') return 0;
+  const auto second = static_cast<unsigned char>(text[1]);
+  const auto third = static_cast<unsigned char>(text[2]);
+  const bool dash =
+      (second == 0x80 && third >= 0x90 && third <= 0x95) || (second == 0x88 && third == 0x92);
+  return dash ? 3 : 0;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The option an argument like "\u2014subjects" or "\u2212\u2212data=x" was
+// meant to be ("--subjects", "--data"): it begins with a dash other than the
+// hyphen, any dashes and hyphens after it, then a letter. nullopt for any
+// other argument.
+std::optional<std::string> MeantOption(std::string_view arg) {
+  std::size_t at = OtherDashAt(arg);
+  if (at == 0) return std::nullopt;
+  for (;;) {
+    if (at < arg.size() && arg[at] == '-') {
+      ++at;
+    } else if (const std::size_t dash = OtherDashAt(arg.substr(at))) {
+      at += dash;
+    } else {
+      break;
+    }
+  }
+  if (at == arg.size() || !IsAsciiLetter(arg[at])) return std::nullopt;
+  const std::string_view name = arg.substr(at, arg.find('=', at) - at);
+  return "--" + std::string(name);
+}
+
 // "1" to "64", digits only.
 bool IsThreadCount(std::string_view value) {
   if (value.empty() || value.size() > 2) return false;
@@ -87,15 +122,13 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   std::string_view value;
   if (equals != std::string_view::npos) {
     value = arg.substr(equals + 1);
-  } else if (i + 1 < args.size() && !IsOption(args[i + 1])) {
+  } else if (i + 1 < args.size() && !IsOption(args[i + 1]) && !MeantOption(args[i + 1])) {
     value = args[++i];
   } else {
     return UsageError{UsageProblem::kMissingValue, option};
   }
   if (twice) return UsageError{UsageProblem::kGivenTwice, option};
-  if (row->kind == Kind::kFile && value.empty()) {
-    return UsageError{UsageProblem::kMissingValue, option};
-  }
+  if (value.empty()) return UsageError{UsageProblem::kMissingValue, option};
   if ((row->kind == Kind::kMethod && value != "prox" && value != "cml") ||
       (row->kind == Kind::kThreads && !IsThreadCount(value))) {
     return UsageError{UsageProblem::kBadValue, option, std::string(value)};
@@ -137,6 +170,19 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
+// Takes an argument meant as an option (MeantOption) at args[i], and the
+// value after it when the option meant takes one and has no "=value".
+UsageError TakeMistypedOption(std::span<const std::string_view> args, std::size_t& i,
+                              const std::string& meant) {
+  const std::string_view arg = args[i];
+  const OptionRow* row = FindOption(std::string_view(meant).substr(2));
+  if (row != nullptr && row->kind != Kind::kFlag && arg.find('=') == std::string_view::npos &&
+      i + 1 < args.size() && !IsOption(args[i + 1]) && !MeantOption(args[i + 1])) {
+    ++i;
+  }
+  return UsageError{UsageProblem::kNotAnOption, std::string(arg.substr(0, arg.find('='))), meant};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
@@ -144,17 +190,37 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   std::vector<const OptionRow*> seen;
   bool options_ended = false;
   bool language_decided = false;
+  bool options_given = false;
+  std::size_t error_at = 0;  // the argument of line.Error
+  std::optional<std::size_t> stray;
+  const auto note = [&](std::optional<UsageError> error, std::size_t at) {
+    if (error && !line.Error) {
+      line.Error = std::move(error);
+      error_at = at;
+    }
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    const std::size_t at = i;
     if (!options_ended && arg == "--") {
       options_ended = true;
     } else if (!options_ended && IsOption(arg)) {
-      std::optional<UsageError> error = TakeOption(args, i, seen, line);
-      if (error && !line.Error) line.Error = std::move(error);
+      options_given = true;
+      note(TakeOption(args, i, seen, line), at);
+    } else if (const std::optional<std::string> meant =
+                   options_ended ? std::nullopt : MeantOption(arg)) {
+      note(TakeMistypedOption(args, i, *meant), at);
     } else if (!language_decided) {
       language_decided = true;
       line.Language = IsEnglishArgument(arg) ? Language::kEnglish : Language::kItalian;
+    } else if (!stray) {
+      stray = at;
     }
+  }
+  // A stray argument is an error only once it is known that options were
+  // given, which may be after it.
+  if (options_given && stray && (!line.Error || *stray < error_at)) {
+    line.Error = UsageError{UsageProblem::kStrayArgument, std::string(args[*stray])};
   }
   return line;
 }
@@ -177,6 +243,8 @@ std::string UsageErrorText(const UsageError& error, Language language) {
     case UsageProblem::kUnexpectedValue: message = texts.UnexpectedValue; break;
     case UsageProblem::kGivenTwice: message = texts.GivenTwice; break;
     case UsageProblem::kBadValue: message = texts.BadValue; break;
+    case UsageProblem::kNotAnOption: message = texts.NotAnOption; break;
+    case UsageProblem::kStrayArgument: message = texts.StrayArgument; break;
   }
   return "prox: " + FillIn(message, {quoted, Shown(error.Value)}) + "\n" + UsageLine(language);
 }

@@ -4,15 +4,17 @@
 // argument or after "=" ("--data dati.txt", "--data=dati.txt"). An argument
 // "--" alone ends the options: every later one is a plain argument. The first
 // plain argument decides the language: "/E" in any case
-// gives English, anything else Italian, none Italian; further plain arguments
-// are ignored.
+// gives English, anything else Italian, none Italian. Without options,
+// further plain arguments are ignored; with options, each is a usage error.
 //
 // The answers to the dialogue (--subjects, --items, --data) are kept as the
 // text given, so that they go through the same checks as a typed answer. An
-// unknown option, a missing or empty value where a file name is needed, a
-// value on a flag, a method other than prox or cml, a thread count other than
-// 1 to 64 or an option given twice is a usage error;
-// the language is still decided, so the message can be in the run's language.
+// unknown option, a missing or empty value, a value on a flag, a method
+// other than prox or cml, a thread count other than 1 to 64, an option given
+// twice, and an argument that begins with a dash other than the hyphen
+// (U+2010 to U+2015, U+2212) followed by a letter, as a word processor makes
+// of "--", is a usage error; the language is still decided, so the message
+// can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
 
@@ -30,12 +32,15 @@ enum class UsageProblem {
   kMissingValue,
   kUnexpectedValue,  // a value given to a flag ("--help=x")
   kGivenTwice,
-  kBadValue,  // a value the option does not take ("--method x")
+  kBadValue,       // a value the option does not take ("--method x")
+  kNotAnOption,    // "\u2014subjects": Value is the option meant, "--subjects"
+  kStrayArgument,  // a plain argument besides the language argument, with options
 };
 
 struct UsageError {
   UsageProblem Problem;
-  std::string Option;      // as written, without any "=value"
+  std::string Option;      // as written, without any "=value"; the argument itself
+                           // for kStrayArgument
   std::string Value = {};  // the value refused, for kBadValue
 };
 

@@ -72,13 +72,13 @@ TEST(CommandLineTest, ReportIsAFile) {
   EXPECT_NE(HelpText(Language::kEnglish).find("--report FILE"), std::string::npos);
 }
 
-TEST(CommandLineTest, AnswersMayBeEmptyOrNotNumbers) {
+TEST(CommandLineTest, AnswersMayBeNotNumbers) {
   // They go through the dialogue's own checks later.
-  const CommandLine line = Parse({"--subjects=abc", "--items=", "--data="});
+  const CommandLine line = Parse({"--subjects=abc", "--items= 7", "--data=-"});
   ASSERT_FALSE(line.Error);
   EXPECT_EQ(line.Subjects, "abc");
-  EXPECT_EQ(line.Items, "");
-  EXPECT_EQ(line.Data, "");
+  EXPECT_EQ(line.Items, " 7");
+  EXPECT_EQ(line.Data, "-");
 }
 
 TEST(CommandLineTest, UsageErrors) {
@@ -99,7 +99,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--unknown", "--data"}, UsageProblem::kUnknownOption, "--unknown"},  // the first one
       {{"--method", "x"}, UsageProblem::kBadValue, "--method"},
       {{"--method=CML"}, UsageProblem::kBadValue, "--method"},
-      {{"--method="}, UsageProblem::kBadValue, "--method"},
+      {{"--method="}, UsageProblem::kMissingValue, "--method"},
       {{"--method"}, UsageProblem::kMissingValue, "--method"},
       {{"--method", "cml", "--method", "cml"}, UsageProblem::kGivenTwice, "--method"},
       {{"--threads", "0"}, UsageProblem::kBadValue, "--threads"},
@@ -108,9 +108,32 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--threads", "-1"}, UsageProblem::kBadValue, "--threads"},
       {{"--threads=+8"}, UsageProblem::kBadValue, "--threads"},
       {{"--threads", "2x"}, UsageProblem::kBadValue, "--threads"},
-      {{"--threads="}, UsageProblem::kBadValue, "--threads"},
+      {{"--threads="}, UsageProblem::kMissingValue, "--threads"},
       {{"--threads"}, UsageProblem::kMissingValue, "--threads"},
       {{"--threads", "2", "--threads", "2"}, UsageProblem::kGivenTwice, "--threads"},
+      // An empty value, for every option that takes one.
+      {{"--data="}, UsageProblem::kMissingValue, "--data"},
+      {{"--data", ""}, UsageProblem::kMissingValue, "--data"},
+      {{"--subjects="}, UsageProblem::kMissingValue, "--subjects"},
+      {{"--items", ""}, UsageProblem::kMissingValue, "--items"},
+      {{"--report="}, UsageProblem::kMissingValue, "--report"},
+      // A dash other than the hyphen, then a letter: an option mistyped.
+      {{"\u2014subjects", "30"}, UsageProblem::kNotAnOption, "\u2014subjects"},
+      {{"\u2010\u2010data=x"}, UsageProblem::kNotAnOption, "\u2010\u2010data"},
+      {{"\u2011items"}, UsageProblem::kNotAnOption, "\u2011items"},
+      {{"\u2012-data"}, UsageProblem::kNotAnOption, "\u2012-data"},
+      {{"\u2013help"}, UsageProblem::kNotAnOption, "\u2013help"},
+      {{"\u2015x"}, UsageProblem::kNotAnOption, "\u2015x"},
+      {{"\u2212\u2212listing", "l"}, UsageProblem::kNotAnOption, "\u2212\u2212listing"},
+      {{"/E", "\u2014data", "d"}, UsageProblem::kNotAnOption, "\u2014data"},
+      {{"--data", "\u2014items"}, UsageProblem::kMissingValue, "--data"},
+      // With options, a plain argument besides the language argument.
+      {{"/E", "x", "--data", "d"}, UsageProblem::kStrayArgument, "x"},
+      {{"--data", "d", "/E", "x"}, UsageProblem::kStrayArgument, "x"},
+      {{"--help", "/E", "/E"}, UsageProblem::kStrayArgument, "/E"},
+      {{"--threads", "2", "--", "/E", "--data"}, UsageProblem::kStrayArgument, "--data"},
+      {{"a", "b", "--frob"}, UsageProblem::kStrayArgument, "b"},  // the first one
+      {{"a", "--frob", "b"}, UsageProblem::kUnknownOption, "--frob"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -118,6 +141,57 @@ TEST(CommandLineTest, UsageErrors) {
     EXPECT_EQ(line.Error->Problem, c.problem) << Join(c.args);
     EXPECT_EQ(line.Error->Option, c.option) << Join(c.args);
   }
+}
+
+// Arguments that look like a mistyped option but are not, and plain
+// arguments that the classic command line ignores.
+TEST(CommandLineTest, NoUsageErrorWhere) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"/E", "x", "y"},                  // no option: the arguments after the language ignored
+      {"\u20141"},                       // a dash, then no letter
+      {"\u2014"},                        // a dash alone
+      {"\u2016data"},                    // not a dash (double vertical line)
+      {"-data"},                         // the hyphen-minus: a plain argument
+      {"--data", "d", "--", "\u2014E"},  // after "--" a plain argument
+      {"--data", "d", "/E"},
+  };
+  for (const std::vector<std::string_view>& args : cases) {
+    const CommandLine line = Parse(args);
+    EXPECT_FALSE(line.Error) << Join(args) << ": "
+                             << UsageErrorText(*line.Error, Language::kEnglish);
+  }
+}
+
+TEST(CommandLineTest, AMistypedOptionSuggestsTheOneMeant) {
+  const CommandLine line = Parse({"\u2014subjects", "30", "/E"});
+  ASSERT_TRUE(line.Error);
+  EXPECT_EQ(line.Error->Value, "--subjects");
+  EXPECT_EQ(line.Language, Language::kEnglish);  // the value "30" is no language argument
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kEnglish)
+                .rfind("prox: '\u2014subjects' is not an option: options begin with two hyphens "
+                       "(\"--\"), as in '--subjects'\nusage: ",
+                       0),
+            0u);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
+                .rfind("prox: '\u2014subjects' non \u00e8 un'opzione: le opzioni cominciano con "
+                       "due trattini (\"--\"), come '--subjects'\nuso: ",
+                       0),
+            0u);
+}
+
+TEST(CommandLineTest, AStrayArgumentIsNamed) {
+  const CommandLine line = Parse({"/E", "dati.txt", "--subjects", "30"});
+  ASSERT_TRUE(line.Error);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kEnglish)
+                .rfind("prox: argument 'dati.txt' is neither an option nor the language "
+                       "argument\nusage: ",
+                       0),
+            0u);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
+                .rfind("prox: l'argomento 'dati.txt' non \u00e8 n\u00e9 un'opzione n\u00e9 "
+                       "l'argomento della lingua\nuso: ",
+                       0),
+            0u);
 }
 
 TEST(CommandLineTest, ErrorTextNamesTheOptionThenTheUsageLine) {

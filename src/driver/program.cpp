@@ -46,7 +46,8 @@ int Report(Console& console, ListingFile& listing, const RuntimeError& error) {
     return Report(console, listing, first);
   }
   listing.Abandon();
-  if (!error.notice().empty()) console.WriteLine(error.notice());
+  // A notice is one line; the names and tokens in it are shown as characters.
+  if (!error.notice().empty()) console.WriteLineOfCharacters(error.notice());
   console.WriteLine(FormatRuntimeError(error.number(), error.site()));
   return error.number();
 }
@@ -91,7 +92,13 @@ int ProgramMain(int argc, const char* const* argv) {
     WriteAll(STDOUT_FILENO, std::string(TitleLine) + "\n");
     return kExitSuccess;
   }
-  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit());
+  // Under a limit on the address space the run's layout of memory depends
+  // on its work alone, so that a larger limit never fails where a smaller
+  // one succeeded.
+  const bool limited = AddressSpaceLimited();
+  if (limited) AllocateFromOneHeap();
+  Workers workers(options.Threads ? std::stoul(*options.Threads) : DefaultThreadLimit(),
+                  limited ? MissingThread::kOutOfMemory : MissingThread::kRunWithout);
   InstallSignalHandlers();
   MemoryBudget memory(MachineMemory());
   SystemClock clock;

@@ -23,10 +23,12 @@ std::optional<std::int32_t> CountInLine(const std::string& line, ErrorSite site)
   return *value;
 }
 
-// A given answer, shown as if typed: cut like a typed line, then echoed.
+// A given answer, shown as if typed, its control bytes as their symbols:
+// cut to max_chars characters (npos: whole), then echoed.
 std::string EchoGiven(Console& console, const std::string& given, std::size_t max_chars) {
-  std::string line = given.substr(0, Utf8PrefixBytes(given, max_chars));
-  console.WriteLine(Utf8ToCp437(line));
+  std::string line =
+      max_chars == std::string::npos ? given : given.substr(0, Utf8PrefixBytes(given, max_chars));
+  console.WriteLineOfCharacters(Utf8ToCp437(line));
   return line;
 }
 
@@ -53,17 +55,17 @@ std::int32_t ReadConsoleInteger(Console& console, ErrorSite site) {
   return 0;
 }
 
-std::string ProcessDataFileName(const std::string& cp437) {
-  return UpCase(NormalizePath(cp437)).substr(0, kMaxFileNameChars);
+std::string ProcessDataFileName(const std::string& cp437, std::size_t max_chars) {
+  return UpCase(NormalizePath(cp437)).substr(0, max_chars);
 }
 
-std::string ListingNameFor(const std::string& data_file_name) {
+std::string ListingNameFor(const std::string& data_file_name, std::size_t max_chars) {
   constexpr std::string_view kExtension = ".LIS";
   const std::string name = ForceExt(data_file_name, kExtension.substr(1));
-  if (name.size() <= kMaxFileNameChars) return name;
+  if (name.size() <= max_chars) return name;
   // The cut gives way to the whole extension, so that the listing never
   // takes the name of a file without it.
-  return name.substr(0, kMaxFileNameChars - kExtension.size()) + std::string(kExtension);
+  return name.substr(0, max_chars - kExtension.size()) + std::string(kExtension);
 }
 
 RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
@@ -73,12 +75,14 @@ RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
       ReadCount(console, messages[kPromptSubjects], given.Subjects, ErrorSite::kSubjectCountRead);
   p.ItemCount = ReadCount(console, messages[kPromptItems], given.Items, ErrorSite::kItemCountRead);
   console.Write(messages[kPromptFile]);
-  std::string raw = given.Data ? EchoGiven(console, *given.Data, Console::kMaxLineChars)
+  // A typed name is cut to 79 characters; a given one is taken whole.
+  const std::size_t max_chars = given.Data ? std::string::npos : kMaxFileNameChars;
+  std::string raw = given.Data ? EchoGiven(console, *given.Data, std::string::npos)
                                : console.ReadLine().value_or("");
-  raw.resize(Utf8PrefixBytes(raw, kMaxFileNameChars));
+  if (!given.Data) raw.resize(Utf8PrefixBytes(raw, kMaxFileNameChars));
   p.TypedFileName = raw;
-  p.DataFileName = ProcessDataFileName(Utf8ToCp437(raw));
-  p.ListingFileName = ListingNameFor(p.DataFileName);
+  p.DataFileName = ProcessDataFileName(Utf8ToCp437(raw), max_chars);
+  p.ListingFileName = ListingNameFor(p.DataFileName, max_chars);
   return p;
 }
 

@@ -21,8 +21,10 @@ class Console;
 // count of 0, an empty name.
 //
 // An answer given beforehand is not read: its prompt is written and the
-// answer after it as if typed, with its line end, and it goes through the
-// same checks; a count answer with no number in it counts as 0.
+// answer after it as if typed (its control bytes as their symbols), with its
+// line end, and it goes through the same checks; a count answer with no
+// number in it counts as 0. A given file name is taken whole, never cut: it
+// is the name of the file read, and its processed forms are not cut either.
 RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
                              const DialogueAnswers& given = {});
 
@@ -32,13 +34,16 @@ RunParameters ReadParameters(Console& console, const RunMessageTexts& messages,
 // not a number.
 std::int32_t ReadConsoleInteger(Console& console, ErrorSite site);
 
-// The name as typed processed for the system: NormalizePath, UpCase, cut to
-// 79 characters; and its listing name, with the extension LIS, which a cut to
-// 79 characters leaves whole (the name before it gives way).
-std::string ProcessDataFileName(const std::string& cp437);
-std::string ListingNameFor(const std::string& data_file_name);
-
 inline constexpr std::size_t kMaxFileNameChars = 79;
+
+// The name as typed processed for the system: NormalizePath, UpCase, cut to
+// max_chars characters; and its listing name, with the extension LIS, which
+// a cut to max_chars characters leaves whole (the name before it gives way).
+// REQUIRES: max_chars >= 4.
+std::string ProcessDataFileName(const std::string& cp437,
+                                std::size_t max_chars = kMaxFileNameChars);
+std::string ListingNameFor(const std::string& data_file_name,
+                           std::size_t max_chars = kMaxFileNameChars);
 
 }  // namespace prox
 

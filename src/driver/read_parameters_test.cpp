@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_console.h"
+
 namespace prox {
 namespace {
 
@@ -60,6 +62,54 @@ TEST(FileNameTest, TheListingKeepsItsExtensionInTheCut) {
     const std::size_t stem = listing.size() - 4;
     EXPECT_EQ(listing.substr(0, stem), data.substr(0, stem)) << typed << " -> " << listing;
   }
+}
+
+RunParameters ReadGiven(FakeConsole& console, const DialogueAnswers& given) {
+  RunMessageTexts messages{};
+  messages[kPromptSubjects] = "N: ";
+  messages[kPromptItems] = "L: ";
+  messages[kPromptFile] = "F: ";
+  return ReadParameters(console, messages, given);
+}
+
+// A name given on the command line is the name of the file read, however
+// long: never cut to 79 characters as a typed one is, and echoed whole.
+TEST(ReadParametersTest, AGivenNameIsTakenWhole) {
+  const std::string folder(68, 'f');
+  const std::string given = folder + "/data.datfull";
+  FakeConsole console;
+  const RunParameters p = ReadGiven(console, {.Subjects = "30", .Items = "8", .Data = given});
+  EXPECT_EQ(p.TypedFileName, given);
+  EXPECT_EQ(p.DataFileName, "FFFFFFFF/DATA.DAT");
+  EXPECT_EQ(p.ListingFileName, "FFFFFFFF/DATA.LIS");
+  EXPECT_EQ(console.written(), "N: 30\nL: 8\nF: " + given + "\n");
+
+  // Processed pieces of 8 characters that pass 79 together stay whole too.
+  std::string deep;
+  for (int i = 0; i < 12; ++i) deep += "abcdefgh/";
+  const RunParameters q =
+      ReadGiven(console, {.Subjects = "30", .Items = "8", .Data = deep + "dati.txt"});
+  EXPECT_EQ(q.TypedFileName, deep + "dati.txt");
+  EXPECT_EQ(q.DataFileName.size(), 12 * 9 + 8u);
+  EXPECT_EQ(q.ListingFileName.substr(q.ListingFileName.size() - 9), "/DATI.LIS");
+}
+
+// The same name typed is cut at 79 characters.
+TEST(ReadParametersTest, ATypedNameIsCutAt79Characters) {
+  const std::string typed = std::string(68, 'f') + "/data.datfull";
+  FakeConsole console({"30", "8", typed});
+  const RunParameters p = ReadGiven(console, {});
+  EXPECT_EQ(p.TypedFileName, typed.substr(0, 79));
+}
+
+// Given answers are echoed as characters: a line end or an escape in them
+// is a symbol, never a line of its own or a control sequence.
+TEST(ReadParametersTest, GivenAnswersAreEchoedAsCharacters) {
+  FakeConsole console;
+  const std::string data = "a\nListing => FORGED.LIS\x1b[2J\x7f";
+  ReadGiven(console, {.Subjects = "30", .Items = "\t8", .Data = data});
+  const std::vector<std::string> want = {"30", "\t8", data};
+  EXPECT_EQ(console.characters(), want);
 }
 
 }  // namespace

@@ -323,7 +323,8 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   if (options.Extended) {
     for (const Warning& warning : warnings) console.WriteLine(Utf8ToCp437(warning.Text));
   }
-  console.WriteLine("Listing => " + parameters.ListingFileName);
+  console.Write("Listing => ");
+  console.WriteLineOfCharacters(parameters.ListingFileName);
   return analysis.Reason || CmlFailed(cml) ? kExitNoEstimate : kExitSuccess;
 }
 

@@ -20,6 +20,7 @@ class ModelConsole : public Console {
  public:
   ModelConsole(int rows, bool colour, int columns = 80) : screen_(columns, rows, colour) {}
   void Write(std::string_view cp437) override { screen_.Write(cp437); }
+  void WriteCharacters(std::string_view cp437) override { screen_.WriteCharacters(cp437); }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
   void ClearScreen() override { screen_.ClearScreen(); }
   Screen* screen() override { return &screen_; }
@@ -32,6 +33,7 @@ class ModelConsole : public Console {
 class LineConsole : public Console {
  public:
   void Write(std::string_view cp437) override { written += cp437; }
+  void WriteCharacters(std::string_view cp437) override { written += cp437; }
   std::optional<std::string> ReadLine() override { return std::nullopt; }
   void ClearScreen() override {}
   std::string written;

@@ -1,6 +1,9 @@
 #include "system/machine_memory.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +47,16 @@ std::optional<std::uint64_t> ParseMemoryLimit(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return bytes;
+}
+
+bool AddressSpaceLimited() {
+  return Limit(RLIMIT_AS) != kNoLimit || Limit(RLIMIT_DATA) != kNoLimit;
+}
+
+void AllocateFromOneHeap() {
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 std::uint64_t MachineMemory() {

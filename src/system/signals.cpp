@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,26 @@
 namespace prox {
 namespace {
 
-// Signals sent from outside that end the run by themselves.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
-// Faults of the program itself; SIGBUS is handled apart, for the mapped window.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+// Signals sent from outside that end the run by themselves, besides the
+// real-time ones (SIGRTMIN is no constant: the C library keeps the first
+// few for itself).
+constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                                  SIGPWR,
+#endif
+                                  SIGIO};
+// Faults of the program itself (a trap, a bad system call among them);
+// SIGBUS is handled apart, for the mapped window.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 std::atomic<ExitHook> restore_hook{nullptr};
 std::atomic<ExitHook> listing_hook{nullptr};
+std::atomic<ExitHook> stop_hook{nullptr};
+std::atomic<ExitHook> resume_hook{nullptr};
 static_assert(std::atomic<ExitHook>::is_always_lock_free, "hooks are read in signal handlers");
 
 // Set once the hooks have run on the way out, so that a second signal does
@@ -51,6 +64,50 @@ void EndBySignal(int sig) {
 }
 
 void OnInterrupt(int) { BreakOut(); }
+
+// Installs handler for sig with every signal that ends the run blocked
+// while it runs.
+void Handle(int sig, void (*handler)(int), int flags = 0);
+
+// Gives the terminal back, stops the process by SIGTSTP itself (so the
+// shell sees a job stopped from the terminal) and, once it goes on, takes
+// the handler again; the resume hook runs by SIGCONT, pending until this
+// handler returns. A process group that no shell controls (an orphaned one)
+// is not stopped by SIGTSTP: then no SIGCONT comes, and the resume hook
+// runs here.
+void OnStop(int sig) {
+  const int saved_errno = errno;
+  if (!leaving) {
+    if (const ExitHook hook = stop_hook.load()) hook();
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  // Blocked while its handler runs, the signal stays pending until it is
+  // unblocked: then the process stops, and goes on from there.
+  ::raise(sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // as the handler was entered
+  Handle(sig, OnStop, SA_RESTART);
+  sigset_t pending;
+  const bool continued = ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+  if (!continued && !leaving) {
+    if (const ExitHook hook = resume_hook.load()) hook();
+  }
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  if (!leaving) {
+    if (const ExitHook hook = resume_hook.load()) hook();
+  }
+  errno = saved_errno;
+}
 
 // The mapped window of the data file, and the report of a read error,
 // prepared beforehand since a handler cannot format it.
@@ -87,8 +144,11 @@ sigset_t EndingSet() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGBUS);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
   for (const int sig : kEndingSignals) sigaddset(&set, sig);
   for (const int sig : kFaultSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
   return set;
 }
 
@@ -97,7 +157,7 @@ bool StartedIgnored(int sig) {
   return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
-void Handle(int sig, void (*handler)(int), int flags = 0) {
+void Handle(int sig, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = EndingSet();
@@ -130,6 +190,12 @@ void InstallSignalHandlers() {
   for (const int sig : kEndingSignals) {
     if (!StartedIgnored(sig)) Handle(sig, EndBySignal);
   }
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+    if (!StartedIgnored(sig)) Handle(sig, EndBySignal);
+  }
+  // A read of the keyboard that a stop interrupts goes on where it was.
+  if (!StartedIgnored(SIGTSTP)) Handle(SIGTSTP, OnStop, SA_RESTART);
+  if (!StartedIgnored(SIGCONT)) Handle(SIGCONT, OnContinue, SA_RESTART);
   HandleFaults();
   Handle(SIGXFSZ, SIG_IGN);
   Handle(SIGPIPE, SIG_IGN);  // a closed console loses its text, the run goes on
@@ -139,6 +205,11 @@ void InstallSignalHandlers() {
 void SetRestoreHook(ExitHook hook) { restore_hook = hook; }
 
 void SetListingHook(ExitHook hook) { listing_hook = hook; }
+
+void SetStopHooks(ExitHook stop, ExitHook resume) {
+  stop_hook = stop;
+  resume_hook = resume;
+}
 
 void SetMappedWindow(const void* begin, std::size_t size) {
   window_begin = nullptr;

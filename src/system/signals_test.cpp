@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,10 @@ std::string Describe(int status) {
 }
 
 TEST(SignalsTest, EachSignalThatEndsTheRunRestoresThenEndsByItself) {
-  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                         SIGPROF, SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
+                              SIGTRAP, SIGSYS,  SIGSTKFLT, SIGPWR,  SIGIO};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
   for (const int sig : signals) {
     const Ending ending = RunChild([] {}, [sig] { ::raise(sig); });
     EXPECT_EQ(ending.hooks, "RL") << strsignal(sig);
@@ -101,7 +104,7 @@ TEST(SignalsTest, AFileSizeLimitAndAClosedPipeDoNotEndTheRun) {
 }
 
 TEST(SignalsTest, ASignalStartedIgnoredStaysIgnored) {
-  for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGUSR1}) {
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGPWR, SIGRTMIN, SIGTSTP}) {
     const Ending ending = RunChild([sig] { std::signal(sig, SIG_IGN); }, [sig] { ::raise(sig); });
     EXPECT_EQ(ending.hooks, "") << strsignal(sig);
     EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0)
@@ -121,6 +124,72 @@ TEST(SignalsTest, ASentBusErrorIsNotAReadError) {
   EXPECT_EQ(ending.hooks, "RL");
   EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGBUS)
       << Describe(ending.status);
+}
+
+void StopMark() { [[maybe_unused]] ssize_t n = ::write(hook_pipe, "S", 1); }
+void ResumeMark() { [[maybe_unused]] ssize_t n = ::write(hook_pipe, "C", 1); }
+
+// SIGTSTP: the stop hook, then the process stops by SIGTSTP itself; SIGCONT:
+// the resume hook, and the run goes on where it was. The exit hooks do not
+// run. The child has a process group of its own, whose parent is in another
+// group of the session: a group without one (orphaned) is never stopped.
+TEST(SignalsTest, AStopGivesBackAndAContinuationTakesAgain) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::close(fds[0]);
+    hook_pipe = fds[1];
+    InstallSignalHandlers();
+    SetRestoreHook(RestoreMark);
+    SetListingHook(ListingMark);
+    SetStopHooks(StopMark, ResumeMark);
+    ::raise(SIGTSTP);
+    [[maybe_unused]] ssize_t n = ::write(hook_pipe, "-", 1);  // after the continuation
+    ::_exit(7);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << Describe(status);
+  char c = 0;
+  EXPECT_EQ(::read(fds[0], &c, 1), 1);
+  EXPECT_EQ(c, 'S') << "the stop hook before the stop";
+  ::kill(pid, SIGCONT);
+  std::string rest;
+  while (::read(fds[0], &c, 1) == 1) rest += c;
+  ::close(fds[0]);
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(rest, "C-");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << Describe(status);
+}
+
+// A process group that no shell controls is not stopped by SIGTSTP: the
+// terminal given back is taken again at once.
+TEST(SignalsTest, AStopThatDoesNotStopTakesAgainAtOnce) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // a session of its own: its group is orphaned
+    ::close(fds[0]);
+    hook_pipe = fds[1];
+    InstallSignalHandlers();
+    SetStopHooks(StopMark, ResumeMark);
+    ::raise(SIGTSTP);
+    [[maybe_unused]] ssize_t n = ::write(hook_pipe, "-", 1);
+    ::_exit(7);
+  }
+  ::close(fds[1]);
+  std::string marks;
+  char c;
+  while (::read(fds[0], &c, 1) == 1) marks += c;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(marks, "SC-");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << Describe(status);
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ struct OptionHelp {
       Threads, Help, Version;
 };
 
-// The usage line, the usage errors and --help. {1} is the option as
-// written, in quotes; {2} the value refused.
+// The usage line, the usage errors and --help. {1} is the option (or the
+// argument) as written, in quotes; {2} the value refused, or for NotAnOption
+// the option meant, with its "--".
 struct UsageTexts {
   std::string_view Usage;  // the usage line's first word, before "prox [/E] ..."
   std::string_view UnknownOption;
@@ -81,8 +82,10 @@ struct UsageTexts {
   std::string_view UnexpectedValue;
   std::string_view GivenTwice;
   std::string_view BadValue;
-  std::string_view HelpIntro;  // the paragraph after the usage line, ending in "\n\n"
-  std::string_view HelpEnd;    // the line after the options, ending in "\n"
+  std::string_view NotAnOption;    // an argument that begins with a dash other than "-"
+  std::string_view StrayArgument;  // a plain argument besides the language argument
+  std::string_view HelpIntro;      // the paragraph after the usage line, ending in "\n\n"
+  std::string_view HelpEnd;        // the line after the options, ending in "\n"
   OptionHelp Options;
 };
 

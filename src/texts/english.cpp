@@ -42,6 +42,9 @@ const Catalogue EnglishTexts = {
             .UnexpectedValue = "option {1} takes no value",
             .GivenTwice = "option {1} given twice",
             .BadValue = "option {1} does not take the value '{2}'",
+            .NotAnOption =
+                "{1} is not an option: options begin with two hyphens (\"--\"), as in '{2}'",
+            .StrayArgument = "argument {1} is neither an option nor the language argument",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"

@@ -42,6 +42,9 @@ const Catalogue ItalianTexts = {
             .UnexpectedValue = "l'opzione {1} non accetta un valore",
             .GivenTwice = "opzione {1} data due volte",
             .BadValue = "l'opzione {1} non accetta il valore '{2}'",
+            .NotAnOption =
+                "{1} non è un'opzione: le opzioni cominciano con due trattini (\"--\"), come '{2}'",
+            .StrayArgument = "l'argomento {1} non è né un'opzione né l'argomento della lingua",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
