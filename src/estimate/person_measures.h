@@ -14,6 +14,7 @@
 #ifndef PROX_ESTIMATE_PERSON_MEASURES_H_
 #define PROX_ESTIMATE_PERSON_MEASURES_H_
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,17 @@ struct ScoreMeasure {
 // The measures of the scores 0 .. k (k = difficulty.size()), indexed by score.
 // REQUIRES: k >= 1, every difficulty finite.
 std::vector<ScoreMeasure> MeasureScores(Workers& workers, std::span<const double> difficulty);
+
+// The measures of score r (0 .. k) on the k items of `difficulty`, where
+// epsilon[i] = exp(-difficulty[i]) (a caller that measures many scores on one
+// set of items makes them once), by Newton's method from `start`, a first
+// guess of the ML estimate (of the WLE for r = 0 or k). The sums over the
+// items run in four lanes, on vectors, where MeasureScores adds them in item
+// order (and starts from ln((r + 1/2) / (k - r + 1/2)) plus the mean
+// difficulty): the two agree to rounding, not to the last bit.
+// REQUIRES: k >= 1, every difficulty finite, epsilon as long as difficulty.
+ScoreMeasure MeasureScore(std::size_t r, std::span<const double> difficulty,
+                          std::span<const double> epsilon, double start);
 
 }  // namespace prox
 

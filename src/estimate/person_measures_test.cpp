@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,36 @@ TEST(MeasureScoresTest, ReflectedItemsGiveReflectedMeasures) {
     }
     EXPECT_NEAR(m[r].Wle, -n[s].Wle, 1e-11) << "r " << r;
     EXPECT_NEAR(m[r].WleSe, n[s].WleSe, 1e-11) << "r " << r;
+  }
+}
+
+// One score at a time, its sums in lanes and its start anywhere near: the
+// same estimates as the whole table of scores, to rounding, for numbers of
+// items that fill the lanes and that leave some over.
+TEST(MeasureScoreTest, AgreesWithTheTableOfScoresFromAnyNearStart) {
+  Workers workers(1);
+  for (std::size_t k : {1, 2, 3, 4, 5, 8, 13, 64, 101}) {
+    std::vector<double> d(k), epsilon(k);
+    for (std::size_t i = 0; i < k; ++i) {
+      d[i] = -2.5 + 0.37 * static_cast<double>(i % 14) + 0.01 * static_cast<double>(i);
+      epsilon[i] = std::exp(-d[i]);
+    }
+    const std::vector<ScoreMeasure> all = MeasureScores(workers, d);
+    for (std::size_t r = 0; r <= k; ++r) {
+      for (double start : {-6.0, 0.0, 0.5, 6.0}) {
+        const ScoreMeasure m = MeasureScore(r, d, epsilon, start);
+        const std::string what = std::to_string(k) + " items, score " + std::to_string(r) +
+                                 ", start " + std::to_string(start);
+        if (r > 0 && r < k) {
+          EXPECT_NEAR(m.Ml, all[r].Ml, 1e-11) << what;
+          EXPECT_NEAR(m.MlSe, all[r].MlSe, 1e-11) << what;
+        } else {
+          EXPECT_TRUE(std::isnan(m.Ml) && std::isnan(m.MlSe)) << what;
+        }
+        EXPECT_NEAR(m.Wle, all[r].Wle, 1e-11) << what;
+        EXPECT_NEAR(m.WleSe, all[r].WleSe, 1e-11) << what;
+      }
+    }
   }
 }
 
