@@ -59,11 +59,11 @@ ItemOrder OrderItems(std::span<const double> epsilon) {
 // each subject's log gamma.
 struct BlockTerms {
   std::size_t subjects = 0;
-  std::vector<double> by_subject;          // subject v's row of items at [v * k ..]
-  std::vector<double> right;               // item i's row of subjects at [i * kBlockSubjects ..]
-  std::vector<std::uint32_t> missing;      // subjects, item after item
-  std::vector<std::size_t> missing_begin;  // k + 1 offsets into missing
-  std::vector<double> close;               // pair c's row of subjects at [c * kBlockSubjects ..]
+  std::vector<double> by_subject;  // subject v's row of items at [v * k ..]
+  std::vector<double> right;       // item i's row of subjects at [i * kBlockSubjects ..]
+  std::vector<std::vector<std::uint32_t>> missing;  // by item, the subjects
+  std::size_t missing_count = 0;
+  std::vector<double> close;  // pair c's row of subjects at [c * kBlockSubjects ..]
   std::vector<double> log_gamma;
 };
 
@@ -128,23 +128,25 @@ struct SubjectSums {
   std::vector<double> gram, unanswered, close;
 };
 
-// The subjects of the block who did not answer each item.
-void ListMissing(const TableDesign& design, std::size_t first, BlockTerms& block) {
+// The subjects of the block who did not answer each item, item by item
+// on the threads.
+void ListMissing(Workers& workers, const TableDesign& design, std::size_t first,
+                 BlockTerms& block) {
   const std::size_t k = design.ItemCount;
-  block.missing_begin.assign(k + 1, 0);
-  for (std::size_t v = 0; v < block.subjects; ++v) {
-    const std::uint64_t* mask = &design.Masks[(first + v) * design.MaskWords];
-    for (std::uint32_t i = 0; i < k; ++i) block.missing_begin[i + 1] += !Has(mask, i);
-  }
-  for (std::size_t i = 0; i < k; ++i) block.missing_begin[i + 1] += block.missing_begin[i];
-  block.missing.resize(block.missing_begin[k]);
-  std::vector<std::size_t> next(block.missing_begin.begin(), block.missing_begin.end() - 1);
-  for (std::size_t v = 0; v < block.subjects; ++v) {
-    const std::uint64_t* mask = &design.Masks[(first + v) * design.MaskWords];
-    for (std::uint32_t i = 0; i < k; ++i) {
-      if (!Has(mask, i)) block.missing[next[i]++] = static_cast<std::uint32_t>(v);
+  block.missing.resize(k);
+  workers.For(k, k * block.subjects, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      std::vector<std::uint32_t>& list = block.missing[i];
+      list.clear();
+      for (std::size_t v = 0; v < block.subjects; ++v) {
+        if (!Has(&design.Masks[(first + v) * design.MaskWords], static_cast<std::uint32_t>(i))) {
+          list.push_back(static_cast<std::uint32_t>(v));
+        }
+      }
     }
-  }
+  });
+  block.missing_count = 0;
+  for (const std::vector<std::uint32_t>& list : block.missing) block.missing_count += list.size();
 }
 
 // Adds the block's terms to the sums, item by item (each item's sums in
@@ -154,7 +156,7 @@ void AddBlock(Workers& workers, const TableDesign& design, BlockTerms& block, bo
   const std::size_t k = design.ItemCount, n = block.subjects;
   for (std::size_t v = 0; v < n; ++v) sums.log_gamma += block.log_gamma[v];
   // The rows by item, and their sums.
-  workers.For(k, 2 * k * n, [&](std::size_t begin, std::size_t end) {
+  workers.For(k, 8 * k * n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double* row = &block.right[i * kBlockSubjects];
       double e = sums.expected[i];
@@ -167,11 +169,11 @@ void AddBlock(Workers& workers, const TableDesign& design, BlockTerms& block, bo
   });
   if (!with_information) return;
   // Item j's sums over the subjects who did not answer it, a row at a time.
-  workers.For(k, k * (block.missing.size() + 1), [&](std::size_t begin, std::size_t end) {
+  workers.For(k, k * (block.missing_count + 1), [&](std::size_t begin, std::size_t end) {
     for (std::size_t j = begin; j < end; ++j) {
       double* __restrict out = &sums.unanswered[j * k];
-      for (std::size_t m = block.missing_begin[j]; m < block.missing_begin[j + 1]; ++m) {
-        const double* __restrict row = &block.by_subject[block.missing[m] * k];
+      for (std::uint32_t v : block.missing[j]) {
+        const double* __restrict row = &block.by_subject[std::size_t{v} * k];
         for (std::size_t i = 0; i < k; ++i) out[i] += row[i];
       }
     }
@@ -221,13 +223,15 @@ SubjectSums SumSubjects(Workers& workers, std::span<const double> epsilon,
     }
     const std::size_t tasks = (block.subjects + kSubjectsPerTask - 1) / kSubjectsPerTask;
     workers.ForEach(tasks, work, [&](std::size_t task) {
-      SubjectBuffers b;
+      // Each thread keeps its buffers from task to task (and from call to
+      // call): a subject's tables are too large to take afresh each time.
+      thread_local SubjectBuffers b;
       const std::size_t end = std::min(block.subjects, (task + 1) * kSubjectsPerTask);
       for (std::size_t v = task * kSubjectsPerTask; v < end; ++v) {
         ComputeSubject(design, first + v, epsilon, order, with_information, v, block, b);
       }
     });
-    if (with_information) ListMissing(design, first, block);
+    if (with_information) ListMissing(workers, design, first, block);
     AddBlock(workers, design, block, with_information, sums);
   }
   return sums;
