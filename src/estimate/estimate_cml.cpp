@@ -6,17 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "base/progress_meter.h"
-#include "estimate/cholesky.h"
+#include "estimate/cml_newton.h"
 #include "estimate/conditional_likelihood.h"
 
 namespace prox {
 namespace {
-
-constexpr double kGradientTolerance = 1e-8;
-constexpr double kStepTolerance = 1e-10;
-constexpr int kMaxHalvings = 60;
-constexpr double kKeepFactor = 8;
 
 struct DataCheck {
   CmlNoEstimate reason = CmlNoEstimate::kNone;
@@ -89,42 +83,6 @@ std::vector<double> StartingPoint(std::span<const std::uint32_t> totals,
   return d;
 }
 
-double MaxAbs(const std::vector<double>& v) {
-  double m = 0;
-  for (double x : v) m = std::max(m, std::abs(x));
-  return m;
-}
-
-// The information plus c 1 1', which is positive definite (the common shift
-// gets the eigenvalue c k), factored; c k is the mean of the diagonal.
-struct ShiftedFactor {
-  double c;
-  Cholesky factor;
-};
-
-// The information is shifted in place and handed on to the factor.
-ShiftedFactor FactorShifted(Workers& workers, std::vector<double> info, std::size_t k) {
-  double trace = 0;
-  for (std::size_t i = 0; i < k; ++i) trace += info[i * k + i];
-  const double c = trace / static_cast<double>(k) / static_cast<double>(k);
-  for (double& x : info) x += c;
-  return {c, Cholesky(workers, std::move(info), k)};
-}
-
-// The Newton step I^+ g: g sums to 0, so the shifted system gives it.
-std::vector<double> NewtonStep(const ShiftedFactor& f, const std::vector<double>& gradient) {
-  std::vector<double> step = gradient;
-  f.factor.Solve(step);
-  return step;
-}
-
-std::vector<double> SumZeroErrors(const ShiftedFactor& f, std::size_t k) {
-  std::vector<double> se = f.factor.InverseDiagonal();
-  const double shift = 1.0 / (f.c * static_cast<double>(k) * static_cast<double>(k));
-  for (double& x : se) x = std::sqrt(std::max(0.0, x - shift));
-  return se;
-}
-
 CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
   CmlEstimate e;
   e.NoEstimate = reason;
@@ -132,59 +90,19 @@ CmlEstimate NoEstimate(CmlNoEstimate reason, std::size_t item = 0) {
   return e;
 }
 
-// Takes the step from d, halved while the likelihood would fall; leaves d
-// and at (without the information) at the new point, step at the step taken.
-void TakeStep(Workers& workers, const CmlStatistics& data, std::vector<double>& d,
-              CmlDerivatives& at, std::vector<double>& step) {
-  const double floor = at.LogLikelihood - 1e-12 * std::max(1.0, std::abs(at.LogLikelihood));
-  std::vector<double> trial(d.size());
-  for (int halving = 0; halving <= kMaxHalvings; ++halving) {
-    for (std::size_t i = 0; i < d.size(); ++i) trial[i] = d[i] + step[i];
-    Centre(trial);
-    at = ComputeCmlDerivatives(workers, trial, data, false);
-    if (halving == kMaxHalvings || at.LogLikelihood >= floor) break;
-    for (double& x : step) x *= 0.5;
-  }
-  d = trial;
-}
-
-// The estimate; with standard errors when factor is given.
-CmlEstimate Estimated(const std::vector<double>& d, const CmlDerivatives& at,
-                      const ShiftedFactor* factor, int iterations) {
-  CmlEstimate e;
-  e.Difficulty = d;
-  if (factor != nullptr) e.Se = SumZeroErrors(*factor, d.size());
-  e.LogLikelihood = at.LogLikelihood;
-  e.Iterations = iterations;
-  e.MaxGradient = MaxAbs(at.Gradient);
-  return e;
-}
-
-// The estimate at d, with standard errors from the information there, which
-// also gives a last Newton step that takes the gradient down to rounding.
-CmlEstimate WithErrorsAt(Workers& workers, std::vector<double> d, const CmlStatistics& data,
-                         std::vector<double> information, int iterations) {
-  CmlDerivatives at = ComputeCmlDerivatives(workers, d, data, false);
-  const ShiftedFactor factor = FactorShifted(workers, std::move(information), d.size());
-  if (!factor.factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-  std::vector<double> step = NewtonStep(factor, at.Gradient);
-  TakeStep(workers, data, d, at, step);
-  return Estimated(d, at, &factor, iterations + 1);
+CmlObjective ObjectiveOf(Workers& workers, const CmlStatistics& data) {
+  return [&workers, data](std::span<const double> d, bool with_information) {
+    return ComputeCmlDerivatives(workers, d, data, with_information);
+  };
 }
 
 }  // namespace
 
-// The information costs O(R k^2) and its factor O(k^3), the gradient only
-// O(k^2): the factored information is kept from step to step while each
-// step cuts the largest |gradient| at least kKeepFactor-fold, and is
-// recomputed at the current point otherwise (a plain Newton step). The
-// standard errors always come from the information at the estimates.
 CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_totals,
                         std::span<const std::uint32_t> score_counts, const CmlOptions& options) {
   const DataCheck check = CheckData(item_totals, score_counts);
   if (check.reason != CmlNoEstimate::kNone) return NoEstimate(check.reason, check.item);
   const std::size_t k = item_totals.size();
-  const CmlStatistics data{item_totals, score_counts};
   std::vector<double> d(options.Start.begin(), options.Start.end());
   const bool started = d.size() == k;
   if (started) {
@@ -192,34 +110,8 @@ CmlEstimate EstimateCml(Workers& workers, std::span<const std::uint32_t> item_to
   } else {
     d = StartingPoint(item_totals, score_counts);
   }
-  CmlDerivatives at = ComputeCmlDerivatives(workers, d, data, false);
-  std::optional<ShiftedFactor> factor;
-  double last_gradient = 0;
-  int iterations = 0;
-  bool small_step = false;
-  while (!small_step && MaxAbs(at.Gradient) >= kGradientTolerance) {
-    if (iterations == kCmlMaxIterations) return NoEstimate(CmlNoEstimate::kNotConverged);
-    const double gradient = MaxAbs(at.Gradient);
-    if (!factor && started && options.StartInformation != nullptr) {
-      factor = FactorShifted(workers, std::move(*options.StartInformation), k);
-      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-    } else if (!factor || gradient * kKeepFactor > last_gradient) {
-      factor = FactorShifted(workers, ComputeCmlDerivatives(workers, d, data, true).Information, k);
-      if (!factor->factor.ok()) return NoEstimate(CmlNoEstimate::kNotPositive);
-    }
-    std::vector<double> step = NewtonStep(*factor, at.Gradient);
-    TakeStep(workers, data, d, at, step);
-    ++iterations;
-    if (options.Meter != nullptr) {
-      options.Meter->Report(ProgressStage::kCmlEstimates, static_cast<std::uint64_t>(iterations),
-                            0);
-    }
-    last_gradient = gradient;
-    small_step = MaxAbs(step) < kStepTolerance;
-  }
-  if (!options.StandardErrors) return Estimated(d, at, nullptr, iterations);
-  std::vector<double> information = ComputeCmlDerivatives(workers, d, data, true).Information;
-  return WithErrorsAt(workers, std::move(d), data, std::move(information), iterations);
+  return MaximiseCml(workers, ObjectiveOf(workers, {item_totals, score_counts}), std::move(d),
+                     started, options);
 }
 
 CmlEstimate WithStandardErrors(Workers& workers, const CmlEstimate& estimate,
@@ -227,8 +119,8 @@ CmlEstimate WithStandardErrors(Workers& workers, const CmlEstimate& estimate,
                                std::span<const std::uint32_t> score_counts,
                                std::vector<double> information) {
   if (estimate.NoEstimate != CmlNoEstimate::kNone) return estimate;
-  return WithErrorsAt(workers, estimate.Difficulty, {item_totals, score_counts},
-                      std::move(information), estimate.Iterations);
+  return WithErrorsAt(workers, ObjectiveOf(workers, {item_totals, score_counts}),
+                      estimate.Difficulty, std::move(information), estimate.Iterations);
 }
 
 }  // namespace prox

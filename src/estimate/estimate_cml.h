@@ -75,6 +75,11 @@ struct CmlOptions {
   // it, its storage becoming the factor's) instead of computing it. Not used
   // without a start.
   std::vector<double>* StartInformation = nullptr;
+  // true: every point tried is evaluated with its information, and each
+  // Newton step uses the information at its own point (no reuse), for
+  // objectives whose information comes at little more than the cost of
+  // their gradient (table_likelihood.h). EstimateCml does not use it.
+  bool InformationEachStep = false;
   // Told of each iteration done (ProgressStage::kCmlEstimates), when set.
   ProgressMeter* Meter = nullptr;
 };

@@ -24,8 +24,16 @@ class Workers;
 // each subject's conditional likelihood runs over the items it answered
 // given its score on them. Difficulties sum to 0 over the items in the
 // analysis, in item order (entry i for the i-th item of ActiveItems), as
-// EstimateCml gives them; Andersen's LR test splits the subjects at the
-// median analysed score.
+// EstimateCml gives them; Andersen's LR test splits every subject of the
+// table at R's median of their right answers to the items in the analysis
+// (low: at or below it), and leaves out of both groups and of the whole an
+// item that all or none of a group's subjects who answered it answered
+// right, as the complete case does (cml_method.h). The reasons for no
+// estimate are EstimateCml's, kNoFiniteMaximum when the items' graph (an
+// edge i -> j for a subject that counts with i right and j wrong) is not
+// strongly connected. How it is computed: table_likelihood.h. The k x k
+// matrices are charged to `memory` (run-time error 203); each iteration is
+// told to `meter`.
 struct TableCml {
   CmlEstimate Whole;
   std::uint32_t NoEstimateItem = 0;             // the item number Whole.Item names; else 0
