@@ -282,13 +282,6 @@ TEST(TablesTest, AFaultOfTheDataStopsTheRunBeforeAnyFileIsCreated) {
        "--items 3 does not agree with the file, which holds 2 items: correct it or leave it "
        "out.",
        "Runtime error 065 at 0005:0060."},
-      {"missing answers",
-       "t.csv",
-       "id,Q1,Q2\nP1,0,NA\nP2,1,0\n",
-       {"/E"},
-       "the table has 1 missing answer(s): the analysis of tables with missing answers is not "
-       "available yet.",
-       "Runtime error 065 at 0005:0010."},
       {"a statistical file that is not one",
        "t.sav",
        "not read",

@@ -3,6 +3,8 @@
 #ifndef PROX_DRIVER_RUN_MISSING_ANSWERS_H_
 #define PROX_DRIVER_RUN_MISSING_ANSWERS_H_
 
+#include "driver/messages.h"
+#include "driver/results_targets.h"
 #include "driver/run_parameters.h"
 #include "driver/run_steps.h"
 #include "patterns/response_table.h"
@@ -13,11 +15,18 @@ class Console;
 struct RunEnvironment;
 
 // Analyses `table` (REQUIRES: !table.Complete()) into the results files
-// asked for. Nothing is created yet: raises kDataError (kTableRead) with a
-// notice that says so, in the run's language.
+// asked for, whose targets were found, and writes no listing: the table is
+// screened (ScreenTable), the difficulties estimated by PROX for incomplete
+// data or, with options.Cml, by conditional maximum likelihood over each
+// subject's own items, every measure computed from them, and the files
+// written whole. The console then shows why there is no estimate, when
+// there is none, and one line that says why no listing was written and
+// what was. Returns kExitSuccess, or kExitNoEstimate when the method gives
+// no estimate (the files are written without measures).
 int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& parameters,
-                               const RunFiles& files, Console& console, const RunEnvironment& env,
-                               const RunOptions& options);
+                               const RunFiles& files, const Messages& messages, Console& console,
+                               const RunEnvironment& env, const RunOptions& options,
+                               ResultsTargets& targets);
 
 }  // namespace prox
 

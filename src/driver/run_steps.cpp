@@ -14,6 +14,7 @@
 #include "driver/exit_status.h"
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
+#include "driver/results_targets.h"
 #include "driver/run_environment.h"
 #include "driver/run_missing_answers.h"
 #include "estimate/cml_method.h"
@@ -91,41 +92,6 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
          (a.status && b.status && a.status->Device == b.status->Device &&
           a.status->Inode == b.status->Inode);
 }
-
-// The results files' targets, found before the data are read; a device or
-// FIFO opened for one is closed with them unless taken by its file.
-class ResultsTargets {
- public:
-  explicit ResultsTargets(FileSystem& fs) : fs_(fs) {}
-  ~ResultsTargets() {
-    for (std::optional<OutputTarget>& target : targets_) {
-      if (target && target->Way == OutputWay::kInPlace && target->Fd >= 0) fs_.Close(target->Fd);
-    }
-  }
-  ResultsTargets(const ResultsTargets&) = delete;
-  ResultsTargets& operator=(const ResultsTargets&) = delete;
-
-  void Set(RunFile file, OutputTarget target) { targets_[Index(file)] = std::move(target); }
-  // Whether the file asked for is replaced (not written in place).
-  bool Replaced(RunFile file) const {
-    const std::optional<OutputTarget>& target = targets_[Index(file)];
-    return !target || IsReplaced(*target);
-  }
-  // The target, now its file's to write and close.
-  OutputTarget Take(RunFile file) {
-    OutputTarget target = *targets_[Index(file)];
-    targets_[Index(file)]->Fd = -1;
-    return target;
-  }
-
- private:
-  static std::size_t Index(RunFile file) {
-    return static_cast<std::size_t>(file) - static_cast<std::size_t>(RunFile::kItemTable);
-  }
-
-  FileSystem& fs_;
-  std::optional<OutputTarget> targets_[4];
-};
 
 ErrorSite SiteOf(TargetProblem problem) {
   switch (problem) {
@@ -400,7 +366,8 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::optional<ResponseTable> table = ReadTableInput(
       fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
   if (table && !table->Complete()) {
-    return RunTableWithMissingAnswers(*table, parameters, files, console, env, options);
+    return RunTableWithMissingAnswers(*table, parameters, files, messages, console, env, options,
+                                      targets);
   }
   CreateListing(files, options.Language, fs, env.Threads.Limit(), listing);
   listing.WriteLine(TitleLine);

@@ -78,7 +78,8 @@ struct RunOptions {
 // so that its data errors (kDataError) leave no file behind. A complete
 // one then runs the steps above on its pattern set, with the listing and
 // the results files that the same answers in the classic format give; one
-// with missing answers goes to RunTableWithMissingAnswers. For the classic
+// with missing answers goes to RunTableWithMissingAnswers, which writes the
+// results files and no listing (driver/run_missing_answers.h). For the classic
 // format with options, the shape of the data file's lines is checked first
 // (patterns/classic_lines.h).
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,

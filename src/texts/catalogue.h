@@ -147,9 +147,8 @@ struct DataErrorTexts {
   std::string_view UnclosedQuote;     // {1} the line where the field opens
   std::string_view LooksLikeHeader;   // {1} a value of line 1
   std::string_view LooksLikeData;
-  std::string_view SubjectCount;    // {1} the count given, {2} the table's
-  std::string_view ItemCount;       // {1} the count given, {2} the table's
-  std::string_view MissingAnswers;  // {1} the number of missing answers
+  std::string_view SubjectCount;  // {1} the count given, {2} the table's
+  std::string_view ItemCount;     // {1} the count given, {2} the table's
   // The classic format read with options: {1} line, {2} its values, {3} items.
   std::string_view ClassicLines;
   std::string_view ClassicLinesNoId;

@@ -153,8 +153,6 @@ const Catalogue EnglishTexts = {
                             "subjects: correct it or leave it out.",
             .ItemCount = "--items {1} does not agree with the file, which holds {2} items: "
                          "correct it or leave it out.",
-            .MissingAnswers = "the table has {1} missing answer(s): the analysis of tables with "
-                              "missing answers is not available yet.",
             .ClassicLines = "line {1} holds {2} values; with {3} items a record is a code and {3} "
                             "answers: does the file lack the code column? (--no-id)",
             .ClassicLinesNoId = "line {1} holds {2} values; with {3} items and --no-id a record "

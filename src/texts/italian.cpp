@@ -162,8 +162,6 @@ const Catalogue ItalianTexts = {
                             "correggetelo o toglietelo.",
             .ItemCount = "--items {1} non concorda con il file, che ha {2} item: correggetelo o "
                          "toglietelo.",
-            .MissingAnswers = "la tabella ha {1} risposte mancanti: l'analisi delle tabelle con "
-                              "risposte mancanti non è ancora disponibile.",
             .ClassicLines = "la riga {1} ha {2} valori; con {3} item un record è un codice e {3} "
                             "risposte: manca al file la colonna dei codici? (--no-id)",
             .ClassicLinesNoId = "la riga {1} ha {2} valori; con {3} item e --no-id un record è "
