@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "base/parallel.h"
 #include "estimate/dot_tile.h"
@@ -310,51 +311,106 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
       answered[s] = a;
     }
   });
-  // The subjects that count, in the order of their sets of items (subject
-  // order within a set).
-  std::vector<std::uint32_t> order;
+  // The subjects that count, grouped by their sets of items: sorted by a
+  // hash of the set, then by subject; the subjects of one hash split by
+  // their sets (distinct sets with one hash are kept apart), each in
+  // subject order.
+  const auto mask_of = [&](std::uint32_t s) { return &masks[std::size_t{s} * words]; };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
   for (std::size_t s = 0; s < n; ++s) {
     if (in_fit[s] && scores[s] != 0 && scores[s] != answered[s]) {
-      order.push_back(static_cast<std::uint32_t>(s));
+      keyed.push_back({0, static_cast<std::uint32_t>(s)});
     }
   }
-  const auto mask_of = [&](std::uint32_t s) { return &masks[std::size_t{s} * words]; };
+  workers.For(keyed.size(), keyed.size() * words, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u) {
+      const std::uint64_t* mask = mask_of(keyed[u].second);
+      std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+      for (std::size_t w = 0; w < words; ++w) {
+        h = (h ^ mask[w]) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+      }
+      keyed[u].first = h;
+    }
+  });
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> order(keyed.size());
+  for (std::size_t u = 0; u < keyed.size(); ++u) order[u] = keyed[u].second;
   const auto same_set = [&](std::uint32_t a, std::uint32_t b) {
     return std::equal(mask_of(a), mask_of(a) + words, mask_of(b));
   };
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t *x = mask_of(a), *y = mask_of(b);
+  for (std::size_t first = 0, last = 0; first < keyed.size(); first = last) {
+    for (last = first + 1; last < keyed.size() && keyed[last].first == keyed[first].first;) ++last;
+    for (std::size_t u = first; u < last;) {
+      const std::uint32_t front = order[u];
+      u = static_cast<std::size_t>(
+          std::stable_partition(order.begin() + static_cast<std::ptrdiff_t>(u),
+                                order.begin() + static_cast<std::ptrdiff_t>(last),
+                                [&](std::uint32_t s) { return same_set(s, front); }) -
+          order.begin());
+    }
+  }
+  // Sets compared word by word from the first.
+  const auto set_before = [&](const std::uint64_t* x, const std::uint64_t* y) {
     for (std::size_t w = 0; w < words; ++w) {
       if (x[w] != y[w]) return x[w] < y[w];
     }
-    return a < b;
+    return false;
+  };
+  // The runs of one set, the large ones in the order of their sets.
+  struct Run {
+    std::size_t first, last;
+  };
+  std::vector<Run> groups;
+  std::vector<std::uint32_t> alone;
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    for (last = first + 1; last < order.size() && same_set(order[first], order[last]);) ++last;
+    if (last - first >= kSetGroupSize) {
+      groups.push_back({first, last});
+    } else {
+      alone.insert(alone.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
+                   order.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+  }
+  std::sort(groups.begin(), groups.end(), [&](const Run& a, const Run& b) {
+    return set_before(mask_of(order[a.first]), mask_of(order[b.first]));
   });
   TableDesign design;
   design.ItemCount = static_cast<std::uint32_t>(k);
   design.MaskWords = words;
   design.ItemTotals.assign(k, 0);
-  std::vector<std::uint32_t> alone;
-  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
-    for (last = first + 1; last < order.size() && same_set(order[first], order[last]);) ++last;
-    if (last - first < kSetGroupSize) {
-      alone.insert(alone.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
-                   order.begin() + static_cast<std::ptrdiff_t>(last));
-      continue;
-    }
+  // Each set's counts in pieces of its subjects on the threads (whole
+  // numbers: any order of adding gives the same).
+  constexpr std::size_t kSetPiece = 2048;
+  for (const Run& run : groups) {
     ItemSetGroup set;
-    const std::uint64_t* mask = mask_of(order[first]);
+    const std::uint64_t* mask = mask_of(order[run.first]);
     for (std::uint32_t p = 0; p < k; ++p) {
       if (Has(mask, p)) set.Items.push_back(p);
     }
-    set.ItemTotals.assign(set.Items.size(), 0);
-    set.ScoreCounts.assign(set.Items.size() + 1, 0);
-    for (std::size_t m = first; m < last; ++m) {
-      const std::uint32_t s = order[m];
-      ++set.ScoreCounts[scores[s]];
-      const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-      for (std::size_t a = 0; a < set.Items.size(); ++a) {
-        set.ItemTotals[a] += row[items[set.Items[a]] - 1];
+    const std::size_t m = set.Items.size(), members = run.last - run.first;
+    std::vector<std::uint32_t> columns(m);
+    for (std::size_t a = 0; a < m; ++a) columns[a] = items[set.Items[a]] - 1;
+    const std::size_t pieces = (members + kSetPiece - 1) / kSetPiece;
+    std::vector<std::vector<std::uint32_t>> totals(pieces), counts(pieces);
+    workers.ForEach(pieces, members * (m + 1), [&](std::size_t piece) {
+      std::vector<std::uint32_t>& t = totals[piece];
+      std::vector<std::uint32_t>& c = counts[piece];
+      t.assign(m, 0);
+      c.assign(m + 1, 0);
+      const std::size_t end = std::min(members, (piece + 1) * kSetPiece);
+      for (std::size_t u = piece * kSetPiece; u < end; ++u) {
+        const std::uint32_t s = order[run.first + u];
+        ++c[scores[s]];
+        const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
+        for (std::size_t a = 0; a < m; ++a) t[a] += row[columns[a]];
       }
+    });
+    set.ItemTotals.assign(m, 0);
+    set.ScoreCounts.assign(m + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      for (std::size_t a = 0; a < m; ++a) set.ItemTotals[a] += totals[piece][a];
+      for (std::size_t r = 0; r <= m; ++r) set.ScoreCounts[r] += counts[piece][r];
     }
     design.Sets.push_back(std::move(set));
   }
