@@ -294,18 +294,34 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
   const std::size_t words = (k + 63) / 64;
   std::vector<std::uint64_t> masks(n * words, 0);
   std::vector<std::uint32_t> scores(n, 0), answered(n, 0);
+  // The columns of the fit's items; when they are the table's first k
+  // columns in order (the most common case), rows are read in place.
+  std::vector<std::uint32_t> columns(k);
+  bool in_place = true;
+  for (std::size_t p = 0; p < k; ++p) {
+    columns[p] = items[p] - 1;
+    in_place = in_place && columns[p] == p;
+  }
   workers.For(n, n * (k + 1), [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> gathered(in_place ? 0 : k);
     for (std::size_t s = begin; s < end; ++s) {
       if (!in_fit[s]) continue;
       const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+      if (!in_place) {
+        for (std::size_t p = 0; p < k; ++p) gathered[p] = row[columns[p]];
+        row = gathered.data();
+      }
       std::uint64_t* mask = &masks[s * words];
       std::uint32_t a = 0, r = 0;
-      for (std::size_t p = 0; p < k; ++p) {
-        const std::uint8_t x = row[items[p] - 1];
-        if (x == kMissingAnswer) continue;
-        mask[p / 64] |= std::uint64_t{1} << (p % 64);
-        ++a;
-        r += x;
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t end_p = std::min(k, 64 * w + 64);
+        std::uint64_t bits = 0;
+        for (std::size_t p = 64 * w; p < end_p; ++p) {
+          bits |= std::uint64_t{row[p] != kMissingAnswer} << (p - 64 * w);
+          r += row[p] == 1;
+        }
+        mask[w] = bits;
+        a += static_cast<std::uint32_t>(std::popcount(bits));
       }
       scores[s] = r;
       answered[s] = a;
@@ -389,27 +405,31 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
       if (Has(mask, p)) set.Items.push_back(p);
     }
     const std::size_t m = set.Items.size(), members = run.last - run.first;
-    std::vector<std::uint32_t> columns(m);
-    for (std::size_t a = 0; a < m; ++a) columns[a] = items[set.Items[a]] - 1;
     const std::size_t pieces = (members + kSetPiece - 1) / kSetPiece;
+    // By position in the fit (the items outside the set are missing and
+    // count no right answer), then taken for the set's items.
     std::vector<std::vector<std::uint32_t>> totals(pieces), counts(pieces);
-    workers.ForEach(pieces, members * (m + 1), [&](std::size_t piece) {
+    workers.ForEach(pieces, members * (k + 1), [&](std::size_t piece) {
       std::vector<std::uint32_t>& t = totals[piece];
       std::vector<std::uint32_t>& c = counts[piece];
-      t.assign(m, 0);
+      t.assign(k, 0);
       c.assign(m + 1, 0);
       const std::size_t end = std::min(members, (piece + 1) * kSetPiece);
       for (std::size_t u = piece * kSetPiece; u < end; ++u) {
         const std::uint32_t s = order[run.first + u];
         ++c[scores[s]];
         const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-        for (std::size_t a = 0; a < m; ++a) t[a] += row[columns[a]];
+        if (in_place) {
+          for (std::size_t p = 0; p < k; ++p) t[p] += row[p] == 1;
+        } else {
+          for (std::size_t p = 0; p < k; ++p) t[p] += row[columns[p]] == 1;
+        }
       }
     });
     set.ItemTotals.assign(m, 0);
     set.ScoreCounts.assign(m + 1, 0);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-      for (std::size_t a = 0; a < m; ++a) set.ItemTotals[a] += totals[piece][a];
+      for (std::size_t a = 0; a < m; ++a) set.ItemTotals[a] += totals[piece][set.Items[a]];
       for (std::size_t r = 0; r <= m; ++r) set.ScoreCounts[r] += counts[piece][r];
     }
     design.Sets.push_back(std::move(set));
@@ -432,7 +452,11 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
       design.Scores[u] = scores[s];
       design.Answered[u] = answered[s];
       const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-      for (std::size_t p = 0; p < k; ++p) t[p] += row[items[p] - 1] == 1;
+      if (in_place) {
+        for (std::size_t p = 0; p < k; ++p) t[p] += row[p] == 1;
+      } else {
+        for (std::size_t p = 0; p < k; ++p) t[p] += row[columns[p]] == 1;
+      }
     }
   });
   for (const std::vector<std::uint32_t>& t : totals) {
