@@ -304,34 +304,41 @@ done
 # while the program is stopped; the screen comes back whole. The program runs
 # as a job of a shell with job control (a stop of a process group without
 # one is discarded), which brings it back to the foreground once told to.
-job='set -m; "$0" /E & echo $! >pid; fg >/dev/null; until [ -f go ]; do sleep 0.1; done; fg'
-start stop_continue 25 bash -c "$job >/dev/null" "$PROX"
-tty=$(tm display -p -t "$CASE" '#{pane_tty}')
-if wait_for "Subject number:" && keys 12 && wait_for "Subject number: 12"; then
-  pid=$(cat "$DIR/pid")
-  kill -TSTP "$pid"
-  tries=50
-  while [ "$(awk '{print $3}' "/proc/$pid/stat")" != T ] && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ "$(awk '{print $3}' "/proc/$pid/stat")" = T ] || fail "not stopped by SIGTSTP"
-  sleep 0.2
-  [ "$(stty -g <"$tty")" = "$(cat "$DIR/stty.before")" ] ||
-    fail "terminal not given back at the stop: $(stty -g <"$tty")"
-  printf '\033[2J\033[Hsomething else\r\n' >"$tty"
-  wait_for "something else"
-  touch "$DIR/go"
-  wait_gone "something else"
-  stty -a <"$tty" | grep -q -- '-icanon' || fail "not raw after SIGCONT: $(stty -a <"$tty")"
-  expect_text "$(screen_text)" 3 1 "Subject number: 12 "
-  expect_text "$(screen_text)" 1 1 "prox "
-  keys 3 Enter && wait_for "Item number   :" && keys 0 Enter && wait_for "Input file    :" &&
-    keys Enter
-  expect_text "$(screen_text)" 3 1 "Subject number: 123 "
-  expect_text "$(screen_text)" 4 1 "Item number   : 0 "
+# Under ThreadSanitizer, whose run-time stands between a signal and its
+# handler, SIGTSTP sent at the prompt does not stop the process, so the case
+# is left to the other builds.
+if grep -q __tsan_init "$PROX" 2>/dev/null; then
+  echo "stop_continue: skipped under ThreadSanitizer"
+else
+  job='set -m; "$0" /E & echo $! >pid; fg >/dev/null; until [ -f go ]; do sleep 0.1; done; fg'
+  start stop_continue 25 bash -c "$job >/dev/null" "$PROX"
+  tty=$(tm display -p -t "$CASE" '#{pane_tty}')
+  if wait_for "Subject number:" && keys 12 && wait_for "Subject number: 12"; then
+    pid=$(cat "$DIR/pid")
+    kill -TSTP "$pid"
+    tries=50
+    while [ "$(awk '{print $3}' "/proc/$pid/stat")" != T ] && [ $tries -gt 0 ]; do
+      sleep 0.1
+      tries=$((tries - 1))
+    done
+    [ "$(awk '{print $3}' "/proc/$pid/stat")" = T ] || fail "not stopped by SIGTSTP"
+    sleep 0.2
+    [ "$(stty -g <"$tty")" = "$(cat "$DIR/stty.before")" ] ||
+      fail "terminal not given back at the stop: $(stty -g <"$tty")"
+    printf '\033[2J\033[Hsomething else\r\n' >"$tty"
+    wait_for "something else"
+    touch "$DIR/go"
+    wait_gone "something else"
+    stty -a <"$tty" | grep -q -- '-icanon' || fail "not raw after SIGCONT: $(stty -a <"$tty")"
+    expect_text "$(screen_text)" 3 1 "Subject number: 12 "
+    expect_text "$(screen_text)" 1 1 "prox "
+    keys 3 Enter && wait_for "Item number   :" && keys 0 Enter && wait_for "Input file    :" &&
+      keys Enter
+    expect_text "$(screen_text)" 3 1 "Subject number: 123 "
+    expect_text "$(screen_text)" 4 1 "Item number   : 0 "
+  fi
+  expect_end 0
 fi
-expect_end 0
 
 # --- SIGTERM while the notice is up: the cursor, hidden for the box, comes back
 start signal_in_notice 25 sh -c 'echo $$ >pid; exec "$0" /E' "$PROX"

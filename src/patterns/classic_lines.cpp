@@ -78,6 +78,9 @@ void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool co
     }
   }
   if (looked == 0 || record % first_count == 0 || first_count % record == 0) return;
+  // One line that holds a record or more: the records run on along it, and
+  // a file that ends early is the reader's to tell.
+  if (looked == 1 && first_count > record) return;
   const DataErrorTexts& texts = CatalogueOf(language).DataErrors;
   RaiseLines(codes ? texts.ClassicLines : texts.ClassicLinesNoId, first_line, first_count,
              item_count);

@@ -23,7 +23,8 @@ inline constexpr std::uint64_t kLinesLooked = 1000;
 // them) all hold the same number of values V, and a record (item_count
 // answers, after a code when `codes`) is neither a whole number of such
 // lines nor a whole number of records a line. Files whose records run over
-// lines of other lengths are left to the reader.
+// lines of other lengths, and a file of one line that holds more than a
+// record, are left to the reader.
 void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool codes,
                        Language language);
 

@@ -44,6 +44,12 @@ TEST(ClassicLinesTest, LinesOfTheWrongLengthAreTold) {
       // Records over two lines of one length, or two records a line.
       {"1 0\n1 1\n2 1\n1 0\n", 3, true, ""},
       {"1 0 1 1 2 1 1 0\n", 3, true, ""},
+      // Every record on one line, the data ending early: the reader's warning.
+      {"1 0 1 1 2 1 1 0 3 1\n", 3, true, ""},
+      // One line shorter than a record: the code column left out.
+      {"0 1 1\n", 3, true,
+       "line 1 holds 3 values; with 3 items a record is a code and 3 answers: does the file "
+       "lack the code column? (--no-id)"},
       // Lines of several lengths: the reader's business.
       {"1 0 1\n1\n2 1 1 0\n", 3, true, ""},
       // Only the data before 1Ah count.

@@ -220,8 +220,10 @@ bool TakeSimpleRow(const char* p, const char* end, std::uint64_t line, const Row
         continue;
       }
     }
+    // A one-byte field is the common one: a byte that is not the delimiter
+    // and a delimiter after it; an empty field is found by the search.
     const char* q = p + 1;
-    if (q >= end || *q != delimiter) {
+    if (q >= end || *q != delimiter || *p == delimiter) {
       q = static_cast<const char*>(std::memchr(p, delimiter, static_cast<std::size_t>(end - p)));
       if (q == nullptr) q = end;
     }

@@ -129,6 +129,18 @@ TEST(TableReaderTest, ReadsNamesIdentifiersAndAnswers) {
        {"Q1", "Q2"},
        {"P1", "P2"},
        {0, 1, M, 1}},
+      {"empty fields side by side",
+       "id,a,b,c,d\nP1,,,1,0\n,1,,,\nP3,0,,,1\n",
+       Csv(),
+       {"a", "b", "c", "d"},
+       {"P1", "", "P3"},
+       {M, M, 1, 0, 1, M, M, M, 0, M, M, 1}},
+      {"empty fields side by side, tabs",
+       "id\tQ1\tQ2\tQ3\nP1\t\t\t1\nP2\t1\t\t\n",
+       With(Csv(), [](TableOptions& o) { o.Format = DataFormat::kTsv; }),
+       {"Q1", "Q2", "Q3"},
+       {"P1", "P2"},
+       {M, M, 1, 1, M, M}},
       {"UTF-8 kept", "id,caff\xc3\xa8\n\xc3\x9c,1\n", Csv(), {"caff\xc3\xa8"}, {"\xc3\x9c"}, {1}},
   };
   Workers workers(1);

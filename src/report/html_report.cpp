@@ -41,7 +41,7 @@ table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 .data th,.data td{padding:2px 9px;border-bottom:1px solid #e2e6eb;text-align:right;
 white-space:nowrap}
 .data th{background:#e9edf2;border-bottom:2px solid #5d6b80;font-size:12px}
-.data td.Text,.data th.Text{text-align:left}
+.data td.text,.data th.text{text-align:left}
 .data tr.aside td{color:#555;font-style:italic}
 .data tr.misfit td{font-weight:bold}
 .notice{border-left:5px solid #1a1a1a;background:#eeeeee;padding:8px 14px}
@@ -51,26 +51,26 @@ figure svg{max-width:100%;height:auto;display:block}
 figcaption{font-size:12px;color:#444;margin-top:2px}
 svg text{font-family:"DejaVu Sans","Helvetica Neue",Arial,sans-serif;font-size:11px;fill:#1a1a1a}
 svg .tick{font-size:10.5px;fill:#333}
-svg .Axis-label{font-size:12px;font-weight:bold}
+svg .axis-label{font-size:12px;font-weight:bold}
 svg .side-title{font-size:14px;font-weight:bold;fill:#1f3a5f}
-svg .Count{font-size:9.5px;fill:#333}
-svg .Item-label{font-size:10px}
+svg .count{font-size:9.5px;fill:#333}
+svg .item-label{font-size:10px}
 svg .mark{font-size:10px;font-weight:bold}
 svg .note-label{font-size:10px;font-style:italic;fill:#444}
 svg .misfit-label{font-size:10px;font-weight:bold}
-.Axis,.mark-line{stroke:#1a1a1a;stroke-width:1.2}
+.axis,.mark-line{stroke:#1a1a1a;stroke-width:1.2}
 .grid{stroke:#e3e6ea;stroke-width:1}
 .reference{stroke:#1a1a1a;stroke-width:1;stroke-dasharray:4 3}
 .person-bin,.legend-bin{fill:#6d87ad;stroke:#2b3f5c;stroke-width:.6}
 .person-bin[data-extreme]{fill:url(#map-hatch)}
 .legend-extreme{stroke:#2b3f5c;stroke-width:.6}
-.Item-marker circle,.legend-item{fill:#111}
+.item-marker circle,.legend-item{fill:#111}
 .aside{fill:#fff;stroke:#111;stroke-width:1.3}
-.Band{fill:#dfe5ec}
+.band{fill:#dfe5ec}
 .fit-infit{fill:#1f3a5f;stroke:#fff;stroke-width:.6}
 .fit-outfit{fill:#fff;stroke:#6b6b6b;stroke-width:1.3}
-.Information{fill:none;stroke:#1f3a5f;stroke-width:2.4}
-.Sem{fill:none;stroke:#555;stroke-width:1.8;stroke-dasharray:7 4}
+.information{fill:none;stroke:#1f3a5f;stroke-width:2.4}
+.sem{fill:none;stroke:#555;stroke-width:1.8;stroke-dasharray:7 4}
 .reference-bin{fill:#dde3ea}
 footer{margin-top:30px;font-size:11px;color:#666;border-top:1px solid #ccc;padding-top:6px}
 @media print{

@@ -136,6 +136,47 @@ TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
   }
 }
 
+// Every class the style sheet names is spelt as the markup spells it: a
+// selector that differs from a class of the page only in case styles
+// nothing, and the chart it was for loses its colours.
+TEST(HtmlReportTest, TheStyleSheetNamesTheClassesAsTheMarkupSpellsThem) {
+  const std::string page = HtmlReport(MakeSample(testing::StandardSamples().front()));
+  const std::size_t sheet_begin = page.find("<style>"), sheet_end = page.find("</style>");
+  ASSERT_NE(sheet_begin, std::string::npos);
+  const std::string sheet = page.substr(sheet_begin, sheet_end - sheet_begin);
+  std::vector<std::string> used;
+  for (std::size_t at = page.find("class=\"", sheet_end); at != std::string::npos;
+       at = page.find("class=\"", at + 1)) {
+    const std::size_t begin = at + 7, end = page.find('"', begin);
+    std::string names = page.substr(begin, end - begin) + " ";
+    for (std::size_t cut; (cut = names.find(' ')) != std::string::npos; names.erase(0, cut + 1)) {
+      if (cut > 0) used.push_back(names.substr(0, cut));
+    }
+  }
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::size_t styled = 0;
+  for (std::size_t at = sheet.find('.'); at != std::string::npos; at = sheet.find('.', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < sheet.size() && (std::isalnum(static_cast<unsigned char>(sheet[end])) ||
+                                  sheet[end] == '-' || sheet[end] == '_')) {
+      ++end;
+    }
+    const std::string selector = sheet.substr(at + 1, end - at - 1);
+    if (selector.empty() || std::isdigit(static_cast<unsigned char>(selector[0]))) continue;
+    for (const std::string& name : used) {
+      if (lower(name) == lower(selector)) {
+        EXPECT_EQ(selector, name) << "the style sheet spells ." << selector << " otherwise";
+        ++styled;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(styled, 20u);
+}
+
 struct ItemsCase {
   int items;
   std::int64_t subjects;
