@@ -291,9 +291,9 @@ AndersenTest SplitForTest(Workers& workers, const ResponseTable& table,
     std::vector<std::uint64_t>& c = counts[piece];
     c.assign(4 * m, 0);
     for (std::size_t s = piece * kPiece; s < std::min(n, (piece + 1) * kPiece); ++s) {
-      std::uint64_t* answered = &c[(low[s] ? 0 : 2) * m];
+      std::uint64_t* answered = c.data() + (low[s] ? 0 : 2) * m;
       std::uint64_t* right = answered + m;
-      const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+      const std::uint8_t* row = table.Answers.data() + s * table.ItemCount;
       for (std::size_t p = 0; p < m; ++p) {
         const std::uint8_t x = row[columns[p]];
         answered[p] += x != kMissingAnswer;
