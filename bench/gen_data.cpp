@@ -2,8 +2,13 @@
 // difficulties evenly spread over -2 .. 2 logits, one subject per line (the
 // code, then the 0/1 answers). With "csv", the same data as a table: a
 // header (id, Q1, Q2, ...), then the code and the answers between commas.
+// With "csv missing" each answer is left empty (NA) with probability 0.1;
+// with "csv booklet" the items are in 4 blocks and each subject answers 2 of
+// them, the 6 pairs of blocks in turn. Which answers are missing is drawn
+// from a stream of its own, so the answers given are those of the same seed
+// complete.
 //
-//   gen_data SUBJECTS ITEMS SEED [csv] > file
+//   gen_data SUBJECTS ITEMS SEED [csv [missing|booklet]] > file
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +16,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  const bool csv = argc == 5 && std::string(argv[4]) == "csv";
-  if (argc != 4 && !csv) {
-    std::fprintf(stderr, "usage: gen_data SUBJECTS ITEMS SEED [csv]\n");
+  const bool csv = (argc == 5 || argc == 6) && std::string(argv[4]) == "csv";
+  const std::string design = argc == 6 ? argv[5] : "";
+  if ((argc != 4 && !csv) || (argc == 6 && design != "missing" && design != "booklet")) {
+    std::fprintf(stderr, "usage: gen_data SUBJECTS ITEMS SEED [csv [missing|booklet]]\n");
     return 2;
   }
   const long subjects = std::atol(argv[1]);
@@ -21,6 +27,8 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(std::strtoull(argv[3], nullptr, 10));
   std::normal_distribution<double> ability(0.0, 1.0);
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  std::mt19937_64 gaps(std::strtoull(argv[3], nullptr, 10) ^ 0x9e3779b97f4a7c15ULL);
+  const int pairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
   std::string line;
   if (csv) {
     line = "id";
@@ -35,7 +43,13 @@ int main(int argc, char** argv) {
     for (long j = 0; j < items; ++j) {
       const double delta = items > 1 ? -2.0 + 4.0 * j / (items - 1) : 0.0;
       const double p = 1.0 / (1.0 + std::exp(delta - beta));
-      line += answers[uniform(random) < p ? 1 : 0];
+      const char* answer = answers[uniform(random) < p ? 1 : 0];
+      if (design == "missing" && uniform(gaps) < 0.1) answer = ",NA";
+      if (design == "booklet") {
+        const long block = 4 * j / items;
+        if (block != pairs[(s - 1) % 6][0] && block != pairs[(s - 1) % 6][1]) answer = ",NA";
+      }
+      line += answer;
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace prox {
@@ -71,18 +72,35 @@ PROX_INLINE void ExtendBackward(const double* __restrict from, Window last, doub
   if (w == last.hi && w <= next.hi) to[w] = from[w];
 }
 
-// sum of a[s] b[s] over s in [lo, hi], four partial sums in a fixed order.
+// Four doubles, added and multiplied lane by lane.
+typedef double Lanes __attribute__((vector_size(32)));
+
+// a[s] b[s] + .. a[s+3] b[s+3] added lane by lane into `sum` (the lanes
+// through a reference: no vector crosses a call).
+PROX_INLINE void AddProducts(Lanes& sum, const double* a, const double* b) {
+  Lanes x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  sum += x * y;
+}
+
+// sum of a[s] b[s] over s in [lo, hi]: 16 partial sums (four vectors of
+// four, so that the additions do not wait on each other), added pairwise in
+// a fixed order.
 PROX_INLINE double Dot(const double* a, const double* b, std::ptrdiff_t lo, std::ptrdiff_t hi) {
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  Lanes p0 = {}, p1 = {}, p2 = {}, p3 = {};
   std::ptrdiff_t s = lo;
-  for (; s + 3 <= hi; s += 4) {
-    s0 += a[s] * b[s];
-    s1 += a[s + 1] * b[s + 1];
-    s2 += a[s + 2] * b[s + 2];
-    s3 += a[s + 3] * b[s + 3];
+  for (; s + 15 <= hi; s += 16) {
+    AddProducts(p0, a + s, b + s);
+    AddProducts(p1, a + s + 4, b + s + 4);
+    AddProducts(p2, a + s + 8, b + s + 8);
+    AddProducts(p3, a + s + 12, b + s + 12);
   }
-  for (; s <= hi; ++s) s0 += a[s] * b[s];
-  return (s0 + s1) + (s2 + s3);
+  for (; s + 3 <= hi; s += 4) AddProducts(p0, a + s, b + s);
+  double tail = 0;
+  for (; s <= hi; ++s) tail += a[s] * b[s];
+  const Lanes p = (p0 + p1) + (p2 + p3);
+  return ((p[0] + p[1]) + (p[2] + p[3])) + tail;
 }
 
 // Scales the window of `table` by a power of two that brings its largest

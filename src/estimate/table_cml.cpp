@@ -262,9 +262,10 @@ std::vector<std::uint32_t> AnalysedScores(const ResponseTable& table,
 // The LR test's split at the median, and the items it keeps: those that
 // each group, its extreme subjects counted, has neither all right nor all
 // wrong among the subjects who answered them.
-AndersenTest SplitForTest(const ResponseTable& table, const TableScreening& screening,
-                          std::span<const std::uint32_t> items, std::vector<std::uint8_t>& low,
-                          std::vector<std::uint8_t>& high, std::vector<std::uint32_t>& kept) {
+AndersenTest SplitForTest(Workers& workers, const ResponseTable& table,
+                          const TableScreening& screening, std::span<const std::uint32_t> items,
+                          std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high,
+                          std::vector<std::uint32_t>& kept) {
   const std::size_t n = table.SubjectCount;
   const std::vector<std::uint32_t> score = AnalysedScores(table, screening);
   std::vector<std::uint64_t> by_score(std::size_t{screening.ActiveItemCount} + 1, 0);
@@ -273,18 +274,41 @@ AndersenTest SplitForTest(const ResponseTable& table, const TableScreening& scre
   t.Median = MedianScore(by_score, n);
   low.assign(n, 0);
   high.assign(n, 0);
-  std::vector<std::uint64_t> answered[2], right[2];
-  for (int g = 0; g < 2; ++g) answered[g].assign(items.size(), 0), right[g].assign(items.size(), 0);
   for (std::size_t s = 0; s < n; ++s) {
     const bool is_low = score[s] <= t.Median;
     (is_low ? low : high)[s] = 1;
     (is_low ? t.Low : t.High) += 1;
-    const int g = is_low ? 0 : 1;
-    for (std::size_t p = 0; p < items.size(); ++p) {
-      const std::uint8_t x = table.Answer(s, items[p]);
-      if (x == kMissingAnswer) continue;
-      ++answered[g][p];
-      right[g][p] += x;
+  }
+  // Each group's answers and right answers by item, in pieces of the
+  // subjects on the threads (whole numbers: any order of adding gives the
+  // same).
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t m = items.size(), pieces = (n + kPiece - 1) / kPiece;
+  std::vector<std::uint32_t> columns(m);
+  for (std::size_t p = 0; p < m; ++p) columns[p] = items[p] - 1;
+  std::vector<std::vector<std::uint64_t>> counts(pieces);  // answered, right; low, high
+  workers.ForEach(pieces, n * m, [&](std::size_t piece) {
+    std::vector<std::uint64_t>& c = counts[piece];
+    c.assign(4 * m, 0);
+    for (std::size_t s = piece * kPiece; s < std::min(n, (piece + 1) * kPiece); ++s) {
+      std::uint64_t* answered = c.data() + (low[s] ? 0 : 2) * m;
+      std::uint64_t* right = answered + m;
+      const std::uint8_t* row = table.Answers.data() + s * table.ItemCount;
+      for (std::size_t p = 0; p < m; ++p) {
+        const std::uint8_t x = row[columns[p]];
+        answered[p] += x != kMissingAnswer;
+        right[p] += x == 1;
+      }
+    }
+  });
+  std::vector<std::uint64_t> answered[2], right[2];
+  for (int g = 0; g < 2; ++g) answered[g].assign(m, 0), right[g].assign(m, 0);
+  for (const std::vector<std::uint64_t>& c : counts) {
+    for (int g = 0; g < 2; ++g) {
+      for (std::size_t p = 0; p < m; ++p) {
+        answered[g][p] += c[(2 * g) * m + p];
+        right[g][p] += c[(2 * g + 1) * m + p];
+      }
     }
   }
   for (std::size_t p = 0; p < items.size(); ++p) {
@@ -308,10 +332,11 @@ struct TestSplit {
   std::vector<std::uint32_t> kept;
 };
 
-TestSplit SplitSubjects(const ResponseTable& table, const TableScreening& screening,
-                        std::span<const std::uint32_t> items, std::span<const std::uint8_t> valid) {
+TestSplit SplitSubjects(Workers& workers, const ResponseTable& table,
+                        const TableScreening& screening, std::span<const std::uint32_t> items,
+                        std::span<const std::uint8_t> valid) {
   TestSplit split;
-  split.test = SplitForTest(table, screening, items, split.low, split.high, split.kept);
+  split.test = SplitForTest(workers, table, screening, items, split.low, split.high, split.kept);
   for (std::size_t s = 0; s < valid.size(); ++s)
     split.low[s] &= valid[s], split.high[s] &= valid[s];
   if (split.test.ItemsKept < 2) split.test.NoEstimate = CmlNoEstimate::kTooFewItems;
@@ -372,7 +397,7 @@ TableCml EstimateTableCml(Workers& workers, MemoryBudget& memory, ProgressMeter&
   }
   TableCml out;
   FitPlan whole = PlanFit(workers, table, items, valid);
-  const TestSplit split = SplitSubjects(table, screening, items, valid);
+  const TestSplit split = SplitSubjects(workers, table, screening, items, valid);
   // When the test keeps every item, the whole's information at its
   // estimates is the sum of the groups' there, which also start the
   // groups' fits: each group's costs about its share of the subjects.

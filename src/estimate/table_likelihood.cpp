@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "base/parallel.h"
 #include "estimate/dot_tile.h"
@@ -293,68 +294,143 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
   const std::size_t words = (k + 63) / 64;
   std::vector<std::uint64_t> masks(n * words, 0);
   std::vector<std::uint32_t> scores(n, 0), answered(n, 0);
+  // The columns of the fit's items; when they are the table's first k
+  // columns in order (the most common case), rows are read in place.
+  std::vector<std::uint32_t> columns(k);
+  bool in_place = true;
+  for (std::size_t p = 0; p < k; ++p) {
+    columns[p] = items[p] - 1;
+    in_place = in_place && columns[p] == p;
+  }
   workers.For(n, n * (k + 1), [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> gathered(in_place ? 0 : k);
     for (std::size_t s = begin; s < end; ++s) {
       if (!in_fit[s]) continue;
       const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+      if (!in_place) {
+        for (std::size_t p = 0; p < k; ++p) gathered[p] = row[columns[p]];
+        row = gathered.data();
+      }
       std::uint64_t* mask = &masks[s * words];
       std::uint32_t a = 0, r = 0;
-      for (std::size_t p = 0; p < k; ++p) {
-        const std::uint8_t x = row[items[p] - 1];
-        if (x == kMissingAnswer) continue;
-        mask[p / 64] |= std::uint64_t{1} << (p % 64);
-        ++a;
-        r += x;
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t end_p = std::min(k, 64 * w + 64);
+        std::uint64_t bits = 0;
+        for (std::size_t p = 64 * w; p < end_p; ++p) {
+          bits |= std::uint64_t{row[p] != kMissingAnswer} << (p - 64 * w);
+          r += row[p] == 1;
+        }
+        mask[w] = bits;
+        a += static_cast<std::uint32_t>(std::popcount(bits));
       }
       scores[s] = r;
       answered[s] = a;
     }
   });
-  // The subjects that count, in the order of their sets of items (subject
-  // order within a set).
-  std::vector<std::uint32_t> order;
+  // The subjects that count, grouped by their sets of items: sorted by a
+  // hash of the set, then by subject; the subjects of one hash split by
+  // their sets (distinct sets with one hash are kept apart), each in
+  // subject order.
+  const auto mask_of = [&](std::uint32_t s) { return &masks[std::size_t{s} * words]; };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
   for (std::size_t s = 0; s < n; ++s) {
     if (in_fit[s] && scores[s] != 0 && scores[s] != answered[s]) {
-      order.push_back(static_cast<std::uint32_t>(s));
+      keyed.push_back({0, static_cast<std::uint32_t>(s)});
     }
   }
-  const auto mask_of = [&](std::uint32_t s) { return &masks[std::size_t{s} * words]; };
+  workers.For(keyed.size(), keyed.size() * words, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t u = begin; u < end; ++u) {
+      const std::uint64_t* mask = mask_of(keyed[u].second);
+      std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+      for (std::size_t w = 0; w < words; ++w) {
+        h = (h ^ mask[w]) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+      }
+      keyed[u].first = h;
+    }
+  });
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> order(keyed.size());
+  for (std::size_t u = 0; u < keyed.size(); ++u) order[u] = keyed[u].second;
   const auto same_set = [&](std::uint32_t a, std::uint32_t b) {
     return std::equal(mask_of(a), mask_of(a) + words, mask_of(b));
   };
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t *x = mask_of(a), *y = mask_of(b);
+  for (std::size_t first = 0, last = 0; first < keyed.size(); first = last) {
+    for (last = first + 1; last < keyed.size() && keyed[last].first == keyed[first].first;) ++last;
+    for (std::size_t u = first; u < last;) {
+      const std::uint32_t front = order[u];
+      u = static_cast<std::size_t>(
+          std::stable_partition(order.begin() + static_cast<std::ptrdiff_t>(u),
+                                order.begin() + static_cast<std::ptrdiff_t>(last),
+                                [&](std::uint32_t s) { return same_set(s, front); }) -
+          order.begin());
+    }
+  }
+  // Sets compared word by word from the first.
+  const auto set_before = [&](const std::uint64_t* x, const std::uint64_t* y) {
     for (std::size_t w = 0; w < words; ++w) {
       if (x[w] != y[w]) return x[w] < y[w];
     }
-    return a < b;
+    return false;
+  };
+  // The runs of one set, the large ones in the order of their sets.
+  struct Run {
+    std::size_t first, last;
+  };
+  std::vector<Run> groups;
+  std::vector<std::uint32_t> alone;
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    for (last = first + 1; last < order.size() && same_set(order[first], order[last]);) ++last;
+    if (last - first >= kSetGroupSize) {
+      groups.push_back({first, last});
+    } else {
+      alone.insert(alone.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
+                   order.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+  }
+  std::sort(groups.begin(), groups.end(), [&](const Run& a, const Run& b) {
+    return set_before(mask_of(order[a.first]), mask_of(order[b.first]));
   });
   TableDesign design;
   design.ItemCount = static_cast<std::uint32_t>(k);
   design.MaskWords = words;
   design.ItemTotals.assign(k, 0);
-  std::vector<std::uint32_t> alone;
-  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
-    for (last = first + 1; last < order.size() && same_set(order[first], order[last]);) ++last;
-    if (last - first < kSetGroupSize) {
-      alone.insert(alone.end(), order.begin() + static_cast<std::ptrdiff_t>(first),
-                   order.begin() + static_cast<std::ptrdiff_t>(last));
-      continue;
-    }
+  // Each set's counts in pieces of its subjects on the threads (whole
+  // numbers: any order of adding gives the same).
+  constexpr std::size_t kSetPiece = 2048;
+  for (const Run& run : groups) {
     ItemSetGroup set;
-    const std::uint64_t* mask = mask_of(order[first]);
+    const std::uint64_t* mask = mask_of(order[run.first]);
     for (std::uint32_t p = 0; p < k; ++p) {
       if (Has(mask, p)) set.Items.push_back(p);
     }
-    set.ItemTotals.assign(set.Items.size(), 0);
-    set.ScoreCounts.assign(set.Items.size() + 1, 0);
-    for (std::size_t m = first; m < last; ++m) {
-      const std::uint32_t s = order[m];
-      ++set.ScoreCounts[scores[s]];
-      const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-      for (std::size_t a = 0; a < set.Items.size(); ++a) {
-        set.ItemTotals[a] += row[items[set.Items[a]] - 1];
+    const std::size_t m = set.Items.size(), members = run.last - run.first;
+    const std::size_t pieces = (members + kSetPiece - 1) / kSetPiece;
+    // By position in the fit (the items outside the set are missing and
+    // count no right answer), then taken for the set's items.
+    std::vector<std::vector<std::uint32_t>> totals(pieces), counts(pieces);
+    workers.ForEach(pieces, members * (k + 1), [&](std::size_t piece) {
+      std::vector<std::uint32_t>& t = totals[piece];
+      std::vector<std::uint32_t>& c = counts[piece];
+      t.assign(k, 0);
+      c.assign(m + 1, 0);
+      const std::size_t end = std::min(members, (piece + 1) * kSetPiece);
+      for (std::size_t u = piece * kSetPiece; u < end; ++u) {
+        const std::uint32_t s = order[run.first + u];
+        ++c[scores[s]];
+        const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
+        if (in_place) {
+          for (std::size_t p = 0; p < k; ++p) t[p] += row[p] == 1;
+        } else {
+          for (std::size_t p = 0; p < k; ++p) t[p] += row[columns[p]] == 1;
+        }
       }
+    });
+    set.ItemTotals.assign(m, 0);
+    set.ScoreCounts.assign(m + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      for (std::size_t a = 0; a < m; ++a) set.ItemTotals[a] += totals[piece][set.Items[a]];
+      for (std::size_t r = 0; r <= m; ++r) set.ScoreCounts[r] += counts[piece][r];
     }
     design.Sets.push_back(std::move(set));
   }
@@ -376,7 +452,11 @@ TableDesign BuildTableDesign(Workers& workers, const ResponseTable& table,
       design.Scores[u] = scores[s];
       design.Answered[u] = answered[s];
       const std::uint8_t* row = &table.Answers[std::size_t{s} * table.ItemCount];
-      for (std::size_t p = 0; p < k; ++p) t[p] += row[items[p] - 1] == 1;
+      if (in_place) {
+        for (std::size_t p = 0; p < k; ++p) t[p] += row[p] == 1;
+      } else {
+        for (std::size_t p = 0; p < k; ++p) t[p] += row[columns[p]] == 1;
+      }
     }
   });
   for (const std::vector<std::uint32_t>& t : totals) {
