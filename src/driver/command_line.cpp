@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "patterns/table_options.h"
 #include "texts/catalogue.h"
 #include "texts/fill_in.h"
 
@@ -198,6 +199,22 @@ std::optional<UsageError> Conflict(const CommandLine& line) {
   if (line.NoId && line.IdColumn) {
     return UsageError{UsageProblem::kConflict, "--no-id", "--id-column"};
   }
+  // The options of tables (all but --no-id, which the classic format takes
+  // too) with a data file that is read in the classic format.
+  const char* table_option = line.Header        ? "--header"
+                             : line.NoHeader    ? "--no-header"
+                             : line.IdColumn    ? "--id-column"
+                             : line.ItemColumns ? "--item-columns"
+                             : line.Missing     ? "--missing"
+                                                : nullptr;
+  if (table_option != nullptr) {
+    if (line.Format && *line.Format == "classic") {
+      return UsageError{UsageProblem::kNotATable, table_option, ""};
+    }
+    if (!line.Format && line.Data && FormatOfName(*line.Data) == DataFormat::kClassic) {
+      return UsageError{UsageProblem::kNotATable, table_option, *line.Data};
+    }
+  }
   return std::nullopt;
 }
 
@@ -278,6 +295,9 @@ std::string UsageErrorText(const UsageError& error, Language language) {
     case UsageProblem::kNotAnOption: message = texts.NotAnOption; break;
     case UsageProblem::kStrayArgument: message = texts.StrayArgument; break;
     case UsageProblem::kConflict: message = texts.Conflict; break;
+    case UsageProblem::kNotATable:
+      message = error.Value.empty() ? texts.NotATableFormat : texts.NotATable;
+      break;
   }
   return "prox: " + FillIn(message, {quoted, Shown(error.Value)}) + "\n" + UsageLine(language);
 }

@@ -37,6 +37,8 @@ enum class UsageProblem {
   kNotAnOption,    // "\u2014subjects": Value is the option meant, "--subjects"
   kStrayArgument,  // a plain argument besides the language argument, with options
   kConflict,       // two options that exclude each other; Value names the other
+  kNotATable,      // an option of tables with data read in the classic format; Value
+                   // names the data file, or is empty when --format classic says so
 };
 
 struct UsageError {

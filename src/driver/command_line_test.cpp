@@ -144,6 +144,12 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--no-id", "--no-id"}, UsageProblem::kGivenTwice, "--no-id"},
       {{"--header", "--no-header"}, UsageProblem::kConflict, "--no-header"},
       {{"--no-id", "--id-column", "2"}, UsageProblem::kConflict, "--no-id"},
+      // The options of tables with data read in the classic format.
+      {{"--data", "answers.txt", "--missing", "9"}, UsageProblem::kNotATable, "--missing"},
+      {{"--header", "--data=a.dat"}, UsageProblem::kNotATable, "--header"},
+      {{"--format", "classic", "--data", "a.csv", "--item-columns", "2-5"},
+       UsageProblem::kNotATable,
+       "--item-columns"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -164,6 +170,11 @@ TEST(CommandLineTest, NoUsageErrorWhere) {
       {"-data"},                         // the hyphen-minus: a plain argument
       {"--data", "d", "--", "\u2014E"},  // after "--" a plain argument
       {"--data", "d", "/E"},
+      // The options of tables with a table, or with no data file named yet.
+      {"--data", "a.CSV", "--missing", "9", "--header"},
+      {"--format", "tsv", "--data", "a.txt", "--id-column", "who"},
+      {"--missing", "9"},
+      {"--data", "a.dat", "--no-id"},
   };
   for (const std::vector<std::string_view>& args : cases) {
     const CommandLine line = Parse(args);
@@ -254,6 +265,24 @@ TEST(CommandLineTest, AConflictNamesBothOptions) {
             0u);
   EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
                 .rfind("prox: l'opzione '--no-header' non va con --header\nuso: ", 0),
+            0u);
+}
+
+TEST(CommandLineTest, AnOptionOfTablesWithAClassicFileSaysWhatToGive) {
+  const CommandLine named = Parse({"--data", "answers.txt", "--missing", "9"});
+  ASSERT_TRUE(named.Error);
+  EXPECT_EQ(UsageErrorText(*named.Error, Language::kEnglish)
+                .rfind("prox: option '--missing' is for tables, and answers.txt is read in the "
+                       "classic format: give --format csv (or tsv), or name the file .csv or "
+                       ".tsv\nusage: ",
+                       0),
+            0u);
+  const CommandLine forced = Parse({"--format", "classic", "--header"});
+  ASSERT_TRUE(forced.Error);
+  EXPECT_EQ(UsageErrorText(*forced.Error, Language::kItalian)
+                .rfind("prox: l'opzione '--header' \xC3\xA8 per le tabelle, non per --format "
+                       "classic\nuso: ",
+                       0),
             0u);
 }
 

@@ -82,11 +82,13 @@ struct UsageTexts {
   std::string_view UnexpectedValue;
   std::string_view GivenTwice;
   std::string_view BadValue;
-  std::string_view NotAnOption;    // an argument that begins with a dash other than "-"
-  std::string_view StrayArgument;  // a plain argument besides the language argument
-  std::string_view Conflict;       // {1} the option, {2} the other one
-  std::string_view HelpIntro;      // the paragraph after the usage line, ending in "\n\n"
-  std::string_view HelpEnd;        // the line after the options, ending in "\n"
+  std::string_view NotAnOption;      // an argument that begins with a dash other than "-"
+  std::string_view StrayArgument;    // a plain argument besides the language argument
+  std::string_view Conflict;         // {1} the option, {2} the other one
+  std::string_view NotATable;        // {1} an option of tables, {2} the data file's name
+  std::string_view NotATableFormat;  // {1} an option of tables, with --format classic
+  std::string_view HelpIntro;        // the paragraph after the usage line, ending in "\n\n"
+  std::string_view HelpEnd;          // the line after the options, ending in "\n"
   OptionHelp Options;
 };
 

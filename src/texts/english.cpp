@@ -46,6 +46,9 @@ const Catalogue EnglishTexts = {
                 "{1} is not an option: options begin with two hyphens (\"--\"), as in '{2}'",
             .StrayArgument = "argument {1} is neither an option nor the language argument",
             .Conflict = "option {1} does not go with {2}",
+            .NotATable = "option {1} is for tables, and {2} is read in the classic format: "
+                         "give --format csv (or tsv), or name the file .csv or .tsv",
+            .NotATableFormat = "option {1} is for tables, not for --format classic",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"

@@ -46,6 +46,9 @@ const Catalogue ItalianTexts = {
                 "{1} non è un'opzione: le opzioni cominciano con due trattini (\"--\"), come '{2}'",
             .StrayArgument = "l'argomento {1} non è né un'opzione né l'argomento della lingua",
             .Conflict = "l'opzione {1} non va con {2}",
+            .NotATable = "l'opzione {1} è per le tabelle, e {2} si legge nel formato classico: "
+                         "indicare --format csv (o tsv), o dare al file il nome .csv o .tsv",
+            .NotATableFormat = "l'opzione {1} è per le tabelle, non per --format classic",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
