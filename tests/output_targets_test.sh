@@ -77,6 +77,25 @@ printf 'before\n' >out.lis
 cmp -s out.lis want.lis || fail "standard output does not hold the listing after what it held"
 grep -q 'Listing => -' console.txt || fail "the transcript is not on standard error"
 
+case_dir "Ctrl-C with the item table on standard output"
+mkfifo slow
+sleep 30 >slow &
+writer=$!
+# A job in the background starts with SIGINT ignored: the default is put back.
+python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])' "$PROX" "${RUN[@]/esempio.dat/slow}" --item-table - \
+  >out.txt 2>console.txt &
+run=$!
+sleep 0.5
+kill -INT "$run"
+wait "$run"
+rc=$?
+kill "$writer" 2>/dev/null
+wait "$writer" 2>/dev/null
+[ $rc -eq 255 ] || fail "exit $rc"
+grep -q '\^C' out.txt && fail "^C in the data on standard output"
+grep -q '\^C' console.txt || fail "no ^C on the console (standard error)"
+
 case_dir "a descriptor that is not open"
 "$PROX" "${RUN[@]}" --summary /dev/fd/9 >out.txt 2>&1
 rc=$?

@@ -115,6 +115,7 @@ int ProgramMain(int argc, const char* const* argv) {
   MemoryBudget memory(MachineMemory());
   SystemClock clock;
   std::optional<TerminalSession> session;
+  SetConsoleDescriptor(ConsoleOutput(options));
   const std::unique_ptr<Console> terminal = OpenConsole(session, ConsoleOutput(options));
   const std::unique_ptr<ProgressMeter> meter = MeterFor(options, clock);
   ErasingConsole shown(*terminal, *meter);

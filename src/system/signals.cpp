@@ -111,6 +111,9 @@ void OnContinue(int) {
   errno = saved_errno;
 }
 
+// Where the last line of a way out goes (SetConsoleDescriptor).
+std::atomic<int> console_fd{STDOUT_FILENO};
+
 // The mapped window of the data file, and the report of a read error,
 // prepared beforehand since a handler cannot format it.
 std::atomic<const char*> window_begin{nullptr};
@@ -134,7 +137,7 @@ void OnBusError(int sig, siginfo_t* info, void*) {
     }
     RunExitHooks();
     [[maybe_unused]] const ssize_t n =
-        ::write(STDOUT_FILENO, read_error_report, std::strlen(read_error_report));
+        ::write(console_fd.load(), read_error_report, std::strlen(read_error_report));
     ::_exit(kDiskReadError);
   }
   EndBySignal(sig);
@@ -210,6 +213,8 @@ void SetListingHook(ExitHook hook) { listing_hook = hook; }
 
 void SetNewFilesHook(ExitHook hook) { new_files_hook = hook; }
 
+void SetConsoleDescriptor(int fd) { console_fd = fd; }
+
 void SetStopHooks(ExitHook stop, ExitHook resume) {
   stop_hook = stop;
   resume_hook = resume;
@@ -224,7 +229,7 @@ void SetMappedWindow(const void* begin, std::size_t size) {
 void BreakOut() {
   RunExitHooks();
   static const char kCaret[] = "^C\n";
-  [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kCaret, sizeof kCaret - 1);
+  [[maybe_unused]] const ssize_t n = ::write(console_fd.load(), kCaret, sizeof kCaret - 1);
   ::_exit(255);
 }
 

@@ -53,6 +53,12 @@ void SetListingHook(ExitHook hook);
 // written, run after the listing hook on the same ways out. nullptr for none.
 void SetNewFilesHook(ExitHook hook);
 
+// The descriptor the console writes to, where the ways out that end the
+// program at once write their last line ("^C", the read error's report):
+// standard output unless a results file goes there. Standard output until
+// set.
+void SetConsoleDescriptor(int fd);
+
 // Sets the hooks run around a stop: `stop` before the process stops
 // (SIGTSTP), `resume` once it goes on (SIGCONT). Both run in a signal
 // handler: they must be async-signal-safe. nullptr for none.
