@@ -19,6 +19,7 @@
 #include "support/fake_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/rasch_sample.h"
+#include "support/results_file_faults.h"
 #include "system/listing_file.h"
 
 namespace prox {
@@ -54,29 +55,10 @@ std::string TableWithMissingAnswers() {
   return text;
 }
 
-// One results file: its name, where RunFiles holds it, the site of its
-// errors. Each is in a folder of its own, where its new file is made without
-// a name, so that a fault can be aimed at that new file by its folder.
-struct ResultsFile {
-  const char* name;
-  std::optional<std::string> RunFiles::*path;
-  ErrorSite site;
-};
-
-const ResultsFile kResultsFiles[] = {
-    {"i/items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
-    {"p/persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
-    {"s/summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
-    {"r/report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
-};
-
-std::string Old(const ResultsFile& file) { return std::string("old ") + file.name; }
-
-// Where the new file of a results file is made: its folder.
-std::string Temporary(const ResultsFile& file) {
-  const std::string name = file.name;
-  return name.substr(0, name.find('/'));
-}
+using testing::kResultsFiles;
+using testing::Old;
+using testing::ResultsFault;
+using testing::ResultsFile;
 
 struct Outcome {
   std::optional<RuntimeError> Error;
@@ -129,41 +111,9 @@ const std::vector<std::string> kNames = {"dati.csv",      "i", "i/items.csv",   
 // temporary is left, no descriptor open and no listing made; the files
 // written before it are new, those after it untouched.
 TEST(RunMissingAnswersTest, AFailedResultsFileLeavesItsOldVersion) {
-  struct Fault {
-    const char* what;
-    std::function<void(FakeFileSystem&, const ResultsFile&)> arm;
-    int number;
-  } faults[] = {
-      {"disk full at the 3rd write",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.LimitTransfers(64);
-         fs.Fail(FileCall::kWrite, ENOSPC, 3, Temporary(file));
-       },
-       kDiskWriteError},
-      {"a failed rename where names cannot be swapped",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kExchange, EINVAL, 1, file.name);
-         fs.Fail(FileCall::kRename, EIO, 1, file.name);
-       },
-       kDiskWriteError},
-      {"a failed exchange of names",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kExchange, EIO, 1, file.name);
-       },
-       kDiskWriteError},
-      {"a refused create",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kOpen, EACCES, 1, Temporary(file));
-       },
-       kAccessDenied},
-      {"a full directory",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kOpen, ENOSPC, 1, Temporary(file));
-       },
-       kDiskWriteError},
-  };
+  const std::vector<ResultsFault> faults = testing::ResultsFaults();
   for (const bool cml : {false, true}) {
-    for (const Fault& fault : faults) {
+    for (const ResultsFault& fault : faults) {
       for (std::size_t k = 0; k < std::size(kResultsFiles); ++k) {
         const ResultsFile& failing = kResultsFiles[k];
         const std::string what =

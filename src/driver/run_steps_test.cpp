@@ -17,6 +17,7 @@
 #include "support/fake_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/rasch_sample.h"
+#include "support/results_file_faults.h"
 #include "system/listing_file.h"
 
 namespace prox {
@@ -38,29 +39,10 @@ std::string DataFile() {
   return text;
 }
 
-// One results file: its name, where RunFiles holds it, the site of its
-// errors. Each is in a folder of its own, where its new file is made without
-// a name, so that a fault can be aimed at that new file by its folder.
-struct ResultsFile {
-  const char* name;
-  std::optional<std::string> RunFiles::*path;
-  ErrorSite site;
-};
-
-const ResultsFile kResultsFiles[] = {
-    {"i/items.csv", &RunFiles::ItemTablePath, ErrorSite::kItemTableWrite},
-    {"p/persons.csv", &RunFiles::PersonTablePath, ErrorSite::kPersonTableWrite},
-    {"s/summary.json", &RunFiles::SummaryPath, ErrorSite::kSummaryWrite},
-    {"r/report.html", &RunFiles::ReportPath, ErrorSite::kReportWrite},
-};
-
-std::string Old(const ResultsFile& file) { return std::string("old ") + file.name; }
-
-// Where the new file of a results file is made: its folder.
-std::string Temporary(const ResultsFile& file) {
-  const std::string name = file.name;
-  return name.substr(0, name.find('/'));
-}
+using testing::kResultsFiles;
+using testing::Old;
+using testing::ResultsFault;
+using testing::ResultsFile;
 
 // A run asking for all four results files, each of which holds an older
 // version; the data file and the results files in the fake's current
@@ -103,40 +85,8 @@ std::optional<RuntimeError> RunWithResults(FakeFileSystem& fs) {
 // no descriptor open; the files written before it are new, those after it
 // untouched.
 TEST(RunStepsTest, AFailedResultsFileLeavesItsOldVersion) {
-  struct Fault {
-    const char* what;
-    std::function<void(FakeFileSystem&, const ResultsFile&)> arm;
-    int number;
-  } faults[] = {
-      {"disk full at the 3rd write",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.LimitTransfers(64);
-         fs.Fail(FileCall::kWrite, ENOSPC, 3, Temporary(file));
-       },
-       kDiskWriteError},
-      {"a failed rename where names cannot be swapped",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kExchange, EINVAL, 1, file.name);
-         fs.Fail(FileCall::kRename, EIO, 1, file.name);
-       },
-       kDiskWriteError},
-      {"a failed exchange of names",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kExchange, EIO, 1, file.name);
-       },
-       kDiskWriteError},
-      {"a refused create",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kOpen, EACCES, 1, Temporary(file));
-       },
-       kAccessDenied},
-      {"a full directory",
-       [](FakeFileSystem& fs, const ResultsFile& file) {
-         fs.Fail(FileCall::kOpen, ENOSPC, 1, Temporary(file));
-       },
-       kDiskWriteError},
-  };
-  for (const Fault& fault : faults) {
+  const std::vector<ResultsFault> faults = testing::ResultsFaults();
+  for (const ResultsFault& fault : faults) {
     for (std::size_t k = 0; k < std::size(kResultsFiles); ++k) {
       const ResultsFile& failing = kResultsFiles[k];
       const std::string what = std::string(fault.what) + " on " + failing.name;
