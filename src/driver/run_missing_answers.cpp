@@ -72,12 +72,6 @@ TableEstimates FromCml(const TableCml& cml, const TableScreening& screening,
   return out;
 }
 
-void WriteWhole(FileSystem& fs, OutputTarget target, std::string_view content, ErrorSite site) {
-  WholeFile file(fs, std::move(target), site);
-  file.Write(content);
-  file.Commit();
-}
-
 }  // namespace
 
 int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& parameters,
@@ -135,8 +129,8 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
     if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
-    WriteWhole(env.Files, targets.Take(RunFile::kSummary), SummaryJson(summary),
-               ErrorSite::kSummaryWrite);
+    WriteWholeFile(env.Files, targets.Take(RunFile::kSummary), SummaryJson(summary),
+                   ErrorSite::kSummaryWrite);
     written.push_back(Utf8ToCp437(*files.SummaryPath));
     told();
   }
@@ -147,8 +141,9 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
                         .DateTime = IsoLocalTime(now, env.Time.UtcOffset(now)),
                         .Method = options.Cml ? "CML" : "PROX",
                         .NoEstimateReason = estimates.NoEstimateText};
-    WriteWhole(env.Files, targets.Take(RunFile::kReport),
-               HtmlReport(MakeTableReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+    WriteWholeFile(env.Files, targets.Take(RunFile::kReport),
+                   HtmlReport(MakeTableReportInput(input, std::move(header))),
+                   ErrorSite::kReportWrite);
     written.push_back(Utf8ToCp437(*files.ReportPath));
   }
 

@@ -212,12 +212,6 @@ void WriteTable(FileSystem& fs, OutputTarget target, ErrorSite site, const Resul
   file.Commit();
 }
 
-void WriteWhole(FileSystem& fs, OutputTarget target, std::string_view content, ErrorSite site) {
-  WholeFile file(fs, std::move(target), site);
-  file.Write(content);
-  file.Commit();
-}
-
 void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   const std::optional<CmlMethod>& cml = run.Cml;
   SummaryInput summary{.Language = LanguageCode(run.Language),
@@ -239,8 +233,8 @@ void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
     summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
   }
-  WriteWhole(run.Env.Files, run.Targets.Take(RunFile::kSummary), SummaryJson(summary),
-             ErrorSite::kSummaryWrite);
+  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kSummary), SummaryJson(summary),
+                 ErrorSite::kSummaryWrite);
 }
 
 void WriteReport(const ResultsRun& run, const ResultsInput& input) {
@@ -251,8 +245,8 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
-  WriteWhole(run.Env.Files, run.Targets.Take(RunFile::kReport),
-             HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
+                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
 }
 
 // The results files asked for, told to the meter one by one.

@@ -106,4 +106,10 @@ void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view co
   file.Commit();
 }
 
+void WriteWholeFile(FileSystem& fs, OutputTarget target, std::string_view content, ErrorSite site) {
+  WholeFile file(fs, std::move(target), site);
+  file.Write(content);
+  file.Commit();
+}
+
 }  // namespace prox

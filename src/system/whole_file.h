@@ -68,9 +68,11 @@ class WholeFile {
   std::string buffer_;
 };
 
-// The whole content, as WholeFile writes it.
+// The whole content, as WholeFile writes it, to the file at `path` or to a
+// target found beforehand.
 void WriteWholeFile(FileSystem& fs, const std::string& path, std::string_view content,
                     ErrorSite site);
+void WriteWholeFile(FileSystem& fs, OutputTarget target, std::string_view content, ErrorSite site);
 
 }  // namespace prox
 
