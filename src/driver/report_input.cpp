@@ -107,7 +107,8 @@ ReportExtreme TableExtreme(const TableScreening& s, std::size_t subject) {
   switch (s.SubjectStatus[subject]) {
     case TableStatus::kAllWrong: return ReportExtreme::kLow;
     case TableStatus::kAllRight: return ReportExtreme::kHigh;
-    case TableStatus::kNoAnswers: return ReportExtreme::kNone;
+    case TableStatus::kNoAnswers:
+    case TableStatus::kOneCategory: return ReportExtreme::kNone;
     case TableStatus::kAnalysed: break;
   }
   if (s.Analysed[subject] == 0) return ReportExtreme::kNone;
@@ -222,6 +223,16 @@ std::string IsoLocalTime(std::time_t when, long utc_offset) {
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", utc_offset < 0 ? '-' : '+', minutes / 60,
                 minutes % 60);
   return std::string(stamp, n) + zone;
+}
+
+}  // namespace prox
+
+namespace prox {
+
+ReportInput MakePolytomousReportInput(const PolytomousResultsInput&, ReportHeader header) {
+  ReportInput input;
+  input.Language = header.Language;
+  return input;
 }
 
 }  // namespace prox

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "report/html_report.h"
+#include "report/polytomous_tables.h"
 #include "report/results_tables.h"
 
 namespace prox {
@@ -41,6 +42,9 @@ ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header);
 // gave in one extreme group each, at the mean of their WLEs. Without
 // measures (results.Measures null) the items carry their counts only.
 ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader header);
+
+// The report of an analysis by the rating scale or partial credit model.
+ReportInput MakePolytomousReportInput(const PolytomousResultsInput& results, ReportHeader header);
 
 // The local time at `when`, ISO 8601 to the second with the offset from UTC
 // (utc_offset seconds, as Clock::UtcOffset gives it): "2026-12-24T09:30:05+01:00".

@@ -22,6 +22,10 @@ enum class TableStatus : std::uint8_t {
   kNoAnswers,  // a subject with no answer, an item nobody answered
   kAllRight,   // right on every answer it has (a subject) / right for every valid subject
   kAllWrong,   // wrong on every answer it has / wrong for every valid subject
+  // Polytomous models (polytomous_screening.h): kAllRight and kAllWrong are a
+  // subject's greatest and least score; an item all of whose valid
+  // subjects' answers are in one category.
+  kOneCategory,
 };
 
 // The screening of a table. A subject with no answer, or right or wrong on

@@ -14,6 +14,7 @@ ItemStatus ItemStatusOf(const TableScreening& screening, bool estimated, std::ui
     case TableStatus::kNoAnswers: return ItemStatus::kNoAnswers;
     case TableStatus::kAllRight: return ItemStatus::kAllRight;
     case TableStatus::kAllWrong: return ItemStatus::kAllWrong;
+    case TableStatus::kOneCategory: return ItemStatus::kOneCategory;
     case TableStatus::kAnalysed: break;
   }
   return estimated ? ItemStatus::kEstimated : ItemStatus::kNotEstimated;
@@ -25,6 +26,7 @@ const char* ItemStatusName(ItemStatus status) {
     case ItemStatus::kAllRight: return "all-right";
     case ItemStatus::kAllWrong: return "all-wrong";
     case ItemStatus::kNoAnswers: return "no-answers";
+    case ItemStatus::kOneCategory: return "one-category";
     case ItemStatus::kEstimated: break;
   }
   return "estimated";

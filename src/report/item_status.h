@@ -18,6 +18,7 @@ enum class ItemStatus {
   kAllRight,      // set aside: every valid subject answered it right
   kAllWrong,      // set aside: no valid subject answered it right
   kNoAnswers,     // set aside: no valid subject answered it (a table with missing answers)
+  kOneCategory,   // set aside: every valid subject's answer in one category (polytomous)
 };
 
 // Item j (from 1) of the screening, with or without the method's estimates.

@@ -17,6 +17,7 @@ const char* StatusLabel(const ReportLabels& l, ReportItemStatus status) {
     case ReportItemStatus::kAllRight: return l.StatusAllRight;
     case ReportItemStatus::kAllWrong: return l.StatusAllWrong;
     case ReportItemStatus::kNoAnswers: return l.StatusNoAnswers;
+    case ReportItemStatus::kOneCategory: return l.StatusOneCategory;
     case ReportItemStatus::kEstimated: break;
   }
   return l.StatusEstimated;

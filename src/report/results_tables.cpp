@@ -113,6 +113,7 @@ void TablePersonRow(const TableResultsInput& in, std::size_t s, std::string& mea
   row.Answered = screening.Answered[s];
   switch (screening.SubjectStatus[s]) {
     case TableStatus::kNoAnswers:
+    case TableStatus::kOneCategory:  // an item's status, never a subject's
       row.Score = 0;
       row.Status = "no-answers";
       break;

@@ -19,6 +19,7 @@
 #include "estimate/table_screening.h"
 #include "patterns/pattern_set.h"
 #include "patterns/response_table.h"
+#include "report/polytomous_tables.h"
 
 namespace prox {
 
@@ -56,6 +57,11 @@ struct SummaryInput {
   const TableScreening* Screening = nullptr;
   const TableMeasures* IncompleteMeasures = nullptr;
   const TableCml* IncompleteCml = nullptr;
+  // The model: "rasch", "rsm" or "pcm". With "rsm" or "pcm", Polytomous
+  // holds the table, its screening and the estimates, in place of Set,
+  // Measures, Cml, Screening, IncompleteMeasures and IncompleteCml.
+  std::string Model = "rasch";
+  const PolytomousResultsInput* Polytomous = nullptr;
 };
 
 // The JSON text, with a line end. Text that is not UTF-8 is written with

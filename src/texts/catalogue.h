@@ -218,6 +218,7 @@ struct ReportLabels {
   const char* StatusAllRight;
   const char* StatusAllWrong;
   const char* StatusNoAnswers;
+  const char* StatusOneCategory;
   const char* Name;
   const char* Right;
   const char* Valid;

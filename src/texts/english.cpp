@@ -229,6 +229,7 @@ const Catalogue EnglishTexts = {
             .StatusAllRight = "set aside: all right",
             .StatusAllWrong = "set aside: all wrong",
             .StatusNoAnswers = "set aside: no answers",
+            .StatusOneCategory = "set aside: every answer in one category",
             .Name = "Name",
             .Right = "Right",
             .Valid = "Valid",

@@ -239,6 +239,7 @@ const Catalogue ItalianTexts = {
             .StatusAllRight = "escluso: tutte esatte",
             .StatusAllWrong = "escluso: tutte errate",
             .StatusNoAnswers = "escluso: nessuna risposta",
+            .StatusOneCategory = "escluso: tutte le risposte in una categoria",
             .Name = "Nome",
             .Right = "Esatte",
             .Valid = "Validi",
