@@ -43,7 +43,8 @@ MantelHaenszel MantelHaenszelTest(std::span<const MantelHaenszelStratum> strata)
   }
   if (!(variance > 0)) return mh;
   mh.Given = true;
-  const double corrected = std::abs(difference) - std::min(0.5, std::abs(difference));
+  // R corrects only a difference of at least 1/2.
+  const double corrected = std::abs(difference) - (std::abs(difference) >= 0.5 ? 0.5 : 0.0);
   mh.ChiSquare = corrected * corrected / variance;
   mh.P = ChiSquareUpperTail(1, mh.ChiSquare);
   mh.OddsRatio = sum_r / sum_s;

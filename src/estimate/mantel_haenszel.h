@@ -6,8 +6,8 @@
 // answers, R_f, W_f the focal group's, n_r, n_f the groups' sizes, m_1, m_0
 // the right and wrong answers and T all subjects, as R's
 // mantelhaen.test(correct = TRUE) computes them for 2 x 2 x K tables:
-//   chi-square = (|sum (R_r - n_r m_1 / T)| - min(1/2, |sum ...|))^2
-//                / sum n_r n_f m_1 m_0 / (T^2 (T - 1)),  on 1 df;
+//   chi-square = (|sum (R_r - n_r m_1 / T)| - c)^2 / sum n_r n_f m_1 m_0 / (T^2 (T - 1))
+//   on 1 df, the continuity correction c = 1/2 when |sum ...| >= 1/2, else 0;
 //   alpha_MH = sum R_r W_f / T / sum W_r R_f / T,  the common odds ratio,
 // its log's standard error by Robins, Breslow and Greenland (1986). A
 // stratum of fewer than two subjects is left out (R refuses it; it tells

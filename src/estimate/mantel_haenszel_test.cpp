@@ -42,7 +42,7 @@ TEST(MantelHaenszel, AgreesWithRsMantelhaenTest) {
        0.35582822085889565,
        0.85935139881406741,
        EtsClass::kA},
-      {"the continuity correction takes the whole difference",
+      {"a difference of exactly 1/2 is corrected to 0",
        {{50, 50, 48, 52}, {60, 40, 61, 39}},
        0,
        1,
