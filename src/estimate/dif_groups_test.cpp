@@ -344,9 +344,11 @@ TEST(DifGroups, FlagsTheSimulatedDifItemOfTheFixtures) {
       const DifItem& item = got.Items[j - 1];
       const bool flagged = item.HolmP < 0.05;
       const bool mh = item.Focal[focal - 1].Mh.Class != EtsClass::kA;
-      // 150 a group are too few for the Holm-adjusted test to see 0.8 logits.
-      if (j == dif_item.at(name) && f.rows.size() < 1000) continue;
-      EXPECT_EQ(flagged, j == dif_item.at(name)) << name << " item " << j;
+      // 150 a group are too few for the Holm-adjusted test to see 0.8
+      // logits (p 0.07); Mantel-Haenszel classes the item C.
+      if (j != dif_item.at(name) || f.rows.size() >= 1000) {
+        EXPECT_EQ(flagged, j == dif_item.at(name)) << name << " item " << j;
+      }
       EXPECT_EQ(mh, j == dif_item.at(name)) << name << " item " << j;
     }
   }
