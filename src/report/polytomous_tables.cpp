@@ -38,17 +38,6 @@ void AppendNumbers(std::initializer_list<double> values, std::string& line) {
 
 bool IsActive(const PolytomousScreening& s, std::uint32_t j) { return s.ActiveItems.BitsIsSet(j); }
 
-ItemStatus StatusOf(const PolytomousScreening& s, bool estimated, std::uint32_t j) {
-  switch (s.ItemStatus[j]) {
-    case TableStatus::kNoAnswers: return ItemStatus::kNoAnswers;
-    case TableStatus::kOneCategory: return ItemStatus::kOneCategory;
-    case TableStatus::kAllRight: return ItemStatus::kAllRight;  // not an item status here
-    case TableStatus::kAllWrong: return ItemStatus::kAllWrong;  // nor this
-    case TableStatus::kAnalysed: break;
-  }
-  return estimated ? ItemStatus::kEstimated : ItemStatus::kNotEstimated;
-}
-
 std::uint32_t GreatestTop(const PolytomousScreening& s) {
   if (s.Top.size() <= 1) return 0;
   return *std::max_element(s.Top.begin() + 1, s.Top.end());
@@ -93,7 +82,7 @@ std::string ItemRowCsv(const PolytomousResultsInput& in, std::uint32_t j, std::u
   line += ',';
   if (with) line += AnyThresholdDisordered(in.Cml->Threshold[j]) ? "true" : "false";
   line += ',';
-  line += ItemStatusName(StatusOf(s, estimated, j));
+  line += ItemStatusName(ItemStatusOf(s, estimated, j));
   const std::uint32_t own = with ? s.Top[j] : 0;
   for (std::uint32_t h = 1; h <= own; ++h) {
     AppendNumbers({in.Cml->Threshold[j][h - 1], in.Cml->ThresholdSe[j][h - 1]}, line);
@@ -215,6 +204,17 @@ std::string CategoryRowCsv(const PolytomousResultsInput& in, std::uint32_t j, st
 
 bool HasEstimates(const PolytomousResultsInput& in) {
   return in.Cml != nullptr && in.Cml->NoEstimate == CmlNoEstimate::kNone;
+}
+
+ItemStatus ItemStatusOf(const PolytomousScreening& s, bool estimated, std::uint32_t j) {
+  switch (s.ItemStatus[j]) {
+    case TableStatus::kNoAnswers: return ItemStatus::kNoAnswers;
+    case TableStatus::kOneCategory: return ItemStatus::kOneCategory;
+    case TableStatus::kAllRight: return ItemStatus::kAllRight;  // never an item's status here
+    case TableStatus::kAllWrong: return ItemStatus::kAllWrong;
+    case TableStatus::kAnalysed: break;
+  }
+  return estimated ? ItemStatus::kEstimated : ItemStatus::kNotEstimated;
 }
 
 bool ThresholdDisordered(const std::vector<double>& thresholds, std::size_t h) {

@@ -8,12 +8,14 @@
 #define PROX_REPORT_POLYTOMOUS_TABLES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "estimate/polytomous_cml.h"
 #include "estimate/polytomous_measures.h"
 #include "estimate/polytomous_screening.h"
 #include "patterns/response_table.h"
+#include "report/item_status.h"
 
 namespace prox {
 
@@ -34,6 +36,10 @@ struct PolytomousResultsInput {
 
 // True when the estimates are there to be written.
 bool HasEstimates(const PolytomousResultsInput& in);
+
+// How the run dealt with item j (from 1): "no-answers" or "one-category"
+// when the screening set it aside, else estimated or not.
+ItemStatus ItemStatusOf(const PolytomousScreening& screening, bool estimated, std::uint32_t j);
 
 // Whether threshold h (from 1) of an item's thresholds (h = 1..Top, as
 // PolytomousCml::Threshold holds them) is below the one before it: its
