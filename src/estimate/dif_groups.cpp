@@ -205,6 +205,10 @@ DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& me
       ++out.Groups[g].Subjects;
     }
   }
+  // The strata: a number by pair of score and answers, and one by subject.
+  const std::uint64_t pairs = (std::uint64_t{items.size()} + 1) * (items.size() + 1);
+  const MemoryCharge numbering(
+      memory, (pairs + 2 * std::uint64_t{table.SubjectCount}) * sizeof(std::uint32_t));
   const Strata strata = StrataOf(table, items, groups);
   // Each item's counts by stratum and group, on the threads at once.
   const MemoryCharge cells(memory, std::uint64_t{strata.Count} * g_count * 2 *

@@ -132,6 +132,28 @@ TEST(DifGroups, FewerThanTwoItemsKeptGiveNoFit) {
   EXPECT_TRUE(std::isnan(got.Items[2].Focal[0].HolmP));
 }
 
+TEST(DifGroups, AGroupWithoutAnEstimateIsSaid) {
+  // In group 1 only subject 8, right on every item, has item 3 right: it
+  // varies in the group, but among the subjects who count none has it.
+  const IncompleteRows rows = {"100", "010", "001", "110", "101",
+                               "011", "100", "111", "010", "110"};
+  const std::vector<std::uint32_t> group = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+  const DifAnalysis got = Analyse(rows, group, 2);
+  EXPECT_EQ(got.ItemsKept, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(got.Groups[0].Fit.NoEstimate, CmlNoEstimate::kNone);
+  EXPECT_EQ(got.Groups[1].Fit.NoEstimate, CmlNoEstimate::kItemNoneRight);
+  EXPECT_EQ(got.Groups[1].NoEstimateItem, 3u);
+  EXPECT_EQ(got.NoEstimate, CmlNoEstimate::kItemNoneRight);
+  EXPECT_TRUE(std::isnan(got.Test.Statistic));
+  for (const DifItem& item : got.Items) {
+    EXPECT_EQ(item.Groups[0].Status, DifItemStatus::kEstimated) << "item " << item.Item;
+    EXPECT_FALSE(std::isnan(item.Groups[0].Difficulty)) << "item " << item.Item;
+    EXPECT_EQ(item.Groups[1].Status, DifItemStatus::kNoEstimate) << "item " << item.Item;
+    EXPECT_TRUE(std::isnan(item.Focal[0].Z)) << "item " << item.Item;
+    EXPECT_TRUE(std::isnan(item.HolmP)) << "item " << item.Item;
+  }
+}
+
 // A column name: the prefix, then the number (built by append: g++ 12
 // warns falsely on "..." + std::string).
 std::string Column(const char* prefix, std::size_t number) {
@@ -262,6 +284,8 @@ TEST(DifGroups, AgreesWithErmAndR) {
         const double z_tolerance = d_tolerance / se + std::abs(c.Z) * se_tolerance / se;
         if (f.groups == 2) {
           EXPECT_NEAR(c.Z, f.items.Number(row, "wald_z"), z_tolerance + 1e-8)
+              << name << " item " << row + 1;
+          EXPECT_NEAR(c.P, f.items.Number(row, "wald_p"), 0.8 * z_tolerance + 1e-8)
               << name << " item " << row + 1;
         }
         // The normal density is below 0.4: p moves by at most 0.8 times z.

@@ -48,7 +48,8 @@ TableCml EstimateTableCml(Workers& workers, MemoryBudget& memory, ProgressMeter&
 // ascending; entry p of the estimate is item items[p]) and the subjects s
 // with in_fit[s] nonzero, those whose score on those items is 0 or all they
 // answered of them counting for nothing; for the fits of parts of the
-// subjects. Estimate.Item names a position in `items`. Standard errors when
+// subjects; the table may be complete. Estimate.Item names a position in
+// `items`. Standard errors when
 // `standard_errors`; the iterations start from `start` (the difficulties of
 // the items, any sum) when it is given, from the PROX estimates otherwise.
 // The caller charges the matrices to its budget.
