@@ -52,30 +52,22 @@ struct ItemCounts {
   std::vector<MantelHaenszel> focal;           // entry g - 1
 };
 
-ItemCounts CountItem(const ResponseTable& table, std::uint32_t item, const SubjectGroups& groups,
-                     const Strata& strata) {
-  const std::uint32_t g_count = groups.Count;
-  // By stratum and group: right, wrong.
-  std::vector<std::uint32_t> cells(std::size_t{strata.Count} * g_count * 2, 0);
-  for (std::size_t s = 0; s < table.SubjectCount; ++s) {
-    const std::uint32_t g = groups.Group[s];
-    const std::uint8_t x = table.Answers[s * table.ItemCount + (item - 1)];
-    if (g == kNoGroup || x == kMissingAnswer) continue;
-    ++cells[(std::size_t{strata.Of[s]} * g_count + g) * 2 + (x == 1 ? 0 : 1)];
-  }
+// An item's counts from its cells (by stratum and group: right, wrong).
+ItemCounts CountsOf(std::span<const std::uint32_t> cells, std::uint32_t g_count,
+                    std::uint32_t strata) {
   ItemCounts c;
   c.answered.assign(g_count, 0);
   c.right.assign(g_count, 0);
-  for (std::size_t t = 0; t < strata.Count; ++t) {
+  for (std::size_t t = 0; t < strata; ++t) {
     for (std::uint32_t g = 0; g < g_count; ++g) {
       const std::uint32_t* cell = &cells[(t * g_count + g) * 2];
       c.right[g] += cell[0];
       c.answered[g] += cell[0] + cell[1];
     }
   }
-  std::vector<MantelHaenszelStratum> table_of(strata.Count);
+  std::vector<MantelHaenszelStratum> table_of(strata);
   for (std::uint32_t g = 1; g < g_count; ++g) {
-    for (std::size_t t = 0; t < strata.Count; ++t) {
+    for (std::size_t t = 0; t < strata; ++t) {
       const std::uint32_t* reference = &cells[(t * g_count) * 2];
       const std::uint32_t* focal = &cells[(t * g_count + g) * 2];
       table_of[t] = {reference[0], reference[1], focal[0], focal[1]};
@@ -83,6 +75,30 @@ ItemCounts CountItem(const ResponseTable& table, std::uint32_t item, const Subje
     c.focal.push_back(MantelHaenszelTest(table_of));
   }
   return c;
+}
+
+// The counts of the items items[begin .. end), in one pass over the rows
+// (a row's answers to neighbouring items share its cache lines).
+void CountBlock(const ResponseTable& table, std::span<const std::uint32_t> items, std::size_t begin,
+                std::size_t end, const SubjectGroups& groups, const Strata& strata,
+                std::vector<ItemCounts>& counts) {
+  const std::uint32_t g_count = groups.Count;
+  const std::size_t per_item = std::size_t{strata.Count} * g_count * 2;
+  std::vector<std::uint32_t> cells(per_item * (end - begin), 0);
+  for (std::size_t s = 0; s < table.SubjectCount; ++s) {
+    const std::uint32_t g = groups.Group[s];
+    if (g == kNoGroup) continue;
+    const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+    const std::size_t at = (std::size_t{strata.Of[s]} * g_count + g) * 2;
+    for (std::size_t p = begin; p < end; ++p) {
+      const std::uint8_t x = row[items[p] - 1];
+      if (x != kMissingAnswer) ++cells[(p - begin) * per_item + at + (x == 1 ? 0 : 1)];
+    }
+  }
+  for (std::size_t p = begin; p < end; ++p) {
+    counts[p] =
+        CountsOf(std::span(cells).subspan((p - begin) * per_item, per_item), g_count, strata.Count);
+  }
 }
 
 DifItemStatus StatusIn(const ItemCounts& c, std::uint32_t g) {
@@ -185,6 +201,73 @@ void FitGroups(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
   }
 }
 
+// Every item's counts by group and its Mantel-Haenszel tests, blocks of the
+// items of the analysis counted on the threads at once, each item its own
+// sums.
+std::vector<ItemCounts> CountItems(Workers& workers, MemoryBudget& memory,
+                                   const ResponseTable& table, std::span<const std::uint32_t> items,
+                                   const SubjectGroups& groups) {
+  // The strata: a number by pair of score and answers, and one by subject.
+  const std::uint64_t pairs = (std::uint64_t{items.size()} + 1) * (items.size() + 1);
+  const MemoryCharge numbering(
+      memory, (pairs + 2 * std::uint64_t{table.SubjectCount}) * sizeof(std::uint32_t));
+  const Strata strata = StrataOf(table, items, groups);
+  // Blocks of up to 16 items whose cells take at most about 4 MB; the
+  // block size depends on the data alone.
+  const std::uint64_t per_item = std::uint64_t{strata.Count} * groups.Count * 2;
+  const std::size_t block = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>((std::uint64_t{1} << 20) / per_item, 1, 16));
+  const std::size_t blocks = (items.size() + block - 1) / block;
+  const MemoryCharge cells(memory, per_item * block * sizeof(std::uint32_t) *
+                                       std::min<std::size_t>(workers.Limit(), blocks));
+  std::vector<ItemCounts> counts(items.size());
+  workers.ForEach(blocks, items.size() * table.SubjectCount, [&](std::size_t b) {
+    CountBlock(table, items, b * block, std::min(items.size(), (b + 1) * block), groups, strata,
+               counts);
+  });
+  return counts;
+}
+
+// An item of the analysis with its counts: its status in each group, its
+// Mantel-Haenszel tests; whether it is kept for the fits.
+bool TakeCounts(DifItem& item, const ItemCounts& counts) {
+  const std::size_t g_count = item.Groups.size();
+  bool varies = true;
+  for (std::uint32_t g = 0; g < g_count; ++g) {
+    DifItemGroup& cell = item.Groups[g];
+    cell.Answered = counts.answered[g], cell.Right = counts.right[g];
+    cell.Status = StatusIn(counts, g);
+    varies = varies && cell.Status == DifItemStatus::kEstimated;
+  }
+  for (std::size_t g = 1; g < g_count; ++g) item.Focal[g - 1].Mh = counts.focal[g - 1];
+  if (!varies) {
+    for (DifItemGroup& cell : item.Groups) {
+      if (cell.Status == DifItemStatus::kEstimated) cell.Status = DifItemStatus::kLeftOut;
+    }
+  }
+  return varies;
+}
+
+// The groups' estimates of the q-th item kept, and its tests when every
+// group has them.
+void TakeEstimates(DifItem& item, std::size_t q, const std::vector<DifGroup>& groups) {
+  bool all = true;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const CmlEstimate& fit = groups[g].Fit;
+    DifItemGroup& cell = item.Groups[g];
+    if (fit.Difficulty.empty()) {
+      cell.Status = DifItemStatus::kNoEstimate;
+      all = false;
+    } else {
+      cell.Difficulty = fit.Difficulty[q];
+      cell.Se = fit.Se[q];
+    }
+  }
+  if (!all) return;
+  Contrast(item);
+  TestEqual(item);
+}
+
 }  // namespace
 
 DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
@@ -205,61 +288,19 @@ DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& me
       ++out.Groups[g].Subjects;
     }
   }
-  // The strata: a number by pair of score and answers, and one by subject.
-  const std::uint64_t pairs = (std::uint64_t{items.size()} + 1) * (items.size() + 1);
-  const MemoryCharge numbering(
-      memory, (pairs + 2 * std::uint64_t{table.SubjectCount}) * sizeof(std::uint32_t));
-  const Strata strata = StrataOf(table, items, groups);
-  // Each item's counts by stratum and group, on the threads at once.
-  const MemoryCharge cells(memory, std::uint64_t{strata.Count} * g_count * 2 *
-                                       sizeof(std::uint32_t) *
-                                       std::min<std::size_t>(workers.Limit(), items.size()));
-  std::vector<ItemCounts> counts(items.size());
-  workers.ForEach(items.size(), items.size() * table.SubjectCount,
-                  [&](std::size_t p) { counts[p] = CountItem(table, items[p], groups, strata); });
+  const std::vector<ItemCounts> counts = CountItems(workers, memory, table, items, groups);
   out.Items.resize(table.ItemCount);
-  std::vector<std::size_t> position_of(std::size_t{table.ItemCount} + 1, items.size());
-  for (std::size_t p = 0; p < items.size(); ++p) position_of[items[p]] = p;
-  for (std::uint32_t j = 1; j <= table.ItemCount; ++j) {
+  for (std::uint32_t j = 1, p = 0; j <= table.ItemCount; ++j) {
     DifItem& item = out.Items[j - 1];
     item.Item = j;
     item.Groups.resize(g_count);
     item.Focal.resize(g_count - 1);
-    const std::size_t p = position_of[j];
-    if (p == items.size()) continue;
-    bool varies = true;
-    for (std::uint32_t g = 0; g < g_count; ++g) {
-      DifItemGroup& cell = item.Groups[g];
-      cell.Answered = counts[p].answered[g], cell.Right = counts[p].right[g];
-      cell.Status = StatusIn(counts[p], g);
-      varies = varies && cell.Status == DifItemStatus::kEstimated;
-    }
-    for (std::uint32_t g = 1; g < g_count; ++g) item.Focal[g - 1].Mh = counts[p].focal[g - 1];
-    (varies ? out.ItemsKept : out.ItemsLeftOut).push_back(j);
-    if (!varies) {
-      for (DifItemGroup& cell : item.Groups) {
-        if (cell.Status == DifItemStatus::kEstimated) cell.Status = DifItemStatus::kLeftOut;
-      }
-    }
+    if (p == items.size() || items[p] != j) continue;
+    (TakeCounts(item, counts[p++]) ? out.ItemsKept : out.ItemsLeftOut).push_back(j);
   }
   FitGroups(workers, memory, meter, table, screening, groups, out);
   for (std::size_t q = 0; q < out.ItemsKept.size(); ++q) {
-    DifItem& item = out.Items[out.ItemsKept[q] - 1];
-    bool all = true;
-    for (std::uint32_t g = 0; g < g_count; ++g) {
-      const CmlEstimate& fit = out.Groups[g].Fit;
-      DifItemGroup& cell = item.Groups[g];
-      if (fit.Difficulty.empty()) {
-        cell.Status = DifItemStatus::kNoEstimate;
-        all = false;
-      } else {
-        cell.Difficulty = fit.Difficulty[q];
-        cell.Se = fit.Se[q];
-      }
-    }
-    if (!all) continue;
-    Contrast(item);
-    TestEqual(item);
+    TakeEstimates(out.Items[out.ItemsKept[q] - 1], q, out.Groups);
   }
   AdjustOverItems(out.Items, g_count);
   return out;
