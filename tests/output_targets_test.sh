@@ -77,6 +77,23 @@ printf 'before\n' >out.lis
 cmp -s out.lis want.lis || fail "standard output does not hold the listing after what it held"
 grep -q 'Listing => -' console.txt || fail "the transcript is not on standard error"
 
+# Waits (up to 20 s) until process $1 holds file $2 open, or waits in the
+# open of a FIFO for the other end: whatever the machine's load.
+wait_open() {
+  local want
+  want=$(readlink -f "$2")
+  for _ in $(seq 200); do
+    for fd in /proc/"$1"/fd/*; do
+      [ "$(readlink "$fd" 2>/dev/null)" = "$want" ] && return 0
+    done
+    case "$(cat /proc/"$1"/wchan 2>/dev/null)" in
+      wait_for_partner | fifo_open) return 0 ;;
+    esac
+    sleep 0.1
+  done
+  return 1
+}
+
 case_dir "Ctrl-C with the item table on standard output"
 mkfifo slow
 sleep 30 >slow &
@@ -86,7 +103,8 @@ python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execv(sys.argv[1], sys.argv[1:])' "$PROX" "${RUN[@]/esempio.dat/slow}" --item-table - \
   >out.txt 2>console.txt &
 run=$!
-sleep 0.5
+# Reading the data, its handlers in place: then the interrupt.
+wait_open "$run" slow || fail "the run did not open its data"
 kill -INT "$run"
 wait "$run"
 rc=$?
@@ -171,6 +189,7 @@ case_dir "a FIFO with a reader"
 mkfifo pipe
 cat pipe >read.json &
 reader=$!
+wait_open "$reader" pipe || fail "the reader did not open the FIFO"
 timeout 20 "$PROX" "${RUN[@]}" --summary pipe >out.txt 2>&1
 rc=$?
 wait $reader
