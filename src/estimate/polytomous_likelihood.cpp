@@ -1,0 +1,302 @@
+#include "estimate/polytomous_likelihood.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "base/parallel.h"
+
+namespace prox {
+namespace {
+
+// A vector of positive terms as values times exp(scale), its largest value 1.
+struct Scaled {
+  std::vector<double> v;
+  double scale = 0;
+};
+
+void Level(Scaled& x) {
+  double top = 0;
+  for (double y : x.v) top = std::max(top, y);
+  if (top > 0 && std::isfinite(top)) {
+    for (double& y : x.v) y /= top;
+    x.scale += std::log(top);
+  }
+}
+
+// x times the polynomial p (whose scale is added).
+Scaled Times(const Scaled& x, const Scaled& p) {
+  Scaled out{std::vector<double>(x.v.size() + p.v.size() - 1, 0.0), x.scale + p.scale};
+  for (std::size_t h = 0; h < p.v.size(); ++h) {
+    const double e = p.v[h];
+    for (std::size_t s = 0; s < x.v.size(); ++s) out.v[s + h] += e * x.v[s];
+  }
+  Level(out);
+  return out;
+}
+
+// out(s) = sum_h p(h) x(s + h), s over x's entries (beyond x's end: 0).
+Scaled Carried(const Scaled& x, const Scaled& p) {
+  Scaled out{std::vector<double>(x.v.size(), 0.0), x.scale + p.scale};
+  for (std::size_t s = 0; s < x.v.size(); ++s) {
+    double sum = 0;
+    for (std::size_t h = 0; h < p.v.size() && s + h < x.v.size(); ++h) sum += p.v[h] * x.v[s + h];
+    out.v[s] = sum;
+  }
+  Level(out);
+  return out;
+}
+
+// One group's share of the derivatives, by the group's own parameters (its
+// items' in turn).
+struct GroupShare {
+  double log_likelihood = 0;
+  std::vector<double> expected;     // sum_r n_r P_r(X_j = h)
+  std::vector<double> information;  // local parameters squared
+};
+
+GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
+                        const PolytomousDesign& design, const PolytomousGroup& group,
+                        bool with_information) {
+  const std::size_t k = group.Items.size();
+  // The local parameters: item a's from first[a].
+  std::vector<std::size_t> first(k + 1, 0);
+  for (std::size_t a = 0; a < k; ++a) first[a + 1] = first[a] + design.Top[group.Items[a]];
+  const std::size_t n = first[k];
+  const auto b_of = [&](std::size_t a, std::size_t h) {
+    return h == 0 ? 0.0 : beta[design.Offset[group.Items[a]] + h - 1];
+  };
+  // The common shift c of x that levels the items' polynomials on average.
+  double c = 0;
+  for (std::size_t a = 0; a < k; ++a) {
+    const std::size_t m = design.Top[group.Items[a]];
+    c -= b_of(a, m) / static_cast<double>(m);
+  }
+  c /= static_cast<double>(k);
+  std::vector<Scaled> poly(k);
+  for (std::size_t a = 0; a < k; ++a) {
+    const std::size_t m = design.Top[group.Items[a]];
+    std::vector<double> lg(m + 1);
+    double top = -HUGE_VAL;
+    for (std::size_t h = 0; h <= m; ++h) {
+      lg[h] = b_of(a, h) + static_cast<double>(h) * c;
+      top = std::max(top, lg[h]);
+    }
+    poly[a].v.resize(m + 1);
+    for (std::size_t h = 0; h <= m; ++h) poly[a].v[h] = std::exp(lg[h] - top);
+    poly[a].scale = top;
+  }
+  std::vector<Scaled> fwd(k + 1), bwd(k + 1);
+  fwd[0].v = {1.0};
+  bwd[k].v = {1.0};
+  for (std::size_t a = 0; a < k; ++a) fwd[a + 1] = Times(fwd[a], poly[a]);
+  for (std::size_t a = k; a-- > 0;) bwd[a] = Times(bwd[a + 1], poly[a]);
+  const Scaled& gamma = fwd[k];
+  const std::size_t scores = gamma.v.size();
+  GroupShare out;
+  Scaled w{std::vector<double>(scores, 0.0), -gamma.scale};
+  std::vector<std::size_t> present;
+  for (std::size_t r = 0; r < scores; ++r) {
+    const double count = group.ScoreCounts[r];
+    if (count == 0) continue;
+    present.push_back(r);
+    w.v[r] = count / gamma.v[r];
+    out.log_likelihood -= count * (std::log(gamma.v[r]) + gamma.scale - static_cast<double>(r) * c);
+  }
+  Level(w);
+  // carried[a]: w carried back through the items after a.
+  std::vector<Scaled> carried(k);
+  carried[k - 1] = w;
+  for (std::size_t a = k - 1; a-- > 0;) carried[a] = Carried(carried[a + 1], poly[a + 1]);
+  out.expected.assign(n, 0.0);
+  for (std::size_t a = 0; a < k; ++a) {
+    const Scaled& f = fwd[a];
+    const Scaled& v = carried[a];
+    const double scale = std::exp(f.scale + v.scale + poly[a].scale);
+    for (std::size_t h = 1; h < poly[a].v.size(); ++h) {
+      double sum = 0;
+      for (std::size_t s = 0; s < f.v.size() && s + h < v.v.size(); ++s) sum += f.v[s] * v.v[s + h];
+      out.expected[first[a] + h - 1] = poly[a].v[h] * sum * scale;
+    }
+  }
+  if (!with_information) return out;
+  // The product term: rows of sqrt(n_r) P_r(X_j = h) over the scores present.
+  const std::size_t np = present.size();
+  std::vector<double> rows(n * np, 0.0);
+  workers.ForEach(k, k * scores * scores / 4 + 1, [&](std::size_t a) {
+    const Scaled& f = fwd[a];
+    const Scaled& b = bwd[a + 1];
+    std::vector<double> without(f.v.size() + b.v.size() - 1, 0.0);
+    for (std::size_t s = 0; s < f.v.size(); ++s) {
+      for (std::size_t t = 0; t < b.v.size(); ++t) without[s + t] += f.v[s] * b.v[t];
+    }
+    const double scale = std::exp(f.scale + b.scale + poly[a].scale - gamma.scale);
+    for (std::size_t h = 1; h < poly[a].v.size(); ++h) {
+      double* row = &rows[(first[a] + h - 1) * np];
+      for (std::size_t i = 0; i < np; ++i) {
+        const std::size_t r = present[i];
+        if (r < h || r - h >= without.size()) continue;
+        row[i] = std::sqrt(static_cast<double>(group.ScoreCounts[r])) * poly[a].v[h] *
+                 without[r - h] / gamma.v[r] * scale;
+      }
+    }
+  });
+  out.information.assign(n * n, 0.0);
+  std::vector<double>& info = out.information;
+  workers.ForEach(k, n * n * (np + 2 * scores) / 2 + 1, [&](std::size_t a) {
+    // Minus the product term for the rows of item a against every later row.
+    for (std::size_t x = first[a]; x < first[a + 1]; ++x) {
+      const double* rx = &rows[x * np];
+      for (std::size_t y = x; y < n; ++y) {
+        const double* ry = &rows[y * np];
+        double sum = 0;
+        for (std::size_t i = 0; i < np; ++i) sum += rx[i] * ry[i];
+        info[x * n + y] = -sum;
+      }
+      info[x * n + x] += out.expected[x];
+    }
+    // The pairs of item a with each later item b.
+    Scaled before = fwd[a];
+    for (std::size_t b = a + 1; b < k; ++b) {
+      const Scaled& v = carried[b];
+      const std::size_t ma = poly[a].v.size() - 1, mb = poly[b].v.size() - 1;
+      std::vector<double> pair(ma + mb + 1, 0.0);
+      for (std::size_t t = 2; t <= ma + mb; ++t) {
+        double sum = 0;
+        for (std::size_t s = 0; s < before.v.size() && s + t < v.v.size(); ++s)
+          sum += before.v[s] * v.v[s + t];
+        pair[t] = sum;
+      }
+      const double scale = std::exp(before.scale + v.scale + poly[a].scale + poly[b].scale);
+      for (std::size_t h = 1; h <= ma; ++h) {
+        for (std::size_t g = 1; g <= mb; ++g) {
+          info[(first[a] + h - 1) * n + first[b] + g - 1] +=
+              poly[a].v[h] * poly[b].v[g] * pair[h + g] * scale;
+        }
+      }
+      if (b + 1 < k) before = Times(before, poly[b]);
+    }
+  });
+  for (std::size_t x = 0; x < n; ++x) {
+    for (std::size_t y = 0; y < x; ++y) info[x * n + y] = info[y * n + x];
+  }
+  return out;
+}
+
+}  // namespace
+
+PolytomousDesign BuildPolytomousDesign(Workers& workers, const ResponseTable& table,
+                                       std::span<const std::uint32_t> items,
+                                       std::span<const std::uint8_t> base,
+                                       std::span<const std::uint8_t> top,
+                                       std::span<const std::uint8_t> in_fit) {
+  const std::size_t k = items.size(), subjects = table.SubjectCount;
+  PolytomousDesign d;
+  d.Top.assign(top.begin(), top.end());
+  d.Offset.assign(k + 1, 0);
+  for (std::size_t p = 0; p < k; ++p) d.Offset[p + 1] = d.Offset[p] + top[p];
+  const std::size_t words = (k + 63) / 64;
+  // Each subject's set of items answered and score (kept: it counts), in
+  // pieces on the threads; the totals are whole numbers, added in any order.
+  std::vector<std::uint64_t> masks(subjects * words, 0);
+  std::vector<std::uint32_t> score(subjects, 0);
+  std::vector<std::uint8_t> counts(subjects, 0);
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t pieces = (subjects + kPiece - 1) / kPiece;
+  std::vector<std::vector<std::uint64_t>> totals(pieces);
+  workers.ForEach(pieces, subjects * k, [&](std::size_t piece) {
+    std::vector<std::uint64_t>& t = totals[piece];
+    t.assign(d.Offset[k] + k, 0);
+    for (std::size_t s = piece * kPiece; s < std::min(subjects, (piece + 1) * kPiece); ++s) {
+      if (!in_fit[s]) continue;
+      const std::uint8_t* row = &table.Answers[s * table.ItemCount];
+      std::uint64_t* mask = &masks[s * words];
+      std::uint32_t r = 0, most = 0;
+      for (std::size_t p = 0; p < k; ++p) {
+        const std::uint8_t x = row[items[p] - 1];
+        if (x == kMissingAnswer) continue;
+        mask[p / 64] |= std::uint64_t{1} << (p % 64);
+        r += x - base[p];
+        most += top[p];
+      }
+      if (r == 0 || r == most) continue;
+      counts[s] = 1;
+      score[s] = r;
+      for (std::size_t p = 0; p < k; ++p) {
+        const std::uint8_t x = row[items[p] - 1];
+        if (x == kMissingAnswer) continue;
+        const std::uint32_t h = x - base[p];
+        ++(h == 0 ? t[d.Offset[k] + p] : t[d.Offset[p] + h - 1]);
+      }
+    }
+  });
+  d.CategoryTotals.assign(d.Offset[k], 0);
+  d.ZeroTotals.assign(k, 0);
+  for (const std::vector<std::uint64_t>& t : totals) {
+    for (std::size_t x = 0; x < d.Offset[k]; ++x) d.CategoryTotals[x] += t[x];
+    for (std::size_t p = 0; p < k; ++p) d.ZeroTotals[p] += t[d.Offset[k] + p];
+  }
+  std::map<std::vector<std::uint64_t>, std::uint32_t> index;
+  std::size_t last = subjects;  // the previous subject that counts
+  std::uint32_t last_group = 0;
+  for (std::size_t s = 0; s < subjects; ++s) {
+    if (!counts[s]) continue;
+    const std::uint64_t* mask = &masks[s * words];
+    std::uint32_t g = last_group;
+    if (last == subjects || !std::equal(mask, mask + words, &masks[last * words])) {
+      std::vector<std::uint64_t> key(mask, mask + words);
+      const auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(d.Groups.size()));
+      if (added) {
+        PolytomousGroup group;
+        std::uint32_t most = 0;
+        for (std::size_t p = 0; p < k; ++p) {
+          if ((mask[p / 64] >> (p % 64)) & 1) {
+            group.Items.push_back(static_cast<std::uint32_t>(p));
+            most += top[p];
+          }
+        }
+        group.ScoreCounts.assign(most + 1, 0);
+        d.Groups.push_back(std::move(group));
+      }
+      g = it->second;
+    }
+    ++d.Groups[g].ScoreCounts[score[s]];
+    ++d.Subjects;
+    last = s;
+    last_group = g;
+  }
+  return d;
+}
+
+PolytomousDerivatives ComputePolytomousDerivatives(Workers& workers, std::span<const double> beta,
+                                                   const PolytomousDesign& design,
+                                                   bool with_information) {
+  const std::size_t n = design.ParameterCount();
+  PolytomousDerivatives out;
+  out.Gradient.assign(n, 0.0);
+  for (std::size_t x = 0; x < n; ++x) {
+    const double t = static_cast<double>(design.CategoryTotals[x]);
+    out.Gradient[x] = t;
+    out.LogLikelihood += t * beta[x];
+  }
+  if (with_information) out.Information.assign(n * n, 0.0);
+  for (const PolytomousGroup& group : design.Groups) {
+    const GroupShare share = ComputeGroup(workers, beta, design, group, with_information);
+    out.LogLikelihood += share.log_likelihood;
+    std::vector<std::size_t> global;
+    for (std::uint32_t p : group.Items) {
+      for (std::uint32_t x = design.Offset[p]; x < design.Offset[p + 1]; ++x) global.push_back(x);
+    }
+    for (std::size_t x = 0; x < global.size(); ++x) out.Gradient[global[x]] -= share.expected[x];
+    if (!with_information) continue;
+    const std::size_t m = global.size();
+    for (std::size_t x = 0; x < m; ++x) {
+      for (std::size_t y = 0; y < m; ++y)
+        out.Information[global[x] * n + global[y]] += share.information[x * m + y];
+    }
+  }
+  return out;
+}
+
+}  // namespace prox
