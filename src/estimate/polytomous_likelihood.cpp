@@ -56,37 +56,72 @@ struct GroupShare {
   std::vector<double> information;  // local parameters squared
 };
 
-GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
-                        const PolytomousDesign& design, const PolytomousGroup& group,
-                        bool with_information) {
+// The items' polynomials with x rescaled by exp(c), each levelled.
+std::vector<Scaled> Polynomials(std::span<const double> beta, const PolytomousDesign& design,
+                                const PolytomousGroup& group, double c) {
+  const std::size_t k = group.Items.size();
+  std::vector<Scaled> poly(k);
+  for (std::size_t a = 0; a < k; ++a) {
+    const std::uint32_t p = group.Items[a];
+    const std::size_t m = design.Top[p];
+    std::vector<double> lg(m + 1, 0.0);
+    for (std::size_t h = 1; h <= m; ++h)
+      lg[h] = beta[design.Offset[p] + h - 1] + static_cast<double>(h) * c;
+    const double top = *std::max_element(lg.begin(), lg.end());
+    poly[a].v.resize(m + 1);
+    for (std::size_t h = 0; h <= m; ++h) poly[a].v[h] = std::exp(lg[h] - top);
+    poly[a].scale = top;
+  }
+  return poly;
+}
+
+// The theta at which the group's expected score is `score`: the shift of x
+// under which the scores near `score` are the largest terms of gamma.
+double TiltFor(std::span<const double> beta, const PolytomousDesign& design,
+               const PolytomousGroup& group, double score) {
+  const auto expected = [&](double theta) {
+    double sum = 0;
+    for (std::uint32_t p : group.Items) {
+      const std::size_t m = design.Top[p];
+      std::vector<double> lg(m + 1, 0.0);
+      for (std::size_t h = 1; h <= m; ++h)
+        lg[h] = beta[design.Offset[p] + h - 1] + static_cast<double>(h) * theta;
+      const double top = *std::max_element(lg.begin(), lg.end());
+      double total = 0, weighted = 0;
+      for (std::size_t h = 0; h <= m; ++h) {
+        const double e = std::exp(lg[h] - top);
+        total += e, weighted += static_cast<double>(h) * e;
+      }
+      sum += weighted / total;
+    }
+    return sum;
+  };
+  double low = -1000, high = 1000;
+  for (int i = 0; i < 100 && high - low > 1e-6; ++i) {
+    const double mid = (low + high) / 2;
+    (expected(mid) < score ? low : high) = mid;
+  }
+  return (low + high) / 2;
+}
+
+// gamma under the shift c, levelled.
+Scaled Gamma(const std::vector<Scaled>& poly) {
+  Scaled g{{1.0}, 0};
+  for (const Scaled& p : poly) g = Times(g, p);
+  return g;
+}
+
+// The share of the scores whose counts are `counts` (the others 0) under
+// the shift c of x.
+GroupShare ComputeBand(Workers& workers, std::span<const double> beta,
+                       const PolytomousDesign& design, const PolytomousGroup& group,
+                       std::span<const std::uint32_t> counts, double c, bool with_information) {
   const std::size_t k = group.Items.size();
   // The local parameters: item a's from first[a].
   std::vector<std::size_t> first(k + 1, 0);
   for (std::size_t a = 0; a < k; ++a) first[a + 1] = first[a] + design.Top[group.Items[a]];
   const std::size_t n = first[k];
-  const auto b_of = [&](std::size_t a, std::size_t h) {
-    return h == 0 ? 0.0 : beta[design.Offset[group.Items[a]] + h - 1];
-  };
-  // The common shift c of x that levels the items' polynomials on average.
-  double c = 0;
-  for (std::size_t a = 0; a < k; ++a) {
-    const std::size_t m = design.Top[group.Items[a]];
-    c -= b_of(a, m) / static_cast<double>(m);
-  }
-  c /= static_cast<double>(k);
-  std::vector<Scaled> poly(k);
-  for (std::size_t a = 0; a < k; ++a) {
-    const std::size_t m = design.Top[group.Items[a]];
-    std::vector<double> lg(m + 1);
-    double top = -HUGE_VAL;
-    for (std::size_t h = 0; h <= m; ++h) {
-      lg[h] = b_of(a, h) + static_cast<double>(h) * c;
-      top = std::max(top, lg[h]);
-    }
-    poly[a].v.resize(m + 1);
-    for (std::size_t h = 0; h <= m; ++h) poly[a].v[h] = std::exp(lg[h] - top);
-    poly[a].scale = top;
-  }
+  const std::vector<Scaled> poly = Polynomials(beta, design, group, c);
   std::vector<Scaled> fwd(k + 1), bwd(k + 1);
   fwd[0].v = {1.0};
   bwd[k].v = {1.0};
@@ -98,7 +133,7 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
   Scaled w{std::vector<double>(scores, 0.0), -gamma.scale};
   std::vector<std::size_t> present;
   for (std::size_t r = 0; r < scores; ++r) {
-    const double count = group.ScoreCounts[r];
+    const double count = counts[r];
     if (count == 0) continue;
     present.push_back(r);
     w.v[r] = count / gamma.v[r];
@@ -137,8 +172,8 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
       for (std::size_t i = 0; i < np; ++i) {
         const std::size_t r = present[i];
         if (r < h || r - h >= without.size()) continue;
-        row[i] = std::sqrt(static_cast<double>(group.ScoreCounts[r])) * poly[a].v[h] *
-                 without[r - h] / gamma.v[r] * scale;
+        row[i] = std::sqrt(static_cast<double>(counts[r])) * poly[a].v[h] * without[r - h] /
+                 gamma.v[r] * scale;
       }
     }
   });
@@ -182,6 +217,76 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
     for (std::size_t y = 0; y < x; ++y) info[x * n + y] = info[y * n + x];
   }
   return out;
+}
+
+// Adds `more` to `sum`.
+void Add(GroupShare& sum, const GroupShare& more) {
+  sum.log_likelihood += more.log_likelihood;
+  for (std::size_t x = 0; x < more.expected.size(); ++x) sum.expected[x] += more.expected[x];
+  for (std::size_t x = 0; x < more.information.size(); ++x)
+    sum.information[x] += more.information[x];
+}
+
+// Every term is a sum over the scores, so the scores are taken in bands,
+// each under a shift of x centred on it: first all of them, centred on
+// their middle; the scores whose gamma is then too small beside the largest
+// to be held in full (below 1e-150 of it) are left to further bands below
+// and above, each centred on its own middle.
+GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
+                        const PolytomousDesign& design, const PolytomousGroup& group,
+                        bool with_information) {
+  constexpr double kSmallest = 1e-150;
+  const std::vector<std::uint32_t>& all = group.ScoreCounts;
+  std::vector<std::pair<std::size_t, std::size_t>> bands;  // [first, last] to do
+  std::size_t lo = 0, hi = 0;
+  bool any = false;
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    if (all[r] == 0) continue;
+    if (!any) lo = r;
+    hi = r, any = true;
+  }
+  GroupShare sum;
+  std::size_t n = 0;
+  for (std::uint32_t p : group.Items) n += design.Top[p];
+  sum.expected.assign(n, 0.0);
+  if (with_information) sum.information.assign(n * n, 0.0);
+  if (any) bands.emplace_back(lo, hi);
+  while (!bands.empty()) {
+    const auto [first, last] = bands.back();
+    bands.pop_back();
+    const double c = TiltFor(beta, design, group, 0.5 * static_cast<double>(first + last));
+    const std::vector<Scaled> poly = Polynomials(beta, design, group, c);
+    const Scaled gamma = Gamma(poly);
+    std::vector<std::uint32_t> counts(all.size(), 0);
+    std::size_t below = last + 1, above = first;  // the first and last scores held
+    for (std::size_t r = first; r <= last; ++r) {
+      if (all[r] == 0 || !(gamma.v[r] >= kSmallest)) continue;
+      counts[r] = all[r];
+      below = std::min(below, r), above = std::max(above, r);
+    }
+    if (below > last) {
+      // Nothing held even at the band's own centre: split it in two.
+      if (first == last) continue;
+      const std::size_t mid = (first + last) / 2;
+      bands.emplace_back(mid + 1, last);
+      bands.emplace_back(first, mid);
+      continue;
+    }
+    Add(sum, ComputeBand(workers, beta, design, group, counts, c, with_information));
+    const auto left = [&](std::size_t from, std::size_t to) {
+      bool has = false;
+      std::size_t a = 0, b = 0;
+      for (std::size_t r = from; r <= to && r < all.size(); ++r) {
+        if (all[r] == 0 || counts[r] != 0) continue;
+        if (!has) a = r;
+        b = r, has = true;
+      }
+      if (has) bands.emplace_back(a, b);
+    };
+    if (above < last) left(above + 1, last);
+    if (below > first) left(first, below - 1);
+  }
+  return sum;
 }
 
 }  // namespace
