@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -293,36 +294,55 @@ std::vector<double> InverseOf(Workers& workers, const Cholesky& factor, std::siz
 // while the gradient vanishes, or parameters that run off while log L
 // still rises, is a likelihood without a finite maximum.
 PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
-                 const PolytomousDesign& d, bool standard_errors, int& iterations_told) {
+                 const PolytomousDesign& d, bool standard_errors, std::vector<double> start,
+                 int& iterations_told) {
   PolyFit f = CheckDesign(model, d);
   if (f.reason != CmlNoEstimate::kNone) return f;
   const Parameters par(model, d);
   f.free = static_cast<int>(par.free);
-  std::vector<double> eta = StartOf(par, d);
-  const auto evaluate = [&](std::span<const double> e) {
+  std::vector<double> eta = start.size() == par.free ? std::move(start) : StartOf(par, d);
+  const auto evaluate = [&](std::span<const double> e, bool with_information) {
     const std::vector<double> u = par.UOf(e);
-    return ComputePolytomousDerivatives(workers, par.BetaOf(d, u), d, true);
+    return ComputePolytomousDerivatives(workers, par.BetaOf(d, u), d, with_information);
   };
-  PolytomousDerivatives at = evaluate(eta);
   const std::size_t n = par.free;
+  PolytomousDerivatives at = evaluate(eta, true);
+  std::unique_ptr<Cholesky> factor;
+  bool fresh = false;  // the factor is of the information at eta
+  const auto refresh = [&] {
+    if (at.Information.empty()) at = evaluate(eta, true);
+    factor =
+        std::make_unique<Cholesky>(workers, par.InformationOf(d, std::move(at.Information)), n);
+    at.Information.clear();
+    fresh = true;
+  };
+  refresh();
+  double last_gradient = HUGE_VAL;
   for (int iteration = 1;; ++iteration) {
     const std::vector<double> g = par.GradientOf(d, at.Gradient);
-    const Cholesky factor(workers, par.InformationOf(d, std::move(at.Information)), n);
     f.max_gradient = MaxAbs(g);
     f.log_likelihood = at.LogLikelihood;
     f.iterations = iteration - 1;
-    if (!factor.ok()) {
+    // The factor of an earlier point serves while each step cuts the
+    // gradient at least 8-fold; the end is judged with the information there.
+    if (!fresh && (f.max_gradient > last_gradient / 8 || f.max_gradient < 1e-8)) refresh();
+    if (!factor->ok()) {
       f.reason = MaxAbs(eta) > 20 ? CmlNoEstimate::kNoFiniteMaximum : CmlNoEstimate::kNotPositive;
       return f;
     }
     std::vector<double> step = g;
-    factor.Solve(step);
-    if (f.max_gradient < 1e-8) {
+    factor->Solve(step);
+    if (!fresh && MaxAbs(step) < 1e-10) {
+      refresh();
+      step = g;
+      factor->Solve(step);
+    }
+    if (f.max_gradient < 1e-8 || MaxAbs(step) < 1e-10) {
       if (MaxAbs(step) > 1e-3) {
         f.reason = CmlNoEstimate::kNoFiniteMaximum;
         return f;
       }
-      if (standard_errors) f.covariance_u = par.CovarianceOfU(InverseOf(workers, factor, n));
+      if (standard_errors) f.covariance_u = par.CovarianceOfU(InverseOf(workers, *factor, n));
       break;
     }
     if (iteration > kCmlMaxIterations) {
@@ -333,7 +353,7 @@ PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
     for (int halving = 0;; ++halving) {
       std::vector<double> next = eta;
       for (std::size_t a = 0; a < n; ++a) next[a] += length * step[a];
-      PolytomousDerivatives there = evaluate(next);
+      PolytomousDerivatives there = evaluate(next, false);
       const double slack = 1e-12 * std::max(1.0, std::abs(at.LogLikelihood));
       if (there.LogLikelihood >= at.LogLikelihood - slack || halving == 30) {
         eta = std::move(next);
@@ -342,6 +362,8 @@ PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
       }
       length /= 2;
     }
+    fresh = false;
+    last_gradient = f.max_gradient;
     meter.Report(ProgressStage::kCmlEstimates, static_cast<std::uint64_t>(++iterations_told), 0);
   }
   f.eta = eta;
@@ -397,10 +419,10 @@ CategoryItems Restricted(const CategoryItems& all, std::span<const std::uint32_t
 
 PolyFit FitOf(Workers& workers, ProgressMeter& meter, RaschModel model, const ResponseTable& table,
               const CategoryItems& items, std::span<const std::uint8_t> in_fit,
-              bool standard_errors, int& iterations_told) {
+              bool standard_errors, std::vector<double> start, int& iterations_told) {
   const PolytomousDesign d =
       BuildPolytomousDesign(workers, table, items.numbers, items.base, items.top, in_fit);
-  return Maximise(workers, meter, model, d, standard_errors, iterations_told);
+  return Maximise(workers, meter, model, d, standard_errors, std::move(start), iterations_told);
 }
 
 // Andersen's test at the median: an item is left out when a group, its
@@ -449,13 +471,15 @@ AndersenTest TestOf(Workers& workers, ProgressMeter& meter, RaschModel model,
   const CategoryItems fit_items = Restricted(items, kept);
   PolyFit all = whole;
   if (!t.ItemsLeftOut.empty()) {
-    all = FitOf(workers, meter, model, table, fit_items, valid, false, iterations_told);
+    all = FitOf(workers, meter, model, table, fit_items, valid, false, {}, iterations_told);
   }
   std::vector<std::uint8_t> in_group(n);
   PolyFit parts[2];
   for (int g = 0; g < 2; ++g) {
     for (std::size_t s = 0; s < n; ++s) in_group[s] = valid[s] && group[s] == g;
-    parts[g] = FitOf(workers, meter, model, table, fit_items, in_group, false, iterations_told);
+    // From the whole's estimates, when the parameters are the same.
+    parts[g] =
+        FitOf(workers, meter, model, table, fit_items, in_group, false, all.eta, iterations_told);
   }
   for (const PolyFit* f : {&all, &parts[0], &parts[1]}) {
     if (f->reason != CmlNoEstimate::kNone) {
@@ -574,7 +598,7 @@ PolytomousCml EstimatePolytomousCml(Workers& workers, MemoryBudget& memory, Prog
     valid[s] = screening.SubjectStatus[s] == TableStatus::kAnalysed;
   }
   int told = 0;
-  const PolyFit whole = FitOf(workers, meter, screening.Model, table, items, valid, true, told);
+  const PolyFit whole = FitOf(workers, meter, screening.Model, table, items, valid, true, {}, told);
   PolytomousCml out;
   if (whole.reason != CmlNoEstimate::kNone) {
     out.NoEstimate = whole.reason;

@@ -6,14 +6,18 @@
 #include <utility>
 
 #include "base/parallel.h"
+#include "estimate/dot_tile.h"
+#include "estimate/triangle_rows.h"
 
 namespace prox {
 namespace {
 
-// A vector of positive terms as values times exp(scale), its largest value 1.
+// A vector of positive terms as values times exp(scale), its largest value
+// between 1 and `bound`.
 struct Scaled {
   std::vector<double> v;
   double scale = 0;
+  double bound = 1;
 };
 
 void Level(Scaled& x) {
@@ -23,17 +27,32 @@ void Level(Scaled& x) {
     for (double& y : x.v) y /= top;
     x.scale += std::log(top);
   }
+  x.bound = 1;
 }
 
 // x times the polynomial p (whose scale is added).
+void TimesInto(const Scaled& x, const Scaled& p, Scaled& out);
+
 Scaled Times(const Scaled& x, const Scaled& p) {
-  Scaled out{std::vector<double>(x.v.size() + p.v.size() - 1, 0.0), x.scale + p.scale};
+  Scaled out;
+  TimesInto(x, p, out);
+  return out;
+}
+
+// out = x times p (a levelled polynomial), in out's storage. The largest
+// value never falls (p's largest is 1) and grows at most by p's sum, so the
+// product is levelled only when its bound nears the top of the range.
+void TimesInto(const Scaled& x, const Scaled& p, Scaled& out) {
+  out.v.assign(x.v.size() + p.v.size() - 1, 0.0);
+  out.scale = x.scale + p.scale;
+  double sum = 0;
   for (std::size_t h = 0; h < p.v.size(); ++h) {
     const double e = p.v[h];
+    sum += e;
     for (std::size_t s = 0; s < x.v.size(); ++s) out.v[s + h] += e * x.v[s];
   }
-  Level(out);
-  return out;
+  out.bound = x.bound * sum;
+  if (out.bound > 1e200) Level(out);
 }
 
 // out(s) = sum_h p(h) x(s + h), s over x's entries (beyond x's end: 0).
@@ -97,7 +116,7 @@ double TiltFor(std::span<const double> beta, const PolytomousDesign& design,
     return sum;
   };
   double low = -1000, high = 1000;
-  for (int i = 0; i < 100 && high - low > 1e-6; ++i) {
+  for (int i = 0; i < 100 && high - low > 1e-3; ++i) {
     const double mid = (low + high) / 2;
     (expected(mid) < score ? low : high) = mid;
   }
@@ -108,6 +127,7 @@ double TiltFor(std::span<const double> beta, const PolytomousDesign& design,
 Scaled Gamma(const std::vector<Scaled>& poly) {
   Scaled g{{1.0}, 0};
   for (const Scaled& p : poly) g = Times(g, p);
+  Level(g);
   return g;
 }
 
@@ -126,6 +146,7 @@ GroupShare ComputeBand(Workers& workers, std::span<const double> beta,
   fwd[0].v = {1.0};
   bwd[k].v = {1.0};
   for (std::size_t a = 0; a < k; ++a) fwd[a + 1] = Times(fwd[a], poly[a]);
+  Level(fwd[k]);
   for (std::size_t a = k; a-- > 0;) bwd[a] = Times(bwd[a + 1], poly[a]);
   const Scaled& gamma = fwd[k];
   const std::size_t scores = gamma.v.size();
@@ -156,9 +177,10 @@ GroupShare ComputeBand(Workers& workers, std::span<const double> beta,
     }
   }
   if (!with_information) return out;
-  // The product term: rows of sqrt(n_r) P_r(X_j = h) over the scores present.
-  const std::size_t np = present.size();
-  std::vector<double> rows(n * np, 0.0);
+  // The product term: rows of sqrt(n_r) P_r(X_j = h) over the scores
+  // present, padded to whole tiles of four rows.
+  const std::size_t np = present.size(), tiles = (n + 3) / 4;
+  std::vector<double> rows(4 * tiles * np, 0.0);
   workers.ForEach(k, k * scores * scores / 4 + 1, [&](std::size_t a) {
     const Scaled& f = fwd[a];
     const Scaled& b = bwd[a + 1];
@@ -179,38 +201,44 @@ GroupShare ComputeBand(Workers& workers, std::span<const double> beta,
   });
   out.information.assign(n * n, 0.0);
   std::vector<double>& info = out.information;
-  workers.ForEach(k, n * n * (np + 2 * scores) / 2 + 1, [&](std::size_t a) {
-    // Minus the product term for the rows of item a against every later row.
-    for (std::size_t x = first[a]; x < first[a + 1]; ++x) {
-      const double* rx = &rows[x * np];
-      for (std::size_t y = x; y < n; ++y) {
-        const double* ry = &rows[y * np];
-        double sum = 0;
-        for (std::size_t i = 0; i < np; ++i) sum += rx[i] * ry[i];
-        info[x * n + y] = -sum;
+  // Minus the product term, tile by tile of the upper triangle.
+  ForEachTriangleRow(workers, tiles, 8 * tiles * tiles * np + 1, [&](std::size_t ti) {
+    double tile[4][4];
+    for (std::size_t tj = ti; tj < tiles; ++tj) {
+      DotTile(&rows[4 * ti * np], np, &rows[4 * tj * np], np, np, tile);
+      for (std::size_t u = 0; u < 4 && 4 * ti + u < n; ++u) {
+        for (std::size_t v = 0; v < 4 && 4 * tj + v < n; ++v) {
+          info[(4 * ti + u) * n + 4 * tj + v] = -tile[u][v];
+        }
       }
-      info[x * n + x] += out.expected[x];
     }
-    // The pairs of item a with each later item b.
-    Scaled before = fwd[a];
+  });
+  for (std::size_t x = 0; x < n; ++x) info[x * n + x] += out.expected[x];
+  // The pairs of item a with each later item b.
+  workers.ForEach(k, k * k * scores * 8 + 1, [&](std::size_t a) {
+    Scaled before = fwd[a], next;
+    const std::size_t ma = poly[a].v.size() - 1;
+    std::vector<double> pair;
     for (std::size_t b = a + 1; b < k; ++b) {
       const Scaled& v = carried[b];
-      const std::size_t ma = poly[a].v.size() - 1, mb = poly[b].v.size() - 1;
-      std::vector<double> pair(ma + mb + 1, 0.0);
+      const std::size_t mb = poly[b].v.size() - 1;
+      pair.assign(ma + mb + 1, 0.0);
       for (std::size_t t = 2; t <= ma + mb; ++t) {
         double sum = 0;
-        for (std::size_t s = 0; s < before.v.size() && s + t < v.v.size(); ++s)
-          sum += before.v[s] * v.v[s + t];
+        const std::size_t end = std::min(before.v.size(), v.v.size() - std::min(v.v.size(), t));
+        for (std::size_t s = 0; s < end; ++s) sum += before.v[s] * v.v[s + t];
         pair[t] = sum;
       }
       const double scale = std::exp(before.scale + v.scale + poly[a].scale + poly[b].scale);
       for (std::size_t h = 1; h <= ma; ++h) {
-        for (std::size_t g = 1; g <= mb; ++g) {
-          info[(first[a] + h - 1) * n + first[b] + g - 1] +=
-              poly[a].v[h] * poly[b].v[g] * pair[h + g] * scale;
-        }
+        double* row = &info[(first[a] + h - 1) * n + first[b] - 1];
+        for (std::size_t g = 1; g <= mb; ++g)
+          row[g] += poly[a].v[h] * poly[b].v[g] * pair[h + g] * scale;
       }
-      if (b + 1 < k) before = Times(before, poly[b]);
+      if (b + 1 < k) {
+        TimesInto(before, poly[b], next);
+        std::swap(before, next);
+      }
     }
   });
   for (std::size_t x = 0; x < n; ++x) {
