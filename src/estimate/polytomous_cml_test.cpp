@@ -14,6 +14,7 @@
 #include "estimate/polytomous_screening.h"
 #include "support/erm_fixture.h"
 #include "support/polytomous_cml_reference.h"
+#include "support/raised.h"
 
 namespace prox {
 namespace {
@@ -166,6 +167,86 @@ TEST(PolytomousCml, ThresholdsFollowFromTheBetas) {
       EXPECT_NEAR(sum, 0, 1e-10) << c.name;
     }
   }
+}
+
+// Designs without estimates, and the item each names.
+TEST(PolytomousCml, SaysWhyThereIsNoEstimate) {
+  // Every subject has items 1 and 2 at their top or items 3 and 4 at 0: the
+  // likelihood grows without bound as items 1 and 2 get easier, though
+  // every category is used.
+  CategoryRows apart;
+  for (int copy = 0; copy < 3; ++copy) {
+    for (const std::vector<int>& row : std::vector<std::vector<int>>{{2, 2, 1, 0},
+                                                                     {2, 2, 0, 1},
+                                                                     {2, 2, 0, 0},
+                                                                     {1, 0, 0, 0},
+                                                                     {0, 1, 0, 0},
+                                                                     {2, 1, 0, 0},
+                                                                     {1, 2, 0, 0},
+                                                                     {0, 2, 0, 0},
+                                                                     {2, 0, 0, 0}}) {
+      apart.push_back(row);
+    }
+  }
+  CategoryRows one_left = Simulate({{-0.5, 0.5}, {0.0, 0.4}}, 60, 0.0, 9);
+  for (auto& row : one_left) row[1] = 1;  // item 2 one category: screened out
+  // Item 3 is 0 for every valid subject and so screened out; item 2's top
+  // category is then chosen only by a subject whose score on items 1 and 2
+  // is the greatest, who counts for nothing.
+  CategoryRows unused = Simulate({{-0.5, 0.5}, {0.0}}, 60, 0.0, 10);
+  for (auto& row : unused) row.push_back(0);
+  unused.push_back({2, 2, 0});
+  unused.push_back({2, 2, 1});  // set aside: the greatest score
+  const struct {
+    std::string name;
+    RaschModel model;
+    CategoryRows rows;
+    CmlNoEstimate reason;
+    std::uint32_t item;
+  } cases[] = {
+      {"items 1 and 2 apart", RaschModel::kPartialCredit, apart, CmlNoEstimate::kNoFiniteMaximum,
+       0},
+      {"rating scale, items 1 and 2 apart", RaschModel::kRatingScale, apart,
+       CmlNoEstimate::kNoFiniteMaximum, 0},
+      {"a category chosen only where nothing counts", RaschModel::kPartialCredit, unused,
+       CmlNoEstimate::kNoFiniteMaximum, 2},
+      {"one item left", RaschModel::kPartialCredit, one_left, CmlNoEstimate::kTooFewItems, 0},
+  };
+  for (const auto& c : cases) {
+    const PolytomousCml got = Estimate(c.rows, c.model);
+    EXPECT_EQ(got.NoEstimate, c.reason) << c.name;
+    EXPECT_EQ(got.NoEstimateItem, c.item) << c.name;
+    EXPECT_TRUE(got.Beta.empty() && got.Eta.empty()) << c.name;
+    EXPECT_FALSE(got.LikelihoodRatio.has_value()) << c.name;
+  }
+}
+
+// The matrices are charged to the budget; each iteration is told.
+class CountingMeter final : public ProgressMeter {
+ public:
+  void Report(ProgressStage stage, std::uint64_t done, std::uint64_t) override {
+    if (stage == ProgressStage::kCmlEstimates) last = done;
+  }
+  void Erase() override {}
+  std::uint64_t last = 0;
+};
+
+TEST(PolytomousCml, ChargesItsMatricesAndTellsTheMeter) {
+  const SmallCase c = SmallCases()[1];
+  Workers workers(2);
+  const ResponseTable table = TableOf(c.rows);
+  const PolytomousScreening screening = ScreenPolytomous(workers, table, c.model);
+  MemoryBudget small(1000);
+  NoProgress quiet;
+  EXPECT_EQ(
+      testing::Raised([&] { EstimatePolytomousCml(workers, small, quiet, table, screening); }),
+      "Runtime error 203 at 0003:0010.");
+  MemoryBudget memory;
+  CountingMeter meter;
+  const PolytomousCml got = EstimatePolytomousCml(workers, memory, meter, table, screening);
+  ASSERT_EQ(got.NoEstimate, CmlNoEstimate::kNone);
+  EXPECT_GE(meter.last, static_cast<std::uint64_t>(got.Iterations));
+  EXPECT_GT(got.Iterations, 0);
 }
 
 // eRm's fits (tests/fixtures/erm/make_polytomous_cml.R), within eRm's own
