@@ -123,6 +123,16 @@ double TiltFor(std::span<const double> beta, const PolytomousDesign& design,
   return (low + high) / 2;
 }
 
+// The shift of x under which the items' top categories are level on average.
+double LevellingShift(std::span<const double> beta, const PolytomousDesign& design,
+                      const PolytomousGroup& group) {
+  double c = 0;
+  for (std::uint32_t p : group.Items) {
+    c -= beta[design.Offset[p + 1] - 1] / static_cast<double>(design.Top[p]);
+  }
+  return c / static_cast<double>(group.Items.size());
+}
+
 // gamma under the shift c, levelled.
 Scaled Gamma(const std::vector<Scaled>& poly) {
   Scaled g{{1.0}, 0};
@@ -133,15 +143,14 @@ Scaled Gamma(const std::vector<Scaled>& poly) {
 
 // The share of the scores whose counts are `counts` (the others 0) under
 // the shift c of x.
-GroupShare ComputeBand(Workers& workers, std::span<const double> beta,
-                       const PolytomousDesign& design, const PolytomousGroup& group,
-                       std::span<const std::uint32_t> counts, double c, bool with_information) {
+GroupShare ComputeBand(Workers& workers, const PolytomousDesign& design,
+                       const PolytomousGroup& group, std::span<const std::uint32_t> counts,
+                       const std::vector<Scaled>& poly, double c, bool with_information) {
   const std::size_t k = group.Items.size();
   // The local parameters: item a's from first[a].
   std::vector<std::size_t> first(k + 1, 0);
   for (std::size_t a = 0; a < k; ++a) first[a + 1] = first[a] + design.Top[group.Items[a]];
   const std::size_t n = first[k];
-  const std::vector<Scaled> poly = Polynomials(beta, design, group, c);
   std::vector<Scaled> fwd(k + 1), bwd(k + 1);
   fwd[0].v = {1.0};
   bwd[k].v = {1.0};
@@ -256,15 +265,17 @@ void Add(GroupShare& sum, const GroupShare& more) {
 }
 
 // Every term is a sum over the scores, so the scores are taken in bands,
-// each under a shift of x centred on it: first all of them, centred on
-// their middle; the scores whose gamma is then too small beside the largest
-// to be held in full (below 1e-150 of it) are left to further bands below
-// and above, each centred on its own middle.
+// each under its own shift of x: first all of them, under the levelling
+// shift; the scores whose gamma is then too small beside the largest to be
+// held in full (below 1e-100 of it, so that products of two such stay far from the least double)
+// are left to further bands below and above, each under the shift that centres the expected score
+// on its middle.
 GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
                         const PolytomousDesign& design, const PolytomousGroup& group,
                         bool with_information) {
-  constexpr double kSmallest = 1e-150;
+  constexpr double kSmallest = 1e-100;
   const std::vector<std::uint32_t>& all = group.ScoreCounts;
+  std::vector<std::uint32_t> remaining = all;              // the counts of the scores not yet taken
   std::vector<std::pair<std::size_t, std::size_t>> bands;  // [first, last] to do
   std::size_t lo = 0, hi = 0;
   bool any = false;
@@ -279,40 +290,47 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
   sum.expected.assign(n, 0.0);
   if (with_information) sum.information.assign(n * n, 0.0);
   if (any) bands.emplace_back(lo, hi);
+  bool whole = true;
   while (!bands.empty()) {
     const auto [first, last] = bands.back();
     bands.pop_back();
-    const double c = TiltFor(beta, design, group, 0.5 * static_cast<double>(first + last));
+    // The whole range first under a shift that levels the items' top
+    // categories on average, which most often holds every score.
+    const double c = whole ? LevellingShift(beta, design, group)
+                           : TiltFor(beta, design, group, 0.5 * static_cast<double>(first + last));
+    whole = false;
     const std::vector<Scaled> poly = Polynomials(beta, design, group, c);
     const Scaled gamma = Gamma(poly);
     std::vector<std::uint32_t> counts(all.size(), 0);
-    std::size_t below = last + 1, above = first;  // the first and last scores held
+    bool held = false;
     for (std::size_t r = first; r <= last; ++r) {
-      if (all[r] == 0 || !(gamma.v[r] >= kSmallest)) continue;
-      counts[r] = all[r];
-      below = std::min(below, r), above = std::max(above, r);
+      if (remaining[r] == 0 || !(gamma.v[r] >= kSmallest)) continue;
+      counts[r] = remaining[r];
+      held = true;
     }
-    if (below > last) {
-      // Nothing held even at the band's own centre: split it in two.
-      if (first == last) continue;
+    if (!held && first < last) {
+      // Nothing held even under the band's own centre: split it in two.
       const std::size_t mid = (first + last) / 2;
       bands.emplace_back(mid + 1, last);
       bands.emplace_back(first, mid);
       continue;
     }
-    Add(sum, ComputeBand(workers, beta, design, group, counts, c, with_information));
-    const auto left = [&](std::size_t from, std::size_t to) {
-      bool has = false;
-      std::size_t a = 0, b = 0;
-      for (std::size_t r = from; r <= to && r < all.size(); ++r) {
-        if (all[r] == 0 || counts[r] != 0) continue;
-        if (!has) a = r;
-        b = r, has = true;
+    if (!held) counts[first] = remaining[first];  // a single score: as well as it goes
+    for (std::size_t r = first; r <= last; ++r) remaining[r] -= counts[r];
+    Add(sum, ComputeBand(workers, design, group, counts, poly, c, with_information));
+    // The scores left, in runs between those held, each a band.
+    for (std::size_t r = first; r <= last;) {
+      if (remaining[r] == 0) {
+        ++r;
+        continue;
       }
-      if (has) bands.emplace_back(a, b);
-    };
-    if (above < last) left(above + 1, last);
-    if (below > first) left(first, below - 1);
+      std::size_t end = r;
+      for (std::size_t q = r; q <= last && counts[q] == 0; ++q) {
+        if (remaining[q] != 0) end = q;
+      }
+      bands.emplace_back(r, end);
+      r = end + 1;
+    }
   }
   return sum;
 }
@@ -402,6 +420,43 @@ PolytomousDesign BuildPolytomousDesign(Workers& workers, const ResponseTable& ta
   return d;
 }
 
+namespace {
+
+// Adds a group's share into derivatives `out` of n parameters (its log L
+// and expected counts taken from the gradient).
+void Scatter(const PolytomousDesign& design, const PolytomousGroup& group, const GroupShare& share,
+             std::size_t n, PolytomousDerivatives& out) {
+  out.LogLikelihood += share.log_likelihood;
+  std::vector<std::size_t> global;
+  for (std::uint32_t p : group.Items) {
+    for (std::uint32_t x = design.Offset[p]; x < design.Offset[p + 1]; ++x) global.push_back(x);
+  }
+  for (std::size_t x = 0; x < global.size(); ++x) out.Gradient[global[x]] -= share.expected[x];
+  if (share.information.empty()) return;
+  const std::size_t m = global.size();
+  for (std::size_t x = 0; x < m; ++x) {
+    double* row = &out.Information[global[x] * n];
+    const double* from = &share.information[x * m];
+    for (std::size_t y = 0; y < m; ++y) row[global[y]] += from[y];
+  }
+}
+
+// A group of fewer subjects than this is small: the small groups are shared
+// out among threads, a block of them to each, each group's own loops
+// running on its thread; a large one shares its items out instead.
+constexpr std::uint64_t kSmallGroup = 16;
+// The small groups are summed in this many blocks (whatever the number of
+// threads), each in group order, the blocks then added in order.
+constexpr std::size_t kBlocks = 32;
+
+std::uint64_t SubjectsOf(const PolytomousGroup& group) {
+  std::uint64_t n = 0;
+  for (std::uint32_t c : group.ScoreCounts) n += c;
+  return n;
+}
+
+}  // namespace
+
 PolytomousDerivatives ComputePolytomousDerivatives(Workers& workers, std::span<const double> beta,
                                                    const PolytomousDesign& design,
                                                    bool with_information) {
@@ -414,20 +469,38 @@ PolytomousDerivatives ComputePolytomousDerivatives(Workers& workers, std::span<c
     out.LogLikelihood += t * beta[x];
   }
   if (with_information) out.Information.assign(n * n, 0.0);
-  for (const PolytomousGroup& group : design.Groups) {
-    const GroupShare share = ComputeGroup(workers, beta, design, group, with_information);
-    out.LogLikelihood += share.log_likelihood;
-    std::vector<std::size_t> global;
-    for (std::uint32_t p : group.Items) {
-      for (std::uint32_t x = design.Offset[p]; x < design.Offset[p + 1]; ++x) global.push_back(x);
+  std::vector<std::size_t> small;
+  for (std::size_t g = 0; g < design.Groups.size(); ++g) {
+    const PolytomousGroup& group = design.Groups[g];
+    if (SubjectsOf(group) < kSmallGroup) {
+      small.push_back(g);
+      continue;
     }
-    for (std::size_t x = 0; x < global.size(); ++x) out.Gradient[global[x]] -= share.expected[x];
-    if (!with_information) continue;
-    const std::size_t m = global.size();
-    for (std::size_t x = 0; x < m; ++x) {
-      for (std::size_t y = 0; y < m; ++y)
-        out.Information[global[x] * n + global[y]] += share.information[x * m + y];
+    Scatter(design, group, ComputeGroup(workers, beta, design, group, with_information), n, out);
+  }
+  if (small.empty()) return out;
+  const std::size_t blocks = std::min(kBlocks, small.size());
+  std::vector<PolytomousDerivatives> block(blocks);
+  std::size_t work = 0;
+  for (std::size_t g : small) {
+    const std::size_t k = design.Groups[g].Items.size();
+    work += k * k * design.Groups[g].ScoreCounts.size() * 8;
+  }
+  workers.ForEach(blocks, work, [&](std::size_t b) {
+    PolytomousDerivatives& sum = block[b];
+    sum.Gradient.assign(n, 0.0);
+    if (with_information) sum.Information.assign(n * n, 0.0);
+    const std::size_t begin = small.size() * b / blocks, end = small.size() * (b + 1) / blocks;
+    for (std::size_t i = begin; i < end; ++i) {
+      const PolytomousGroup& group = design.Groups[small[i]];
+      Scatter(design, group, ComputeGroup(workers, beta, design, group, with_information), n, sum);
     }
+  });
+  for (const PolytomousDerivatives& sum : block) {
+    out.LogLikelihood += sum.LogLikelihood;
+    for (std::size_t x = 0; x < n; ++x) out.Gradient[x] += sum.Gradient[x];
+    for (std::size_t x = 0; x < sum.Information.size(); ++x)
+      out.Information[x] += sum.Information[x];
   }
   return out;
 }

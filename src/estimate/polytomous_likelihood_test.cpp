@@ -100,7 +100,9 @@ TEST(PolytomousLikelihood, StableToAHundredItemsOfTenCategories) {
     const std::vector<long double> wab = Product(d, beta, a, b);
     for (std::size_t h : {std::size_t{1}, std::size_t{5}, std::size_t{9}}) {
       for (std::size_t g : {std::size_t{2}, std::size_t{9}}) {
-        long double info = 0, within = 0;
+        // The sums of the terms' sizes: the scale of the rounding of a
+        // difference of sums, each of products of a hundred polynomials.
+        long double info = 0, within = 0, info_size = 0, within_size = 0;
         for (std::size_t r = 0; r < counts.size(); ++r) {
           const long double pa =
               r >= h && r - h < wa.size() ? E(d, beta, a, h) * wa[r - h] / gamma[r] : 0;
@@ -114,14 +116,14 @@ TEST(PolytomousLikelihood, StableToAHundredItemsOfTenCategories) {
                   : 0;
           info += counts[r] * (pab - pa * pb);
           within += counts[r] * ((h == g ? pa : 0) - pa * pag);
+          info_size += counts[r] * (pab + pa * pb);
+          within_size += counts[r] * ((h == g ? pa : 0) + pa * pag);
         }
         const double got_ab = got.Information[(d.Offset[a] + h - 1) * n + d.Offset[b] + g - 1];
         const double got_aa = got.Information[(d.Offset[a] + h - 1) * n + d.Offset[a] + g - 1];
-        const double scale = 1e-9 * (std::abs(static_cast<double>(info)) + 1e-3);
-        EXPECT_NEAR(got_ab, static_cast<double>(info), scale)
+        EXPECT_NEAR(got_ab, static_cast<double>(info), 1e-11 * static_cast<double>(info_size))
             << a << "," << b << " " << h << "," << g;
-        EXPECT_NEAR(got_aa, static_cast<double>(within),
-                    1e-9 * (std::abs(static_cast<double>(within)) + 1e-3))
+        EXPECT_NEAR(got_aa, static_cast<double>(within), 1e-11 * static_cast<double>(within_size))
             << a << " " << h << "," << g;
       }
     }
