@@ -58,10 +58,10 @@ void TimesInto(const Scaled& x, const Scaled& p, Scaled& out) {
 // out(s) = sum_h p(h) x(s + h), s over x's entries (beyond x's end: 0).
 Scaled Carried(const Scaled& x, const Scaled& p) {
   Scaled out{std::vector<double>(x.v.size(), 0.0), x.scale + p.scale};
-  for (std::size_t s = 0; s < x.v.size(); ++s) {
-    double sum = 0;
-    for (std::size_t h = 0; h < p.v.size() && s + h < x.v.size(); ++h) sum += p.v[h] * x.v[s + h];
-    out.v[s] = sum;
+  for (std::size_t h = 0; h < p.v.size() && h < x.v.size(); ++h) {
+    const double e = p.v[h];
+    const double* from = &x.v[h];
+    for (std::size_t s = 0; s + h < x.v.size(); ++s) out.v[s] += e * from[s];
   }
   Level(out);
   return out;
@@ -133,29 +133,29 @@ double LevellingShift(std::span<const double> beta, const PolytomousDesign& desi
   return c / static_cast<double>(group.Items.size());
 }
 
-// gamma under the shift c, levelled.
-Scaled Gamma(const std::vector<Scaled>& poly) {
-  Scaled g{{1.0}, 0};
-  for (const Scaled& p : poly) g = Times(g, p);
-  Level(g);
-  return g;
+// The forward products: entry a, of the items before a; the last, gamma,
+// levelled.
+std::vector<Scaled> Forward(const std::vector<Scaled>& poly) {
+  std::vector<Scaled> fwd(poly.size() + 1);
+  fwd[0].v = {1.0};
+  for (std::size_t a = 0; a < poly.size(); ++a) fwd[a + 1] = Times(fwd[a], poly[a]);
+  Level(fwd.back());
+  return fwd;
 }
 
 // The share of the scores whose counts are `counts` (the others 0) under
 // the shift c of x.
 GroupShare ComputeBand(Workers& workers, const PolytomousDesign& design,
                        const PolytomousGroup& group, std::span<const std::uint32_t> counts,
-                       const std::vector<Scaled>& poly, double c, bool with_information) {
+                       const std::vector<Scaled>& poly, const std::vector<Scaled>& fwd, double c,
+                       bool with_information) {
   const std::size_t k = group.Items.size();
   // The local parameters: item a's from first[a].
   std::vector<std::size_t> first(k + 1, 0);
   for (std::size_t a = 0; a < k; ++a) first[a + 1] = first[a] + design.Top[group.Items[a]];
   const std::size_t n = first[k];
-  std::vector<Scaled> fwd(k + 1), bwd(k + 1);
-  fwd[0].v = {1.0};
+  std::vector<Scaled> bwd(k + 1);
   bwd[k].v = {1.0};
-  for (std::size_t a = 0; a < k; ++a) fwd[a + 1] = Times(fwd[a], poly[a]);
-  Level(fwd[k]);
   for (std::size_t a = k; a-- > 0;) bwd[a] = Times(bwd[a + 1], poly[a]);
   const Scaled& gamma = fwd[k];
   const std::size_t scores = gamma.v.size();
@@ -181,7 +181,8 @@ GroupShare ComputeBand(Workers& workers, const PolytomousDesign& design,
     const double scale = std::exp(f.scale + v.scale + poly[a].scale);
     for (std::size_t h = 1; h < poly[a].v.size(); ++h) {
       double sum = 0;
-      for (std::size_t s = 0; s < f.v.size() && s + h < v.v.size(); ++s) sum += f.v[s] * v.v[s + h];
+      const std::size_t end = std::min(f.v.size(), v.v.size() - std::min(v.v.size(), h));
+      for (std::size_t s = 0; s < end; ++s) sum += f.v[s] * v.v[s + h];
       out.expected[first[a] + h - 1] = poly[a].v[h] * sum * scale;
     }
   }
@@ -300,7 +301,8 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
                            : TiltFor(beta, design, group, 0.5 * static_cast<double>(first + last));
     whole = false;
     const std::vector<Scaled> poly = Polynomials(beta, design, group, c);
-    const Scaled gamma = Gamma(poly);
+    const std::vector<Scaled> fwd = Forward(poly);
+    const Scaled& gamma = fwd.back();
     std::vector<std::uint32_t> counts(all.size(), 0);
     bool held = false;
     for (std::size_t r = first; r <= last; ++r) {
@@ -317,7 +319,7 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
     }
     if (!held) counts[first] = remaining[first];  // a single score: as well as it goes
     for (std::size_t r = first; r <= last; ++r) remaining[r] -= counts[r];
-    Add(sum, ComputeBand(workers, design, group, counts, poly, c, with_information));
+    Add(sum, ComputeBand(workers, design, group, counts, poly, fwd, c, with_information));
     // The scores left, in runs between those held, each a band.
     for (std::size_t r = first; r <= last;) {
       if (remaining[r] == 0) {
