@@ -420,6 +420,11 @@ CategoryItems Restricted(const CategoryItems& all, std::span<const std::uint32_t
 PolyFit FitOf(Workers& workers, ProgressMeter& meter, RaschModel model, const ResponseTable& table,
               const CategoryItems& items, std::span<const std::uint8_t> in_fit,
               bool standard_errors, std::vector<double> start, int& iterations_told) {
+  if (items.numbers.size() < 2) {
+    PolyFit f;
+    f.reason = CmlNoEstimate::kTooFewItems;
+    return f;
+  }
   const PolytomousDesign d =
       BuildPolytomousDesign(workers, table, items.numbers, items.base, items.top, in_fit);
   return Maximise(workers, meter, model, d, standard_errors, std::move(start), iterations_told);

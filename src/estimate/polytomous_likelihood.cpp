@@ -364,7 +364,7 @@ PolytomousDesign BuildPolytomousDesign(Workers& workers, const ResponseTable& ta
     for (std::size_t s = piece * kPiece; s < std::min(subjects, (piece + 1) * kPiece); ++s) {
       if (!in_fit[s]) continue;
       const std::uint8_t* row = &table.Answers[s * table.ItemCount];
-      std::uint64_t* mask = &masks[s * words];
+      std::uint64_t* mask = masks.data() + s * words;
       std::uint32_t r = 0, most = 0;
       for (std::size_t p = 0; p < k; ++p) {
         const std::uint8_t x = row[items[p] - 1];
@@ -395,9 +395,9 @@ PolytomousDesign BuildPolytomousDesign(Workers& workers, const ResponseTable& ta
   std::uint32_t last_group = 0;
   for (std::size_t s = 0; s < subjects; ++s) {
     if (!counts[s]) continue;
-    const std::uint64_t* mask = &masks[s * words];
+    const std::uint64_t* mask = masks.data() + s * words;
     std::uint32_t g = last_group;
-    if (last == subjects || !std::equal(mask, mask + words, &masks[last * words])) {
+    if (last == subjects || !std::equal(mask, mask + words, masks.data() + last * words)) {
       std::vector<std::uint64_t> key(mask, mask + words);
       const auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(d.Groups.size()));
       if (added) {
