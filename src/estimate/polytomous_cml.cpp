@@ -325,14 +325,16 @@ PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
     f.iterations = iteration - 1;
     // The factor of an earlier point serves while each step cuts the
     // gradient at least 8-fold; the end is judged with the information there.
-    if (!fresh && (f.max_gradient > last_gradient / 8 || f.max_gradient < 1e-8)) refresh();
+    // Without standard errors a stale factor serves to judge it too.
+    const bool ending = f.max_gradient < 1e-8 && standard_errors;
+    if (!fresh && (f.max_gradient > last_gradient / 8 || ending)) refresh();
     if (!factor->ok()) {
       f.reason = MaxAbs(eta) > 20 ? CmlNoEstimate::kNoFiniteMaximum : CmlNoEstimate::kNotPositive;
       return f;
     }
     std::vector<double> step = g;
     factor->Solve(step);
-    if (!fresh && MaxAbs(step) < 1e-10) {
+    if (!fresh && standard_errors && MaxAbs(step) < 1e-10) {
       refresh();
       step = g;
       factor->Solve(step);
@@ -417,6 +419,58 @@ CategoryItems Restricted(const CategoryItems& all, std::span<const std::uint32_t
   return out;
 }
 
+// A design with the items' categories only: what the parameters need.
+PolytomousDesign ShapeOf(const CategoryItems& items) {
+  PolytomousDesign shape;
+  shape.Top.assign(items.top.begin(), items.top.end());
+  shape.Offset.assign(items.top.size() + 1, 0);
+  for (std::size_t p = 0; p < items.top.size(); ++p)
+    shape.Offset[p + 1] = shape.Offset[p] + items.top[p];
+  return shape;
+}
+
+// The free parameters of a fit of `kept` (some of `items`) nearest the
+// estimates `u` of a fit of `items`: their betas, normalised again.
+std::vector<double> StartFrom(RaschModel model, const CategoryItems& items,
+                              std::span<const double> u, const CategoryItems& kept) {
+  const PolytomousDesign from = ShapeOf(items), to = ShapeOf(kept);
+  const std::vector<double> beta = Parameters(model, from).BetaOf(from, u);
+  std::vector<double> sub;  // the kept items' betas, and sum h over them
+  double weight = 0;
+  for (std::size_t p = 0, q = 0; p < items.numbers.size() && q < kept.numbers.size(); ++p) {
+    if (items.numbers[p] != kept.numbers[q]) continue;
+    for (std::size_t h = 1; h <= items.top[p]; ++h) {
+      sub.push_back(beta[from.Offset[p] + h - 1]);
+      weight += static_cast<double>(h);
+    }
+    ++q;
+  }
+  const Parameters par(model, to);
+  std::vector<double> eta(par.free);
+  if (model == RaschModel::kPartialCredit) {
+    // Shift theta so that the betas sum to 0 again: beta_jh - h c.
+    double sum = 0;
+    for (double b : sub) sum += b;
+    const double c = sum / weight;
+    for (std::size_t p = 0, x = 0; p < kept.top.size(); ++p) {
+      for (std::size_t h = 1; h <= kept.top[p]; ++h, ++x) sub[x] -= c * static_cast<double>(h);
+    }
+    for (std::size_t a = 0; a < par.free; ++a) eta[a] = -sub[a + 1];
+    return eta;
+  }
+  // Eta_j = -beta_j1, Omega_h = -beta_jh - h Eta_j; the Etas centred.
+  const std::size_t k = kept.top.size(), m = par.top;
+  std::vector<double> location(k);
+  double mean = 0;
+  for (std::size_t p = 0; p < k; ++p)
+    mean += (location[p] = -sub[to.Offset[p]]) / static_cast<double>(k);
+  for (std::size_t p = 1; p < k; ++p) eta[p - 1] = location[p] - mean;
+  for (std::size_t h = 2; h <= m; ++h) {
+    eta[k - 1 + h - 2] = -sub[h - 1] - static_cast<double>(h) * location[0];
+  }
+  return eta;
+}
+
 PolyFit FitOf(Workers& workers, ProgressMeter& meter, RaschModel model, const ResponseTable& table,
               const CategoryItems& items, std::span<const std::uint8_t> in_fit,
               bool standard_errors, std::vector<double> start, int& iterations_told) {
@@ -476,7 +530,8 @@ AndersenTest TestOf(Workers& workers, ProgressMeter& meter, RaschModel model,
   const CategoryItems fit_items = Restricted(items, kept);
   PolyFit all = whole;
   if (!t.ItemsLeftOut.empty()) {
-    all = FitOf(workers, meter, model, table, fit_items, valid, false, {}, iterations_told);
+    all = FitOf(workers, meter, model, table, fit_items, valid, false,
+                StartFrom(model, items, whole.u, fit_items), iterations_told);
   }
   std::vector<std::uint8_t> in_group(n);
   PolyFit parts[2];
@@ -538,11 +593,7 @@ Linear SharedOf(const Parameters& par, std::size_t h) {
 
 void Report(const ResponseTable& table, const PolytomousScreening& screening,
             const CategoryItems& items, const PolyFit& f, PolytomousCml& out) {
-  PolytomousDesign shape;
-  shape.Top.assign(items.top.begin(), items.top.end());
-  shape.Offset.assign(items.top.size() + 1, 0);
-  for (std::size_t p = 0; p < items.top.size(); ++p)
-    shape.Offset[p + 1] = shape.Offset[p] + items.top[p];
+  const PolytomousDesign shape = ShapeOf(items);
   const Parameters par(screening.Model, shape);
   const std::size_t nu = par.free + 1;
   const std::vector<double> beta = par.BetaOf(shape, f.u);

@@ -232,12 +232,20 @@ GroupShare ComputeBand(Workers& workers, const PolytomousDesign& design,
     for (std::size_t b = a + 1; b < k; ++b) {
       const Scaled& v = carried[b];
       const std::size_t mb = poly[b].v.size() - 1;
-      pair.assign(ma + mb + 1, 0.0);
-      for (std::size_t t = 2; t <= ma + mb; ++t) {
-        double sum = 0;
-        const std::size_t end = std::min(before.v.size(), v.v.size() - std::min(v.v.size(), t));
-        for (std::size_t s = 0; s < end; ++s) sum += before.v[s] * v.v[s + t];
-        pair[t] = sum;
+      // pair[t] = sum_s before(s) v(s + t), t = 2..ma+mb, all in one pass
+      // over s (each sum still in the order of s), so that the sums do not
+      // wait on one another.
+      const std::size_t most = ma + mb;
+      pair.assign(most + 1, 0.0);
+      const std::size_t full = std::min(before.v.size(), v.v.size() - std::min(v.v.size(), most));
+      for (std::size_t s = 0; s < full; ++s) {
+        const double x = before.v[s];
+        const double* y = &v.v[s];
+        for (std::size_t t = 2; t <= most; ++t) pair[t] += x * y[t];
+      }
+      for (std::size_t s = full; s < before.v.size(); ++s) {
+        for (std::size_t t = 2; t <= most && s + t < v.v.size(); ++t)
+          pair[t] += before.v[s] * v.v[s + t];
       }
       const double scale = std::exp(before.scale + v.scale + poly[a].scale + poly[b].scale);
       for (std::size_t h = 1; h <= ma; ++h) {
@@ -286,7 +294,7 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
     hi = r, any = true;
   }
   GroupShare sum;
-  std::size_t n = 0;
+  std::size_t n = 0, taken = 0;
   for (std::uint32_t p : group.Items) n += design.Top[p];
   sum.expected.assign(n, 0.0);
   if (with_information) sum.information.assign(n * n, 0.0);
@@ -319,7 +327,13 @@ GroupShare ComputeGroup(Workers& workers, std::span<const double> beta,
     }
     if (!held) counts[first] = remaining[first];  // a single score: as well as it goes
     for (std::size_t r = first; r <= last; ++r) remaining[r] -= counts[r];
-    Add(sum, ComputeBand(workers, design, group, counts, poly, fwd, c, with_information));
+    GroupShare band = ComputeBand(workers, design, group, counts, poly, fwd, c, with_information);
+    if (taken == 0) {
+      sum = std::move(band);  // the first band: nothing to add to yet
+    } else {
+      Add(sum, band);
+    }
+    ++taken;
     // The scores left, in runs between those held, each a band.
     for (std::size_t r = first; r <= last;) {
       if (remaining[r] == 0) {
@@ -469,6 +483,15 @@ PolytomousDerivatives ComputePolytomousDerivatives(Workers& workers, std::span<c
     const double t = static_cast<double>(design.CategoryTotals[x]);
     out.Gradient[x] = t;
     out.LogLikelihood += t * beta[x];
+  }
+  // One group of every item (complete data): its information is the whole.
+  if (design.Groups.size() == 1 && design.Groups[0].Items.size() == design.Top.size() &&
+      SubjectsOf(design.Groups[0]) >= kSmallGroup) {
+    GroupShare share = ComputeGroup(workers, beta, design, design.Groups[0], with_information);
+    out.LogLikelihood += share.log_likelihood;
+    for (std::size_t x = 0; x < n; ++x) out.Gradient[x] -= share.expected[x];
+    out.Information = std::move(share.information);
+    return out;
   }
   if (with_information) out.Information.assign(n * n, 0.0);
   std::vector<std::size_t> small;
