@@ -419,6 +419,73 @@ CategoryItems Restricted(const CategoryItems& all, std::span<const std::uint32_t
   return out;
 }
 
+// Whether the items are strongly connected by the edges i -> j of the
+// subjects that count (score strictly between 0 and its greatest) with i
+// above its category 0 and j below its top: a unit of score can pass from
+// i to j. When some set of items has no edge into it, every such subject
+// already has as much of its score on that set as it can, and the
+// likelihood grows without bound as those items get easier. The edges of
+// the first subjects most often connect the items already; otherwise those
+// of all are taken.
+bool ItemsConnected(Workers& workers, const ResponseTable& table, const CategoryItems& items,
+                    std::span<const std::uint8_t> in_fit) {
+  const std::size_t k = items.numbers.size(), words = (k + 63) / 64, n = table.SubjectCount;
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t pieces = (n + kPiece - 1) / kPiece;
+  const auto edges_of = [&](std::size_t piece) {
+    std::vector<std::uint64_t> edges(k * words, 0), below(words);
+    std::vector<std::uint32_t> above;
+    for (std::size_t s = piece * kPiece; s < std::min(n, (piece + 1) * kPiece); ++s) {
+      if (!in_fit[s]) continue;
+      std::fill(below.begin(), below.end(), 0);
+      above.clear();
+      std::uint32_t r = 0, most = 0;
+      for (std::size_t p = 0; p < k; ++p) {
+        const std::uint8_t x = table.Answer(s, items.numbers[p]);
+        if (x == kMissingAnswer) continue;
+        const std::uint32_t h = x - items.base[p];
+        r += h, most += items.top[p];
+        if (h > 0) above.push_back(static_cast<std::uint32_t>(p));
+        if (h < items.top[p]) below[p / 64] |= std::uint64_t{1} << (p % 64);
+      }
+      if (r == 0 || r == most) continue;
+      for (std::uint32_t p : above) {
+        for (std::size_t w = 0; w < words; ++w) edges[p * words + w] |= below[w];
+      }
+    }
+    return edges;
+  };
+  std::vector<std::uint64_t> edges(k * words, 0);
+  const auto reaches_all = [&](bool reversed) {
+    std::vector<char> seen(k, 0);
+    std::vector<std::size_t> stack{0};
+    seen[0] = 1;
+    std::size_t reached = 1;
+    while (!stack.empty()) {
+      const std::size_t i = stack.back();
+      stack.pop_back();
+      for (std::size_t j = 0; j < k; ++j) {
+        const std::size_t from = reversed ? j : i, to = reversed ? i : j;
+        if (seen[j] || !((edges[from * words + to / 64] >> (to % 64)) & 1)) continue;
+        seen[j] = 1;
+        ++reached;
+        stack.push_back(j);
+      }
+    }
+    return reached == k;
+  };
+  const auto connected = [&] { return reaches_all(false) && reaches_all(true); };
+  if (pieces == 0) return false;
+  edges = edges_of(0);
+  if (connected()) return true;
+  std::vector<std::vector<std::uint64_t>> rest(pieces);
+  workers.ForEach(pieces - 1, (n + 1) * k, [&](std::size_t i) { rest[i + 1] = edges_of(i + 1); });
+  for (std::size_t i = 1; i < pieces; ++i) {
+    for (std::size_t w = 0; w < edges.size(); ++w) edges[w] |= rest[i][w];
+  }
+  return connected();
+}
+
 // A design with the items' categories only: what the parameters need.
 PolytomousDesign ShapeOf(const CategoryItems& items) {
   PolytomousDesign shape;
@@ -481,6 +548,11 @@ PolyFit FitOf(Workers& workers, ProgressMeter& meter, RaschModel model, const Re
   }
   const PolytomousDesign d =
       BuildPolytomousDesign(workers, table, items.numbers, items.base, items.top, in_fit);
+  PolyFit checked = CheckDesign(model, d);
+  if (checked.reason == CmlNoEstimate::kNone && !ItemsConnected(workers, table, items, in_fit)) {
+    checked.reason = CmlNoEstimate::kNoFiniteMaximum;
+  }
+  if (checked.reason != CmlNoEstimate::kNone) return checked;
   return Maximise(workers, meter, model, d, standard_errors, std::move(start), iterations_told);
 }
 

@@ -188,6 +188,16 @@ TEST(PolytomousCml, SaysWhyThereIsNoEstimate) {
       apart.push_back(row);
     }
   }
+  // The items are connected and every category is used, but no subject at
+  // score 2 has both items at 1: the likelihood grows without bound as
+  // both categories 1 get less likely.
+  CategoryRows never_middle;
+  for (int copy = 0; copy < 4; ++copy) {
+    for (const std::vector<int>& row :
+         std::vector<std::vector<int>>{{1, 0}, {0, 1}, {2, 0}, {0, 2}, {2, 1}, {1, 2}}) {
+      never_middle.push_back(row);
+    }
+  }
   CategoryRows one_left = Simulate({{-0.5, 0.5}, {0.0, 0.4}}, 60, 0.0, 9);
   for (auto& row : one_left) row[1] = 1;  // item 2 one category: screened out
   // Item 3 is 0 for every valid subject and so screened out; item 2's top
@@ -207,6 +217,8 @@ TEST(PolytomousCml, SaysWhyThereIsNoEstimate) {
       {"items 1 and 2 apart", RaschModel::kPartialCredit, apart, CmlNoEstimate::kNoFiniteMaximum,
        0},
       {"rating scale, items 1 and 2 apart", RaschModel::kRatingScale, apart,
+       CmlNoEstimate::kNoFiniteMaximum, 0},
+      {"never both in the middle", RaschModel::kPartialCredit, never_middle,
        CmlNoEstimate::kNoFiniteMaximum, 0},
       {"a category chosen only where nothing counts", RaschModel::kPartialCredit, unused,
        CmlNoEstimate::kNoFiniteMaximum, 2},
