@@ -719,8 +719,10 @@ PolytomousCml EstimatePolytomousCml(Workers& workers, MemoryBudget& memory, Prog
   std::uint64_t betas = 0;
   for (std::uint8_t t : items.top) betas += t;
   // The information of the betas and of the free parameters, its factor,
-  // the inverse and the covariances.
-  const MemoryCharge matrices(memory, 6 * sizeof(double) * (betas + 4) * (betas + 4));
+  // the inverse and the covariances; with missing answers, the blocks'
+  // information matrices too.
+  const std::uint64_t matrices = 6 + (table.Complete() ? 0 : kPolytomousBlocks);
+  const MemoryCharge charge(memory, matrices * sizeof(double) * (betas + 4) * (betas + 4));
   std::vector<std::uint8_t> valid(table.SubjectCount, 0);
   for (std::size_t s = 0; s < valid.size(); ++s) {
     valid[s] = screening.SubjectStatus[s] == TableStatus::kAnalysed;

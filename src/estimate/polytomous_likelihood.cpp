@@ -461,9 +461,6 @@ void Scatter(const PolytomousDesign& design, const PolytomousGroup& group, const
 // out among threads, a block of them to each, each group's own loops
 // running on its thread; a large one shares its items out instead.
 constexpr std::uint64_t kSmallGroup = 16;
-// The small groups are summed in this many blocks (whatever the number of
-// threads), each in group order, the blocks then added in order.
-constexpr std::size_t kBlocks = 32;
 
 std::uint64_t SubjectsOf(const PolytomousGroup& group) {
   std::uint64_t n = 0;
@@ -504,7 +501,7 @@ PolytomousDerivatives ComputePolytomousDerivatives(Workers& workers, std::span<c
     Scatter(design, group, ComputeGroup(workers, beta, design, group, with_information), n, out);
   }
   if (small.empty()) return out;
-  const std::size_t blocks = std::min(kBlocks, small.size());
+  const std::size_t blocks = std::min(kPolytomousBlocks, small.size());
   std::vector<PolytomousDerivatives> block(blocks);
   std::size_t work = 0;
   for (std::size_t g : small) {

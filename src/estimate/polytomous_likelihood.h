@@ -26,9 +26,12 @@
 // rescaled by a common shift so that the items' polynomials are level: the
 // products stay in range to 100 items of 10 categories and beyond.
 //
-// The items of a group are split among threads, each entry of the results
-// summed by one thread in a fixed order, and the groups added in order: the
-// results do not depend on the number of threads.
+// The items of a large group are split among threads; the small groups
+// (fewer than 16 subjects, as when answers are missing at random) are
+// summed in kPolytomousBlocks blocks, each on one thread in group order,
+// each holding its own information matrix. Every entry of the results is
+// summed in a fixed order, and the blocks added in order: the results do
+// not depend on the number of threads.
 #ifndef PROX_ESTIMATE_POLYTOMOUS_LIKELIHOOD_H_
 #define PROX_ESTIMATE_POLYTOMOUS_LIKELIHOOD_H_
 
@@ -42,6 +45,9 @@
 namespace prox {
 
 class Workers;
+
+// The blocks in which the small groups are summed.
+inline constexpr std::size_t kPolytomousBlocks = 32;
 
 // Subjects who answered the same items: positions in the fit, ascending,
 // and the subjects that count at each score 0..sum of their Top.
