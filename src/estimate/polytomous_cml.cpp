@@ -289,10 +289,11 @@ std::vector<double> InverseOf(Workers& workers, const Cholesky& factor, std::siz
 }
 
 // Newton's method on the information of the free parameters, with step
-// halving when log L would fall. Converged when the largest |gradient| is
-// below 1e-8 and the Newton step there is small; a step that stays large
-// while the gradient vanishes, or parameters that run off while log L
-// still rises, is a likelihood without a finite maximum.
+// halving when log L would fall, from `start` when it has the fit's number
+// of parameters (else the log-odds start). Converged when the largest
+// |gradient| is below 1e-8 or the Newton step below 1e-10; a step that
+// stays above 1e-3 while the gradient vanishes, or parameters that run off
+// while log L still rises, is a likelihood without a finite maximum.
 PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
                  const PolytomousDesign& d, bool standard_errors, std::vector<double> start,
                  int& iterations_told) {
@@ -324,10 +325,11 @@ PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
     f.log_likelihood = at.LogLikelihood;
     f.iterations = iteration - 1;
     // The factor of an earlier point serves while each step cuts the
-    // gradient at least 8-fold; the end is judged with the information there.
+    // gradient at least by half (a step without the information costs a
+    // small part of one with it); the end is judged with the information there.
     // Without standard errors a stale factor serves to judge it too.
     const bool ending = f.max_gradient < 1e-8 && standard_errors;
-    if (!fresh && (f.max_gradient > last_gradient / 8 || ending)) refresh();
+    if (!fresh && (f.max_gradient > last_gradient / 2 || ending)) refresh();
     if (!factor->ok()) {
       f.reason = MaxAbs(eta) > 20 ? CmlNoEstimate::kNoFiniteMaximum : CmlNoEstimate::kNotPositive;
       return f;
