@@ -20,6 +20,7 @@ namespace prox {
 namespace {
 
 using testing::CategoryRows;
+using testing::SeOfBetas;
 
 ResponseTable TableOf(const CategoryRows& rows) {
   ResponseTable t;
@@ -122,6 +123,26 @@ TEST(PolytomousCml, IsTheMaximumOfTheEnumeratedLikelihood) {
       EXPECT_NEAR(got.EtaSe[a], static_cast<double>(at.se[a]), 1e-6) << c.name << " eta " << a;
     }
     EXPECT_LT(got.MaxGradient, 1e-8) << c.name;
+    // The thresholds' and locations' errors: those of linear functions of
+    // the betas, from the reference's covariance.
+    const std::vector<int> tops = TopsOf(c.rows);
+    std::size_t offset = 0, betas = 0;
+    for (int t : tops) betas += static_cast<std::size_t>(t);
+    for (std::size_t j = 0; j < tops.size(); ++j) {
+      const std::size_t m = static_cast<std::size_t>(tops[j]);
+      for (std::size_t h = 1; h <= m; ++h) {
+        std::vector<long double> f(betas, 0);
+        f[offset + h - 1] = -1;
+        if (h >= 2) f[offset + h - 2] = 1;
+        EXPECT_NEAR(got.ThresholdSe[j + 1][h - 1], static_cast<double>(SeOfBetas(at, f)), 1e-6)
+            << c.name << " item " << j + 1 << " threshold " << h;
+      }
+      std::vector<long double> f(betas, 0);
+      f[offset + m - 1] = -1.0L / static_cast<long double>(m);
+      EXPECT_NEAR(got.LocationSe[j + 1], static_cast<double>(SeOfBetas(at, f)), 1e-6)
+          << c.name << " item " << j + 1;
+      offset += m;
+    }
   }
 }
 

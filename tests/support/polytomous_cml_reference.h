@@ -145,7 +145,23 @@ inline std::vector<std::vector<long double>> Inverse(std::vector<std::vector<lon
 struct ReferencePoint {
   long double log_l = 0;
   std::vector<long double> gradient, step, se;
+  std::vector<std::vector<long double>> covariance;  // of the free parameters
+  std::vector<std::vector<long double>> design;      // ErmDesign's W
 };
+
+// The standard error of the linear function c' beta of the betas.
+inline long double SeOfBetas(const ReferencePoint& at, const std::vector<long double>& c) {
+  const std::size_t n = at.covariance.size();
+  std::vector<long double> a(n, 0);  // W' c
+  for (std::size_t x = 0; x < c.size(); ++x) {
+    for (std::size_t i = 0; i < n; ++i) a[i] += at.design[x][i] * c[x];
+  }
+  long double v = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) v += a[i] * at.covariance[i][j] * a[j];
+  }
+  return std::sqrt(v);
+}
 
 inline ReferencePoint ReferenceAt(const CategoryRows& rows, const std::vector<int>& tops,
                                   RaschModel model, const std::vector<long double>& eta) {
@@ -172,6 +188,8 @@ inline ReferencePoint ReferenceAt(const CategoryRows& rows, const std::vector<in
     }
   }
   const auto inverse = Inverse(information);
+  out.covariance = inverse;
+  out.design = w;
   out.step.assign(n, 0);
   for (std::size_t a = 0; a < n; ++a) {
     for (std::size_t c = 0; c < n; ++c) out.step[a] += inverse[a][c] * out.gradient[c];
