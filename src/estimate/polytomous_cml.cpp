@@ -377,16 +377,19 @@ PolyFit Maximise(Workers& workers, ProgressMeter& meter, RaschModel model,
 
 // The analysed score of every subject of the table: the categories of its
 // answers to the items in the analysis.
-std::vector<std::uint32_t> AnalysedScores(const ResponseTable& table,
+std::vector<std::uint32_t> AnalysedScores(Workers& workers, const ResponseTable& table,
                                           std::span<const std::uint32_t> items,
                                           std::span<const std::uint8_t> base) {
   std::vector<std::uint32_t> score(table.SubjectCount, 0);
-  for (std::size_t s = 0; s < table.SubjectCount; ++s) {
-    for (std::size_t p = 0; p < items.size(); ++p) {
-      const std::uint8_t x = table.Answer(s, items[p]);
-      if (x != kMissingAnswer) score[s] += x - base[p];
-    }
-  }
+  workers.For(table.SubjectCount, std::size_t{table.SubjectCount} * items.size(),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::size_t s = begin; s < end; ++s) {
+                  for (std::size_t p = 0; p < items.size(); ++p) {
+                    const std::uint8_t x = table.Answer(s, items[p]);
+                    if (x != kMissingAnswer) score[s] += x - base[p];
+                  }
+                }
+              });
   return score;
 }
 
@@ -566,7 +569,8 @@ AndersenTest TestOf(Workers& workers, ProgressMeter& meter, RaschModel model,
                     std::span<const std::uint8_t> valid, const PolyFit& whole,
                     int& iterations_told) {
   const std::size_t n = table.SubjectCount, k = items.numbers.size();
-  const std::vector<std::uint32_t> score = AnalysedScores(table, items.numbers, items.base);
+  const std::vector<std::uint32_t> score =
+      AnalysedScores(workers, table, items.numbers, items.base);
   std::uint32_t most = 0;
   for (std::uint8_t t : items.top) most += t;
   std::vector<std::uint64_t> by_score(std::size_t{most} + 1, 0);
@@ -578,20 +582,38 @@ AndersenTest TestOf(Workers& workers, ProgressMeter& meter, RaschModel model,
     group[s] = score[s] <= t.Median ? 0 : 1;
     (group[s] == 0 ? t.Low : t.High) += 1;
   }
+  // Each group's answers in each category of each item, in pieces of the
+  // subjects on the threads (whole numbers: any order of adding gives the
+  // same).
+  std::vector<std::size_t> offset(k + 1, 0);
+  for (std::size_t p = 0; p < k; ++p) offset[p + 1] = offset[p] + items.top[p] + 1u;
+  constexpr std::size_t kPiece = 4096;
+  const std::size_t pieces = (n + kPiece - 1) / kPiece, width = offset[k];
+  std::vector<std::vector<std::uint64_t>> counts(pieces);  // low's, then high's
+  workers.ForEach(pieces, n * k, [&](std::size_t piece) {
+    std::vector<std::uint64_t>& c = counts[piece];
+    c.assign(2 * width, 0);
+    for (std::size_t s = piece * kPiece; s < std::min(n, (piece + 1) * kPiece); ++s) {
+      std::uint64_t* used = c.data() + group[s] * width;
+      for (std::size_t p = 0; p < k; ++p) {
+        const std::uint8_t x = table.Answer(s, items.numbers[p]);
+        if (x != kMissingAnswer) ++used[offset[p] + x - items.base[p]];
+      }
+    }
+  });
+  std::vector<std::uint64_t> used(2 * width, 0);
+  for (const std::vector<std::uint64_t>& c : counts) {
+    for (std::size_t x = 0; x < used.size(); ++x) used[x] += c[x];
+  }
   std::vector<std::uint32_t> kept;
   for (std::size_t p = 0; p < k; ++p) {
-    std::vector<std::uint64_t> used[2];
-    used[0].assign(items.top[p] + 1u, 0), used[1].assign(items.top[p] + 1u, 0);
-    for (std::size_t s = 0; s < n; ++s) {
-      const std::uint8_t x = table.Answer(s, items.numbers[p]);
-      if (x != kMissingAnswer) ++used[group[s]][x - items.base[p]];
-    }
     bool keep = true;
-    for (const std::vector<std::uint64_t>& u : used) {
+    for (std::size_t g = 0; g < 2; ++g) {
+      const std::uint64_t* u = used.data() + g * width + offset[p];
       if (model == RaschModel::kPartialCredit) {
-        for (std::uint64_t c : u) keep = keep && c != 0;
+        for (std::size_t h = 0; h <= items.top[p]; ++h) keep = keep && u[h] != 0;
       } else {
-        keep = keep && u.front() != 0 && u.back() != 0;
+        keep = keep && u[0] != 0 && u[items.top[p]] != 0;
       }
     }
     (keep ? kept : t.ItemsLeftOut).push_back(items.numbers[p]);
