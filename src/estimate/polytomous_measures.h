@@ -33,7 +33,7 @@ struct CategoryStatistics {
 };
 
 // The measures of one raw score over every item in the analysis.
-struct ScoreMeasure {
+struct PolytomousScoreMeasure {
   std::uint32_t Score = 0;
   double Measure = 0, Se = 0;  // ML; NaN at the extreme scores
   double Wle = 0, WleSe = 0;   // Warm's
@@ -62,7 +62,7 @@ struct PolytomousMeasures {
   std::vector<MeanSquareFit> SubjectFit;
   // Scores 0..the sum of Top over the items in the analysis, as for a
   // subject who answered every one of them.
-  std::vector<ScoreMeasure> ScoreTable;
+  std::vector<PolytomousScoreMeasure> ScoreTable;
   Separation Persons;  // of the measured subjects' ML measures, one each
   Separation Items;    // of the items' locations
 };
