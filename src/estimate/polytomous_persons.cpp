@@ -20,15 +20,41 @@ struct Sums {
   double expected = 0, information = 0, skew = 0, skew_slope = 0;
 };
 
+// The mean and variance of item j's answer at t (u = exp(t)), as
+// MomentsAt computes them, and, when kAll, its third and fourth central
+// moments.
+template <bool kAll>
+CategoryMoments Moments(const CategoryItems& items, std::size_t j, double t, double u) {
+  double p[kMostCategories];
+  const std::size_t categories = std::size_t{items.top[j]} + 1;
+  CategoryProbabilities(items, j, t, u, std::span<double>(p, categories));
+  CategoryMoments m;
+  for (std::size_t h = 0; h < categories; ++h) m.Mean += static_cast<double>(h) * p[h];
+  for (std::size_t h = 0; h < categories; ++h) {
+    const double d = static_cast<double>(h) - m.Mean, d2 = d * d;
+    m.Variance += d2 * p[h];
+    if constexpr (kAll) {
+      m.Third += d2 * d * p[h];
+      m.Fourth += d2 * d2 * p[h];
+    }
+  }
+  return m;
+}
+
+// The sums at t; the last two only when kAll (what Warm's estimate reads),
+// the first two the same either way.
+template <bool kAll>
 Sums SumsAt(const CategoryItems& items, std::span<const std::uint32_t> listed, double t) {
   Sums s;
   const double u = std::exp(t);
   for (std::uint32_t j : listed) {
-    const CategoryMoments m = MomentsAt(items, j, t, u);
+    const CategoryMoments m = Moments<kAll>(items, j, t, u);
     s.expected += m.Mean;
     s.information += m.Variance;
-    s.skew += m.Third;
-    s.skew_slope += m.Fourth - 3 * m.Variance * m.Variance;
+    if constexpr (kAll) {
+      s.skew += m.Third;
+      s.skew_slope += m.Fourth - 3 * m.Variance * m.Variance;
+    }
   }
   return s;
 }
@@ -71,7 +97,7 @@ double MeanLocation(const CategoryItems& items, std::span<const std::uint32_t> l
 double MaximumLikelihood(const CategoryItems& items, std::span<const std::uint32_t> listed,
                          std::uint32_t r, double start) {
   auto value_and_slope = [&](double t) {
-    const Sums s = SumsAt(items, listed, t);
+    const Sums s = SumsAt<false>(items, listed, t);
     return std::pair(r - s.expected, -s.information);
   };
   const double infinity = std::numeric_limits<double>::infinity();
@@ -84,7 +110,7 @@ double MaximumLikelihood(const CategoryItems& items, std::span<const std::uint32
 double WeightedLikelihood(const CategoryItems& items, std::span<const std::uint32_t> listed,
                           std::uint32_t r, double centre, double start) {
   auto value_and_slope = [&](double t) {
-    const Sums s = SumsAt(items, listed, t);
+    const Sums s = SumsAt<true>(items, listed, t);
     const double i = s.information;
     if (!(i > 0)) return std::pair(t < centre ? 0.5 : -0.5, -1.0);
     const double value = r - s.expected + s.skew / (2 * i);
@@ -96,7 +122,7 @@ double WeightedLikelihood(const CategoryItems& items, std::span<const std::uint3
 }
 
 double StandardError(const CategoryItems& items, std::span<const std::uint32_t> listed, double t) {
-  return 1.0 / std::sqrt(SumsAt(items, listed, t).information);
+  return 1.0 / std::sqrt(SumsAt<false>(items, listed, t).information);
 }
 
 }  // namespace
@@ -156,18 +182,7 @@ void CategoryProbabilities(const CategoryItems& items, std::size_t j, double t, 
 }
 
 CategoryMoments MomentsAt(const CategoryItems& items, std::size_t j, double t, double u) {
-  double p[kMostCategories];
-  const std::size_t categories = std::size_t{items.top[j]} + 1;
-  CategoryProbabilities(items, j, t, u, std::span<double>(p, categories));
-  CategoryMoments m;
-  for (std::size_t h = 0; h < categories; ++h) m.Mean += static_cast<double>(h) * p[h];
-  for (std::size_t h = 0; h < categories; ++h) {
-    const double d = static_cast<double>(h) - m.Mean, d2 = d * d;
-    m.Variance += d2 * p[h];
-    m.Third += d2 * d * p[h];
-    m.Fourth += d2 * d2 * p[h];
-  }
-  return m;
+  return Moments<true>(items, j, t, u);
 }
 
 PolytomousScoreMeasure MeasureCategoryScore(const CategoryItems& items,
