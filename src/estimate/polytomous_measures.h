@@ -23,8 +23,9 @@ class Workers;
 // One category of one item.
 struct CategoryStatistics {
   std::uint32_t Count = 0;  // answers in the category, of every subject
-  // The mean measure of the subjects who chose it (each at its ML measure,
-  // or its WLE where its analysed score is extreme); NaN when none has one.
+  // The mean measure of the valid subjects who chose it (each at its ML
+  // measure, or its WLE where its analysed score is extreme), as for the
+  // point-measure correlation; NaN when no valid subject chose it.
   double AverageMeasure = 0;
   // The fit of the measured subjects' answers in the category: the mean of
   // their squared standardised residuals (outfit) and their squared

@@ -20,23 +20,45 @@ struct Sums {
   double expected = 0, information = 0, skew = 0, skew_slope = 0;
 };
 
-// The mean and variance of item j's answer at t (u = exp(t)), as
-// MomentsAt computes them, and, when kAll, its third and fourth central
-// moments.
+// The mean and variance of item j's answer at t (u = exp(t)), and, when
+// kAll, its third and fourth central moments: from the categories' weights
+// (CategoryProbabilities's), each moment summed over them and divided by
+// their total once.
 template <bool kAll>
 CategoryMoments Moments(const CategoryItems& items, std::size_t j, double t, double u) {
-  double p[kMostCategories];
-  const std::size_t categories = std::size_t{items.top[j]} + 1;
-  CategoryProbabilities(items, j, t, u, std::span<double>(p, categories));
+  double w[kMostCategories];
+  const std::size_t first = items.offset[j], categories = std::size_t{items.top[j]} + 1;
+  const double* ratio = items.ratio.data() + first;
+  double weight = 1, total = 1, first_moment = 0;
+  w[0] = 1;
+  for (std::size_t h = 1; h < categories; ++h) {
+    weight *= u * ratio[h];
+    w[h] = weight;
+    total += weight;
+    first_moment += static_cast<double>(h) * weight;
+  }
+  if (!std::isfinite(total)) {
+    // Far above the item: the probabilities themselves.
+    CategoryProbabilities(items, j, t, u, std::span<double>(w, categories));
+    total = 1;
+    first_moment = 0;
+    for (std::size_t h = 1; h < categories; ++h) first_moment += static_cast<double>(h) * w[h];
+  }
+  const double scale = 1 / total;
   CategoryMoments m;
-  for (std::size_t h = 0; h < categories; ++h) m.Mean += static_cast<double>(h) * p[h];
+  m.Mean = first_moment * scale;
   for (std::size_t h = 0; h < categories; ++h) {
     const double d = static_cast<double>(h) - m.Mean, d2 = d * d;
-    m.Variance += d2 * p[h];
+    m.Variance += d2 * w[h];
     if constexpr (kAll) {
-      m.Third += d2 * d * p[h];
-      m.Fourth += d2 * d2 * p[h];
+      m.Third += d2 * d * w[h];
+      m.Fourth += d2 * d2 * w[h];
     }
+  }
+  m.Variance *= scale;
+  if constexpr (kAll) {
+    m.Third *= scale;
+    m.Fourth *= scale;
   }
   return m;
 }
