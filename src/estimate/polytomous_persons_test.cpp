@@ -95,6 +95,26 @@ TEST(PolytomousPersonsTest, ProbabilitiesStayFiniteFarFromTheItems) {
   }
 }
 
+// Far above an item of 10 categories the weights overflow and the moments
+// come from the probabilities themselves: the answer is the top category,
+// with no spread; far below, the bottom one.
+TEST(PolytomousPersonsTest, MomentsStayFiniteFarFromTheItems) {
+  const CategoryItems items = ItemsOf(SpreadItems(1, 10, 0));
+  for (double t : {-800.0, -60.0, 60.0, 800.0}) {
+    const CategoryMoments m = MomentsAt(items, 0, t, std::exp(t));
+    EXPECT_NEAR(m.Mean, t < 0 ? 0 : 9, 1e-12) << t;
+    for (double moment : {m.Variance, m.Third, m.Fourth}) {
+      EXPECT_TRUE(std::isfinite(moment)) << t;
+      EXPECT_NEAR(moment, 0, 1e-12) << t;
+    }
+  }
+  // Where the weights just fit, the two ways agree.
+  const CategoryMoments near = MomentsAt(items, 0, 5, std::exp(5.0));
+  const testing::ReferenceMoments want = testing::ReferenceMomentsAt(SpreadItems(1, 10, 0), 5.0L);
+  EXPECT_NEAR(near.Mean, static_cast<double>(want.expected), 1e-13);
+  EXPECT_NEAR(near.Variance, static_cast<double>(want.variance), 1e-13);
+}
+
 // Every score's ML and WLE and their SEs, against the plain bisection in
 // long double, on item sets from two categories to 100 items of 10.
 TEST(PolytomousPersonsTest, EveryScoreAgreesWithTheReference) {
