@@ -23,8 +23,9 @@ class Workers;
 // One category of one item.
 struct CategoryStatistics {
   std::uint32_t Count = 0;  // answers in the category, of every subject
-  // The mean measure of the subjects who chose it (each at its ML measure,
-  // or its WLE where its analysed score is extreme); NaN when none has one.
+  // The mean measure of the valid subjects who chose it (each at its ML
+  // measure, or its WLE where its analysed score is extreme), as for the
+  // point-measure correlation; NaN when no valid subject chose it.
   double AverageMeasure = 0;
   // The fit of the measured subjects' answers in the category: the mean of
   // their squared standardised residuals (outfit) and their squared
@@ -33,7 +34,7 @@ struct CategoryStatistics {
 };
 
 // The measures of one raw score over every item in the analysis.
-struct ScoreMeasure {
+struct PolytomousScoreMeasure {
   std::uint32_t Score = 0;
   double Measure = 0, Se = 0;  // ML; NaN at the extreme scores
   double Wle = 0, WleSe = 0;   // Warm's
@@ -62,7 +63,7 @@ struct PolytomousMeasures {
   std::vector<MeanSquareFit> SubjectFit;
   // Scores 0..the sum of Top over the items in the analysis, as for a
   // subject who answered every one of them.
-  std::vector<ScoreMeasure> ScoreTable;
+  std::vector<PolytomousScoreMeasure> ScoreTable;
   Separation Persons;  // of the measured subjects' ML measures, one each
   Separation Items;    // of the items' locations
 };

@@ -191,9 +191,9 @@ Json PolytomousItemJson(const PolytomousResultsInput& in, std::uint32_t j) {
               {"categories", CategoriesJson(in, j, active)}};
 }
 
-Json ScoreTableJson(const std::vector<ScoreMeasure>& scores) {
+Json ScoreTableJson(const std::vector<PolytomousScoreMeasure>& scores) {
   Json list = Json::array();
-  for (const ScoreMeasure& m : scores) {
+  for (const PolytomousScoreMeasure& m : scores) {
     list.push_back(Json{{"score", m.Score},
                         {"measure", Number(m.Measure)},
                         {"se", Number(m.Se)},
