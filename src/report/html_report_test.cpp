@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "report/html_text.h"
+#include "support/pcmdat_report.h"
 #include "support/report_samples.h"
 #include "support/xml_check.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -123,7 +126,18 @@ TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
       EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u) << recipe.name;
       continue;
     }
-    EXPECT_EQ(svgs, 3u) << recipe.name;
+    if (input.Model == RaschModel::kRasch) {
+      EXPECT_EQ(svgs, 3u) << recipe.name;  // the map, the fit, the information
+    } else {
+      // The map, the fit, the curves' legend and a chart per item with
+      // thresholds; the information of right and wrong answers is left out.
+      const std::size_t charts = static_cast<std::size_t>(
+          std::count_if(input.Items.begin(), input.Items.end(),
+                        [](const ReportItem& item) { return !item.Thresholds.empty(); }));
+      EXPECT_EQ(svgs, 3 + charts) << recipe.name;
+      EXPECT_EQ(Count(page, "class=\"category-chart"), input.Items.size()) << recipe.name;
+      EXPECT_EQ(Count(page, "id=\"information\""), 0u) << recipe.name;
+    }
     EXPECT_EQ(Count(page, "class=\"item-marker\""), input.Items.size()) << recipe.name;
     EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << recipe.name;
     std::vector<std::string> numbers = AttributeValues(page, "class=\"item-marker\"", "data-item");
@@ -393,6 +407,121 @@ TEST(HtmlReportTest, EmptyInputStillMakesAPage) {
   ExpectWellFormed(page, "empty");
   EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u);
   EXPECT_EQ(HistogramTotal(page), 0);
+}
+
+// The section of the page with that id.
+std::string Section(const std::string& page, const std::string& id) {
+  const std::size_t at = page.find("<section id=\"" + id + "\"");
+  if (at == std::string::npos) return "";
+  return page.substr(at, page.find("</section>", at) - at);
+}
+
+TEST(HtmlReportTest, TheMethodLineNamesTheModel) {
+  struct Case {
+    RaschModel model;
+    Language language;
+    std::string line;
+  };
+  const Case cases[] = {
+      {RaschModel::kPartialCredit, Language::kEnglish, "CML, partial credit model"},
+      {RaschModel::kRatingScale, Language::kEnglish, "CML, rating scale model"},
+      {RaschModel::kPartialCredit, Language::kItalian, "CML, modello a crediti parziali"},
+      {RaschModel::kRatingScale, Language::kItalian, "CML, modello a scala di valutazione"},
+      {RaschModel::kRasch, Language::kEnglish, "CML"},
+  };
+  for (const Case& c : cases) {
+    ReportInput in = testing::PcmdatSample(c.language);
+    in.Model = c.model;
+    const std::string page = HtmlReport(in);
+    EXPECT_NE(page.find("<small>" + c.line + "</small>"), std::string::npos) << c.line;
+    EXPECT_NE(page.find("<b>" + c.line + "</b></p>"), std::string::npos) << c.line;
+  }
+}
+
+// pcmdat's item table: a column per threshold, each with eRm's value and
+// standard error, "!" on the disordered ones, the order in words.
+TEST(HtmlReportTest, TheItemTableHoldsTheThresholds) {
+  const ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "pcmdat");
+  const std::string items = Section(page, "items");
+  for (const char* head : {"\xCF\x84"
+                           "1 (SE)",
+                           "\xCF\x84"
+                           "2 (SE)",
+                           "\xCF\x84"
+                           "3 (SE)"}) {
+    EXPECT_NE(items.find(std::string("<th>") + head + "</th>"), std::string::npos) << head;
+  }
+  EXPECT_EQ(items.find("\xCF\x84"
+                       "4"),
+            std::string::npos);
+  // Item 1: -0.30 (0.62), -0.64 (0.59) disordered, 1.27 (0.79) in order.
+  EXPECT_NE(items.find("<td class=\"disordered\" data-disordered=\"true\">-0.30 "
+                       "<small>(0.62)</small> !</td><td class=\"disordered\" "
+                       "data-disordered=\"true\">-0.64 <small>(0.59)</small> !</td><td>1.27 "
+                       "<small>(0.79)</small></td>"),
+            std::string::npos);
+  // Item 7 has two thresholds, its third cell empty, and is in order.
+  const std::size_t row7 = items.find("<tr data-item=\"7\">");
+  const std::string seven = items.substr(row7, items.find("</tr>", row7) - row7);
+  EXPECT_NE(seven.find("<td>-0.85 <small>(0.50)</small></td><td>1.15 <small>(0.65)</small></td>"
+                       "<td></td>"),
+            std::string::npos);
+  EXPECT_NE(seven.find(">in order</td>"), std::string::npos);
+  EXPECT_EQ(Count(items, ">! disordered</td>"), 5u);                       // items 1, 3, 4, 5, 6
+  EXPECT_NE(items.find("<td>0.11</td><td>0.25</td>"), std::string::npos);  // item 1's location
+}
+
+TEST(HtmlReportTest, TheCategoryTableHasARowPerCategoryWithItsFlags) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[6].Categories[2].Count = 0;  // unused, for the flag
+  const ReportLabels& l = CatalogueOf(in.Language).Report;
+  const std::string page = HtmlReport(in);
+  const std::string categories = Section(page, "categories");
+  std::size_t rows = 0;
+  for (const ReportItem& item : in.Items) rows += item.Categories.size();
+  EXPECT_EQ(Count(categories, "<tr data-item="), rows);
+  EXPECT_EQ(rows, 27u);
+  // Item 2, category 2: 5 answers, eRm's mean ability -0.46 below category
+  // 1's 0.08, threshold 2 in order.
+  const std::size_t at = categories.find("<tr data-item=\"2\" data-category=\"2\">");
+  const std::string row = categories.substr(at, categories.find("</tr>", at) - at);
+  EXPECT_NE(row.find("<td>2</td><td>5</td><td>-0.46</td>"), std::string::npos) << row;
+  EXPECT_NE(row.find(EscapeMarkup(l.FlagAverage)), std::string::npos) << row;
+  EXPECT_EQ(row.find(l.DisorderedMark), std::string::npos) << row;
+  // Item 1, category 1: the disordered threshold into it.
+  const std::size_t at1 = categories.find("<tr data-item=\"1\" data-category=\"1\">");
+  const std::string row1 = categories.substr(at1, categories.find("</tr>", at1) - at1);
+  EXPECT_NE(row1.find(std::string("! ") + EscapeMarkup(l.DisorderedMark)), std::string::npos);
+  const std::size_t at7 = categories.find("<tr data-item=\"7\" data-category=\"2\">");
+  const std::string row7 = categories.substr(at7, categories.find("</tr>", at7) - at7);
+  EXPECT_NE(row7.find(l.FlagUnused), std::string::npos) << row7;
+}
+
+TEST(HtmlReportTest, OrderedCategoriesInItalian) {
+  const ReportInput in = testing::MakeSample(testing::StandardSamples()[12]);
+  ASSERT_EQ(in.Language, Language::kItalian);
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "pcm_40_it");
+  EXPECT_NE(page.find("<h2>Curve di probabilit\xC3\xA0 delle categorie</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Categorie</h2>"), std::string::npos);
+  EXPECT_NE(page.find("! disordinate"), std::string::npos);
+  EXPECT_NE(page.find("<th>Posizione</th>"), std::string::npos);
+  EXPECT_EQ(Count(page, "class=\"category-chart"), 40u);
+}
+
+TEST(HtmlReportTest, OrderedItemNamesAreEscapedEverywhere) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[2].Name = "<b>&\"x\" \xFF";
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "names");
+  const std::string escaped = "&lt;b&gt;&amp;&quot;x&quot; \xEF\xBF\xBD";
+  EXPECT_NE(Section(page, "items").find("<td class=\"text\">" + escaped + "</td>"),
+            std::string::npos);
+  EXPECT_EQ(Count(Section(page, "categories"), "<td class=\"text\">" + escaped + "</td>"), 4u);
+  EXPECT_NE(Section(page, "category-curves").find("item 3 " + escaped), std::string::npos);
+  EXPECT_EQ(page.find("<b>&"), std::string::npos);
 }
 
 }  // namespace
