@@ -287,21 +287,13 @@ TEST(ReportInputTest, PartialCreditItemsThresholdsAndCategories) {
 TEST(ReportInputTest, PolytomousScreeningWithoutEstimates) {
   ResponseTable t;
   t.ItemCount = 3;
-  t.Answers = {2,
-               0,
+  t.Answers = {2, 0,
                5,  //
-               3,
-               1,
+               3, 1,
                5,  //
-               2,
-               1,
+               2, 1,
                5,  //
-               1,
-               0,
-               kMissingAnswer,
-               kMissingAnswer,
-               kMissingAnswer,
-               kMissingAnswer};
+               1, 0, kMissingAnswer, kMissingAnswer, kMissingAnswer, kMissingAnswer};
   t.SubjectCount = 5;
   t.MissingCount = 4;
   t.MaxAnswer = 5;

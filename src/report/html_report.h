@@ -12,6 +12,12 @@
 // over the persons' histogram (report/information_chart.h); the item table; the persons' mean and
 // SD over the stated set, and the table of score groups.
 //
+// With ordered categories (ReportInput::Model) the method line names the
+// model; the map draws each item's thresholds on its column
+// (report/item_person_map.h); the category probability curves follow the fit
+// (report/category_curves.h) in place of the test information; the item
+// table has a column per threshold and a category table follows it.
+//
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
 // shape and hatching, not in hue alone. Every element is sized by the number

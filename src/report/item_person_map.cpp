@@ -49,7 +49,9 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ReportItem& item = items[i];
     double row_y = 0;
-    if (Finite(item.Measure)) {
+    if (Finite(item.Measure) && own_columns) {
+      row_y = y(*item.Measure);  // on the same scale as its thresholds
+    } else if (Finite(item.Measure)) {
       row_y = kMapTop + kRowHeight * std::round((y(*item.Measure) - kMapTop) / kRowHeight);
     } else {
       row_y = item.Status == ReportItemStatus::kAllRight ? kLowRow : kHighRow;
