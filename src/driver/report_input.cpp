@@ -1,6 +1,5 @@
 #include "driver/report_input.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "report/report_views.h"
 #include "report/result_names.h"
 
 namespace prox {
@@ -186,32 +184,22 @@ ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader 
 
 namespace {
 
-ReportItemStatus PolytomousStatusOf(const PolytomousScreening& s, bool estimated, std::uint32_t j) {
-  switch (s.ItemStatus[j]) {
-    case TableStatus::kNoAnswers: return ReportItemStatus::kNoAnswers;
-    case TableStatus::kAllRight: return ReportItemStatus::kAllRight;
-    case TableStatus::kAllWrong: return ReportItemStatus::kAllWrong;
-    case TableStatus::kOneCategory: return ReportItemStatus::kOneCategory;
-    case TableStatus::kAnalysed: break;
-  }
-  return estimated ? ReportItemStatus::kEstimated : ReportItemStatus::kNotEstimated;
-}
-
-bool HasEstimates(const PolytomousResultsInput& in) {
-  return in.Cml != nullptr && in.Cml->NoEstimate == CmlNoEstimate::kNone && in.Measures != nullptr;
+// The estimates and the measures the page is drawn from, both there.
+bool HasMeasures(const PolytomousResultsInput& in) {
+  return HasEstimates(in) && in.Measures != nullptr;
 }
 
 // Item j: its counts and categories, and with estimates its location,
 // thresholds, fit and each category's statistics.
 ReportItem PolytomousItemOf(const PolytomousResultsInput& in, std::uint32_t j) {
   const PolytomousScreening& s = in.Screening;
-  const bool estimated = HasEstimates(in);
+  const bool estimated = HasMeasures(in);
   ReportItem item;
   item.Number = static_cast<int>(j);
   item.Name = ItemName(&in.Table, j);
   item.Right = static_cast<std::int64_t>(s.ItemScore[j]);
   item.Valid = s.ItemAnswered[j];
-  item.Status = PolytomousStatusOf(s, estimated, j);
+  item.Status = ItemStatusOf(s, estimated, j);
   const bool active = s.ActiveItems.BitsIsSet(j);
   if (estimated && active) {
     const PolytomousCml& cml = *in.Cml;
@@ -219,8 +207,7 @@ ReportItem PolytomousItemOf(const PolytomousResultsInput& in, std::uint32_t j) {
     item.Se = Value(cml.LocationSe[j]);
     item.Thresholds = cml.Threshold[j];
     for (const double se : cml.ThresholdSe[j]) item.ThresholdSe.push_back(Value(se));
-    const std::vector<bool> disordered = DisorderedThresholds(item.Thresholds);
-    item.Disordered = std::find(disordered.begin(), disordered.end(), true) != disordered.end();
+    item.Disordered = AnyThresholdDisordered(item.Thresholds);
     const MeanSquareFit& fit = in.Measures->ItemFit[j];
     item.InfitMsq = Value(fit.InfitMsq);
     item.OutfitMsq = Value(fit.OutfitMsq);
@@ -332,7 +319,7 @@ ReportInput MakePolytomousReportInput(const PolytomousResultsInput& results, Rep
   for (std::uint32_t j = 1; j <= table.ItemCount; ++j) {
     in.Items.push_back(PolytomousItemOf(results, j));
   }
-  if (HasEstimates(results)) {
+  if (HasMeasures(results)) {
     const PolytomousMeasures& m = *results.Measures;
     in.PersonReliability = Value(m.Persons.Reliability);
     in.PersonSeparation = Value(m.Persons.SeparationIndex);

@@ -6,7 +6,7 @@
 // thresholds: P(X = h) is proportional to exp(h theta - tau_1 - ... - tau_h),
 // so the curves of h-1 and h cross where theta = tau_h. Each threshold is
 // marked there, a vertical line from the axis up to the crossing; a
-// disordered threshold (report_views.h, DisorderedThresholds) is drawn
+// disordered threshold (below the one before it, report_views.h) is drawn
 // dashed in a warm colour and carries "!", and its chart's caption says
 // "disordered" in words, so the marking does not rest on colour. Curves
 // differ in dash pattern and lightness as well as hue, and each carries its

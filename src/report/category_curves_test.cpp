@@ -105,8 +105,8 @@ TEST(CategoryCurvesTest, ThresholdsAreMarkedWhereAdjacentCurvesCross) {
   }
 }
 
-// pcmdat's thresholds from eRm: items 1, 3, 4, 5 and 6 have a pair out of
-// order, items 2 and 7 none.
+// pcmdat's thresholds from eRm: items 1, 3, 4, 5 and 6 each have one below
+// the threshold before it, items 2 and 7 none.
 TEST(CategoryCurvesTest, DisorderedThresholdsAreMarkedInWordsAndShape) {
   const ReportInput in = testing::PcmdatSample(Language::kEnglish);
   const ReportLabels& l = CatalogueOf(in.Language).Report;
@@ -115,9 +115,9 @@ TEST(CategoryCurvesTest, DisorderedThresholdsAreMarkedInWordsAndShape) {
     int item;
     std::vector<bool> disordered;
   };
-  const Case cases[] = {{1, {true, true, false}}, {2, {false, false, false}},
-                        {3, {true, true, false}}, {4, {false, true, true}},
-                        {5, {true, true, false}}, {6, {true, true, false}},
+  const Case cases[] = {{1, {false, true, false}}, {2, {false, false, false}},
+                        {3, {false, true, false}}, {4, {false, false, true}},
+                        {5, {false, true, false}}, {6, {false, true, false}},
                         {7, {false, false}}};
   for (const Case& c : cases) {
     const std::string chart = ChartOf(markup, c.item);

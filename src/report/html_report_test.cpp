@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -456,9 +457,9 @@ TEST(HtmlReportTest, TheItemTableHoldsTheThresholds) {
   EXPECT_EQ(items.find("\xCF\x84"
                        "4"),
             std::string::npos);
-  // Item 1: -0.30 (0.62), -0.64 (0.59) disordered, 1.27 (0.79) in order.
-  EXPECT_NE(items.find("<td class=\"disordered\" data-disordered=\"true\">-0.30 "
-                       "<small>(0.62)</small> !</td><td class=\"disordered\" "
+  // Item 1: -0.30 (0.62), then -0.64 (0.59) below it, disordered, then
+  // 1.27 (0.79).
+  EXPECT_NE(items.find("<td>-0.30 <small>(0.62)</small></td><td class=\"disordered\" "
                        "data-disordered=\"true\">-0.64 <small>(0.59)</small> !</td><td>1.27 "
                        "<small>(0.79)</small></td>"),
             std::string::npos);
@@ -490,8 +491,11 @@ TEST(HtmlReportTest, TheCategoryTableHasARowPerCategoryWithItsFlags) {
   EXPECT_NE(row.find("<td>2</td><td>5</td><td>-0.46</td>"), std::string::npos) << row;
   EXPECT_NE(row.find(EscapeMarkup(l.FlagAverage)), std::string::npos) << row;
   EXPECT_EQ(row.find(l.DisorderedMark), std::string::npos) << row;
-  // Item 1, category 1: the disordered threshold into it.
-  const std::size_t at1 = categories.find("<tr data-item=\"1\" data-category=\"1\">");
+  // Item 1, category 2: the disordered threshold into it; not category 1.
+  const std::size_t at0 = categories.find("<tr data-item=\"1\" data-category=\"1\">");
+  const std::string row0 = categories.substr(at0, categories.find("</tr>", at0) - at0);
+  EXPECT_EQ(row0.find(EscapeMarkup(l.DisorderedMark)), std::string::npos) << row0;
+  const std::size_t at1 = categories.find("<tr data-item=\"1\" data-category=\"2\">");
   const std::string row1 = categories.substr(at1, categories.find("</tr>", at1) - at1);
   EXPECT_NE(row1.find(std::string("! ") + EscapeMarkup(l.DisorderedMark)), std::string::npos);
   const std::size_t at7 = categories.find("<tr data-item=\"7\" data-category=\"2\">");
@@ -522,6 +526,33 @@ TEST(HtmlReportTest, OrderedItemNamesAreEscapedEverywhere) {
   EXPECT_EQ(Count(Section(page, "categories"), "<td class=\"text\">" + escaped + "</td>"), 4u);
   EXPECT_NE(Section(page, "category-curves").find("item 3 " + escaped), std::string::npos);
   EXPECT_EQ(page.find("<b>&"), std::string::npos);
+}
+
+// The classes of the ordered categories' parts are all used and all styled.
+TEST(HtmlReportTest, TheOrderedCategoriesClassesAreStyled) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items.push_back(in.Items.back());
+  in.Items.back().Number = 8;
+  in.Items.back().Status = ReportItemStatus::kOneCategory;
+  in.Items.back().Measure.reset();
+  in.Items.back().Thresholds.clear();
+  const std::string page = HtmlReport(in);
+  const std::string sheet = page.substr(0, page.find("</style>"));
+  std::vector<std::string> used;  // every class of every element
+  for (std::size_t at = page.find("class=\"", sheet.size()); at != std::string::npos;
+       at = page.find("class=\"", at + 1)) {
+    std::istringstream names(page.substr(at + 7, page.find('"', at + 7) - at - 7));
+    for (std::string one; names >> one;) used.push_back(one);
+  }
+  for (const char* name :
+       {"category-chart",   "category-curve", "curve-0",        "curve-1",        "curve-2",
+        "curve-3",          "threshold-mark", "threshold-line", "disordered",     "disordered-flag",
+        "threshold-tick",   "threshold-span", "curve-name",     "curve-location", "curve-note",
+        "disordered-label", "curves",         "curves-legend",  "wide",           "flagged",
+        "curve-label",      "aside"}) {
+    EXPECT_NE(sheet.find(std::string(".") + name), std::string::npos) << name;
+    EXPECT_NE(std::find(used.begin(), used.end(), name), used.end()) << name << " is not used";
+  }
 }
 
 }  // namespace

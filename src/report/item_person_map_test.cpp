@@ -136,13 +136,13 @@ TEST(ItemPersonMapTest, ThresholdsStandOnTheirItemsColumn) {
   }
   EXPECT_LT(slope, 0) << "higher thresholds stand higher";
   EXPECT_EQ(ticks, 20u);
-  // The disordered ticks: items 1, 3, 5, 6 two each, item 4 two.
+  // The disordered ticks: one each on items 1, 3, 4, 5 and 6.
   std::size_t disordered = 0;
   for (std::size_t at = svg.find("threshold-tick disordered\" data-item"); at != std::string::npos;
        at = svg.find("threshold-tick disordered\" data-item", at + 1)) {
     ++disordered;
   }
-  EXPECT_EQ(disordered, 10u);
+  EXPECT_EQ(disordered, 5u);
 }
 
 }  // namespace

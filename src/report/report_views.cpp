@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "report/polytomous_tables.h"
+
 namespace prox {
 
 std::optional<double> Finite(std::optional<double> value) {
@@ -52,9 +54,8 @@ std::vector<double> ScaleMeasures(const ReportInput& input) {
 
 std::vector<bool> DisorderedThresholds(const std::vector<double>& thresholds) {
   std::vector<bool> out(thresholds.size(), false);
-  for (std::size_t h = 1; h < thresholds.size(); ++h) {
-    if (thresholds[h] < thresholds[h - 1]) out[h] = out[h - 1] = true;
-  }
+  for (std::size_t h = 1; h <= thresholds.size(); ++h)
+    out[h - 1] = ThresholdDisordered(thresholds, h);
   return out;
 }
 

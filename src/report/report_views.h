@@ -33,8 +33,9 @@ bool OrderedCategories(const ReportInput& input);
 // the ends).
 std::vector<double> ScaleMeasures(const ReportInput& input);
 
-// Which thresholds are disordered: those below the threshold before them
-// and those above the one after them, the pairs out of order.
+// Which of an item's thresholds the pictures and tables mark as disordered:
+// each one below the threshold before it (ThresholdDisordered of
+// report/polytomous_tables.h, as the category table's flag says it).
 std::vector<bool> DisorderedThresholds(const std::vector<double>& thresholds);
 
 // An item with an estimate whose infit or outfit mean square is outside

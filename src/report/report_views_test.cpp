@@ -87,7 +87,7 @@ TEST(ReportViewsTest, StatusLabelsFollowTheLanguage) {
                "estimated");
 }
 
-TEST(ReportViewsTest, DisorderedThresholdsArePairsOutOfOrder) {
+TEST(ReportViewsTest, DisorderedThresholdsAreThoseBelowTheOneBefore) {
   struct Case {
     std::vector<double> thresholds;
     std::vector<bool> disordered;
@@ -96,11 +96,12 @@ TEST(ReportViewsTest, DisorderedThresholdsArePairsOutOfOrder) {
       {{}, {}},
       {{0.5}, {false}},
       {{-1, 0, 1}, {false, false, false}},
-      {{0, -1, 1}, {true, true, false}},
-      {{-1, 1, 0}, {false, true, true}},
-      {{2, 1, 0}, {true, true, true}},
+      {{0, -1, 1}, {false, true, false}},
+      {{-1, 1, 0}, {false, false, true}},
+      {{2, 1, 0}, {false, true, true}},
       {{0, 0, 1}, {false, false, false}},  // equal thresholds are not out of order
-      {{-2, 1, 0, 3}, {false, true, true, false}},
+      {{-2, 1, 0, 3}, {false, false, true, false}},
+      {{-2, 1, -3, 0}, {false, false, true, false}},  // 0 is above the one before it
   };
   for (const Case& c : cases) {
     std::string text;

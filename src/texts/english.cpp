@@ -264,7 +264,7 @@ const Catalogue EnglishTexts = {
             .ThresholdOrder = "Thresholds",
             .ThresholdsNote = "τh is the Andrich threshold between categories h−1 and h, with its "
                               "standard error; a threshold marked ! is disordered: it lies below "
-                              "the one before it, or the next lies below it.",
+                              "the one before it.",
             .CurvesTitle = "Category probability curves",
             .CurvesDesc = "For each item the probability of each category against the ability, "
                           "on one scale for all items; adjacent curves cross at the Andrich "

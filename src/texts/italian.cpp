@@ -274,7 +274,7 @@ const Catalogue ItalianTexts = {
             .ThresholdOrder = "Soglie",
             .ThresholdsNote = "τh è la soglia di Andrich tra le categorie h−1 e h, con il suo "
                               "errore standard; una soglia segnata con ! è disordinata: sta sotto "
-                              "quella precedente, o la successiva sta sotto di lei.",
+                              "quella precedente.",
             .CurvesTitle = "Curve di probabilità delle categorie",
             .CurvesDesc = "Per ogni item la probabilità di ciascuna categoria in funzione "
                           "dell'abilità, sulla stessa scala per tutti gli item; le curve vicine "
