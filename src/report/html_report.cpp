@@ -78,7 +78,8 @@ svg .misfit-label{font-size:10px;font-weight:bold}
 .wide{overflow-x:auto}
 .data td.disordered,.data td.flagged{color:#a3261b;font-weight:bold}
 .data td.flagged{white-space:normal;min-width:14em}
-.wide .data th,.wide .data td{padding:2px 6px}
+.wide .data{font-size:12.5px}
+.wide .data th,.wide .data td{padding:2px 5px}
 .data td small{color:#555;font-weight:normal}
 .threshold-tick{stroke:#1a1a1a;stroke-width:1.6}
 .threshold-tick.disordered{stroke:#c0392b;stroke-width:2}
@@ -112,6 +113,8 @@ h2{break-after:avoid}
 figure,.card,tr{break-inside:avoid}
 .card{background:#fff}
 thead{display:table-header-group}
+.wide{overflow:visible}
+.wide .data{font-size:8pt}
 }
 )";
 

@@ -228,8 +228,8 @@ std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, 
 // An item's thresholds on its column: a thin line through them and a tick
 // at each, a disordered one thicker, in a warm colour and with a cross
 // stroke, so that it differs in shape as well.
-std::string ThresholdTicks(const ReportItem& item, const ReportLabels& l, double x, double radius,
-                           const Scale& y) {
+std::string ThresholdTicks(const ReportItem& item, const ReportLabels& l, double x,
+                           const MapLayout& m, const Scale& y) {
   std::vector<double> finite;
   for (const double t : item.Thresholds) {
     if (std::isfinite(t)) finite.push_back(t);
@@ -238,7 +238,8 @@ std::string ThresholdTicks(const ReportItem& item, const ReportLabels& l, double
   const auto [lo, hi] = std::minmax_element(finite.begin(), finite.end());
   std::string out = Line(x, y(*hi), x, y(*lo), "threshold-span");
   const std::vector<bool> disordered = DisorderedThresholds(item.Thresholds);
-  const double half = radius + 3;
+  // A tick keeps clear of the next column's when the columns are narrow.
+  const double half = Clamp(m.Cell * 0.4, 0.5, m.Radius + 3);
   for (std::size_t i = 0; i < item.Thresholds.size(); ++i) {
     const double t = item.Thresholds[i];
     if (!std::isfinite(t)) continue;
@@ -268,7 +269,7 @@ std::string ItemMarkers(const ReportInput& input, const MapLayout& m,
   for (const Placement& p : places) {
     const double x = start + m.Radius + p.column * m.Cell;
     const ReportItem& item = input.Items[p.item];
-    if (ordered && !OutsideAxis(p.y)) ticks += ThresholdTicks(item, l, x, m.Radius, y);
+    if (ordered && !OutsideAxis(p.y)) ticks += ThresholdTicks(item, l, x, m, y);
     out += ItemMarker(item, l, x, p.y, m.Radius, m.Labelled);
     if (OutsideAxis(p.y)) row_end[p.y] = std::max(row_end[p.y], x + m.Cell);
   }

@@ -145,5 +145,35 @@ TEST(ItemPersonMapTest, ThresholdsStandOnTheirItemsColumn) {
   EXPECT_EQ(disordered, 5u);
 }
 
+// However many items, a threshold's tick is narrower than the distance
+// between two columns, so neighbours' ticks never touch.
+TEST(ItemPersonMapTest, ThresholdTicksKeepToTheirColumns) {
+  for (const int items : {10, 40, 120, 300}) {
+    const SampleRecipe recipe{
+        .name = "ticks", .items = items, .subjects = 500, .model = RaschModel::kPartialCredit};
+    const ReportInput in = MakeSample(recipe);
+    const std::string map = ItemPersonMap(in, CatalogueOf(in.Language).Report);
+    const std::string svg = map.substr(0, map.find("<g class=\"legend\">"));
+    std::vector<double> cx = Numbers(svg, "<circle cx=", "cx");
+    ASSERT_EQ(cx.size(), std::size_t(items));
+    std::sort(cx.begin(), cx.end());
+    double gap = 1e9;
+    for (std::size_t k = 1; k < cx.size(); ++k) gap = std::min(gap, cx[k] - cx[k - 1]);
+    double widest = 0;
+    std::size_t ticks = 0;
+    for (std::size_t at = svg.find("class=\"threshold-tick"); at != std::string::npos;
+         at = svg.find("class=\"threshold-tick", at + 1)) {
+      const std::size_t line = svg.find("<line x1=\"", at);
+      const double x1 = std::stod(svg.substr(line + 10));
+      const double x2 = std::stod(svg.substr(svg.find("x2=\"", line) + 4));
+      widest = std::max(widest, x2 - x1);
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, std::size_t(items) * 4) << items;
+    EXPECT_LT(widest, gap) << items << " items";
+    EXPECT_LE(cx.back(), kMapWidth) << items << " items";
+  }
+}
+
 }  // namespace
 }  // namespace prox
