@@ -75,6 +75,19 @@ svg .misfit-label{font-size:10px;font-weight:bold}
 .information{fill:none;stroke:#1f3a5f;stroke-width:2.4}
 .sem{fill:none;stroke:#555;stroke-width:1.8;stroke-dasharray:7 4}
 .reference-bin{fill:#dde3ea}
+footer{margin-top:30px;font-size:11px;color:#666;border-top:1px solid #ccc;padding-top:6px}
+@media print{
+body{max-width:none;padding:0;font-size:10pt}
+*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+h2{break-after:avoid}
+figure,.card,tr{break-inside:avoid}
+.card{background:#fff}
+thead{display:table-header-group}
+}
+)";
+
+// The styles of the parts of ordered categories, on their pages alone.
+constexpr std::string_view kOrderedStyle = R"(
 .wide{overflow-x:auto}
 .data td.disordered,.data td.flagged{color:#a3261b;font-weight:bold}
 .data td.flagged{white-space:normal;min-width:14em}
@@ -105,14 +118,7 @@ svg .curve-label{font-size:10px;font-weight:bold;fill:#1a1a1a}
 .threshold-mark.disordered .threshold-line{stroke:#c0392b;stroke-width:1.6;stroke-dasharray:3 2}
 svg .disordered-flag{font-size:11px;font-weight:bold;fill:#c0392b}
 .curves-legend svg{display:block;margin:0 0 6px}
-footer{margin-top:30px;font-size:11px;color:#666;border-top:1px solid #ccc;padding-top:6px}
 @media print{
-body{max-width:none;padding:0;font-size:10pt}
-*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
-h2{break-after:avoid}
-figure,.card,tr{break-inside:avoid}
-.card{background:#fff}
-thead{display:table-header-group}
 .wide{overflow:visible}
 .wide .data{font-size:8pt}
 }
@@ -388,7 +394,9 @@ std::string HtmlReport(const ReportInput& input) {
       "style-src 'unsafe-inline'\"/>\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
   page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.DataFile) +
-          "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+          "</title>\n<style>" + std::string(kStyle) +
+          (OrderedCategories(input) ? std::string(kOrderedStyle).substr(1) : std::string()) +
+          "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
   if (!input.NoEstimateReason) page += Pictures(input, l) + "\n";
   if (OrderedCategories(input)) {

@@ -512,6 +512,7 @@ TEST(HtmlReportTest, OrderedCategoriesInItalian) {
   EXPECT_NE(page.find("<h2>Categorie</h2>"), std::string::npos);
   EXPECT_NE(page.find("! disordinate"), std::string::npos);
   EXPECT_NE(page.find("<th>Posizione</th>"), std::string::npos);
+  EXPECT_NE(page.find(">Posizione (logit)</text>"), std::string::npos);  // the fit's axis
   EXPECT_EQ(Count(page, "class=\"category-chart"), 40u);
 }
 
