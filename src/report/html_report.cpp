@@ -91,8 +91,8 @@ constexpr std::string_view kOrderedStyle = R"(
 .wide{overflow-x:auto}
 .data td.disordered,.data td.flagged{color:#a3261b;font-weight:bold}
 .data td.flagged{white-space:normal;min-width:14em}
-.wide .data{font-size:12.5px}
-.wide .data th,.wide .data td{padding:2px 5px}
+.wide .data{font-size:12px}
+.wide .data th,.wide .data td{padding:2px 4px}
 .data td small{color:#555;font-weight:normal}
 .threshold-tick{stroke:#1a1a1a;stroke-width:1.6}
 .threshold-tick.disordered{stroke:#c0392b;stroke-width:2}
@@ -243,12 +243,13 @@ std::string OrderedItemTable(const ReportInput& in, const ReportLabels& l) {
   out += "<div class=\"wide\"><table class=\"data\"><thead><tr>";
   std::vector<std::string> heads = {l.ItemsSide, l.Name, l.Score, l.Valid, l.Location, l.Se};
   for (std::size_t h = 1; h <= most; ++h) heads.push_back("\xCF\x84" + Int(h) + " (" + l.Se + ")");
-  for (const char* h :
-       {l.InfitMsq, l.InfitZstd, l.OutfitMsq, l.OutfitZstd, l.ThresholdOrder, l.Status}) {
-    heads.push_back(h);
-  }
+  // Each mean square with its standardized value beside it, so that the
+  // table stays within the page at a few thresholds.
+  heads.push_back(std::string(l.InfitMsq) + " (ZSTD)");
+  heads.push_back(std::string(l.OutfitMsq) + " (ZSTD)");
+  heads.push_back(l.Status);
   for (const std::string& h : heads) {
-    const bool text = h == l.Name || h == l.Status || h == l.ThresholdOrder;
+    const bool text = h == l.Name || h == l.Status;
     out += (text ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
   }
   out += "</tr></thead><tbody>";
@@ -263,14 +264,14 @@ std::string OrderedItemTable(const ReportInput& in, const ReportLabels& l) {
     for (std::size_t i = 0; i < most; ++i) {
       out += ThresholdCell(item, i, i < disordered.size() && disordered[i]);
     }
-    const char* order = item.Thresholds.empty() ? ""
-                        : item.Disordered       ? l.DisorderedItem
-                                                : l.OrderedItem;
-    out += Cell(Num(item.InfitMsq, 2)) + Cell(Num(item.InfitZstd, 2)) +
-           Cell(Num(item.OutfitMsq, 2)) + Cell(Num(item.OutfitZstd, 2)) +
-           (item.Disordered ? "<td class=\"text flagged\">! " : "<td class=\"text\">") +
-           Esc(order) + "</td><td class=\"text\" data-item-status=\"" +
-           ItemStatusName(item.Status) + "\">" + Esc(StatusLabel(l, item.Status)) + "</td></tr>";
+    out += Cell(Num(item.InfitMsq, 2) + " <small>(" + Num(item.InfitZstd, 2) + ")</small>") +
+           Cell(Num(item.OutfitMsq, 2) + " <small>(" + Num(item.OutfitZstd, 2) + ")</small>") +
+           "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.Status) + "\">" +
+           Esc(StatusLabel(l, item.Status)) +
+           (item.Disordered ? "<br/><span class=\"disordered-label\" data-disordered=\"true\">! " +
+                                  Esc(l.DisorderedItem) + "</span>"
+                            : std::string()) +
+           "</td></tr>";
   }
   out += "</tbody></table></div>";
   if (!in.NoEstimateReason) {
@@ -291,9 +292,7 @@ std::string CategoryFlags(const ReportItem& item, std::size_t h,
     const auto here = Finite(c.AverageMeasure);
     if (below && here && *here <= *below) flags.push_back(l.FlagAverage);
   }
-  if (h > 0 && h - 1 < disordered.size() && disordered[h - 1]) {
-    flags.push_back(std::string("! ") + l.DisorderedMark);
-  }
+  if (h > 0 && h - 1 < disordered.size() && disordered[h - 1]) flags.push_back(l.DisorderedMark);
   std::string out;
   for (const std::string& f : flags) out += (out.empty() ? "" : "; ") + f;
   return out;

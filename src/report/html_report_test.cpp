@@ -463,15 +463,22 @@ TEST(HtmlReportTest, TheItemTableHoldsTheThresholds) {
                        "data-disordered=\"true\">-0.64 <small>(0.59)</small> !</td><td>1.27 "
                        "<small>(0.79)</small></td>"),
             std::string::npos);
-  // Item 7 has two thresholds, its third cell empty, and is in order.
+  // Item 7 has two thresholds, its third cell empty, and is in order: its
+  // status says nothing of disorder.
   const std::size_t row7 = items.find("<tr data-item=\"7\">");
   const std::string seven = items.substr(row7, items.find("</tr>", row7) - row7);
   EXPECT_NE(seven.find("<td>-0.85 <small>(0.50)</small></td><td>1.15 <small>(0.65)</small></td>"
                        "<td></td>"),
             std::string::npos);
-  EXPECT_NE(seven.find(">in order</td>"), std::string::npos);
-  EXPECT_EQ(Count(items, ">! disordered</td>"), 5u);                       // items 1, 3, 4, 5, 6
+  EXPECT_NE(seven.find("data-item-status=\"estimated\">estimated</td>"), std::string::npos);
+  EXPECT_EQ(Count(items,
+                  "<br/><span class=\"disordered-label\" data-disordered=\"true\">! "
+                  "disordered</span></td>"),
+            5u);                                                           // items 1, 3, 4, 5, 6
   EXPECT_NE(items.find("<td>0.11</td><td>0.25</td>"), std::string::npos);  // item 1's location
+  // Item 1's infit and outfit, each with its standardized value.
+  EXPECT_NE(items.find("<td>0.99 <small>(0.03)</small></td><td>0.93 <small>(-0.14)</small></td>"),
+            std::string::npos);
 }
 
 TEST(HtmlReportTest, TheCategoryTableHasARowPerCategoryWithItsFlags) {
@@ -497,7 +504,7 @@ TEST(HtmlReportTest, TheCategoryTableHasARowPerCategoryWithItsFlags) {
   EXPECT_EQ(row0.find(EscapeMarkup(l.DisorderedMark)), std::string::npos) << row0;
   const std::size_t at1 = categories.find("<tr data-item=\"1\" data-category=\"2\">");
   const std::string row1 = categories.substr(at1, categories.find("</tr>", at1) - at1);
-  EXPECT_NE(row1.find(std::string("! ") + EscapeMarkup(l.DisorderedMark)), std::string::npos);
+  EXPECT_NE(row1.find(EscapeMarkup(l.DisorderedMark)), std::string::npos);
   const std::size_t at7 = categories.find("<tr data-item=\"7\" data-category=\"2\">");
   const std::string row7 = categories.substr(at7, categories.find("</tr>", at7) - at7);
   EXPECT_NE(row7.find(l.FlagUnused), std::string::npos) << row7;

@@ -250,8 +250,6 @@ struct ReportLabels {
   const char* ThresholdMark;   // an Andrich threshold, in legends
   const char* DisorderedMark;  // a disordered threshold, in legends
   const char* DisorderedItem;  // an item whose thresholds are disordered
-  const char* OrderedItem;     // an item whose thresholds are in order
-  const char* ThresholdOrder;  // the item table's column of the two
   const char* ThresholdsNote;
   const char* CurvesTitle;
   const char* CurvesDesc;

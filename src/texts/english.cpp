@@ -260,8 +260,6 @@ const Catalogue EnglishTexts = {
             .ThresholdMark = "Andrich threshold",
             .DisorderedMark = "disordered threshold (!)",
             .DisorderedItem = "disordered",
-            .OrderedItem = "in order",
-            .ThresholdOrder = "Thresholds",
             .ThresholdsNote = "τh is the Andrich threshold between categories h−1 and h, with its "
                               "standard error; a threshold marked ! is disordered: it lies below "
                               "the one before it.",

@@ -270,8 +270,6 @@ const Catalogue ItalianTexts = {
             .ThresholdMark = "soglia di Andrich",
             .DisorderedMark = "soglia disordinata (!)",
             .DisorderedItem = "disordinate",
-            .OrderedItem = "in ordine",
-            .ThresholdOrder = "Soglie",
             .ThresholdsNote = "τh è la soglia di Andrich tra le categorie h−1 e h, con il suo "
                               "errore standard; una soglia segnata con ! è disordinata: sta sotto "
                               "quella precedente.",
