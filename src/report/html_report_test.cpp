@@ -563,5 +563,27 @@ TEST(HtmlReportTest, TheOrderedCategoriesClassesAreStyled) {
   }
 }
 
+// Thresholds and category statistics that are not finite are dashes in the
+// tables, and an item with one draws no curves; a threshold far out is drawn
+// at the edge.
+TEST(HtmlReportTest, OrderedValuesThatAreNotFiniteNeverShow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[0].Thresholds[1] = nan;
+  in.Items[1].Thresholds[2] = inf;
+  in.Items[1].ThresholdSe[2] = inf;
+  in.Items[2].Thresholds[0] = -1e6;
+  in.Items[3].Categories[1].AverageMeasure = nan;
+  in.Items[3].Categories[2].InfitMsq = -inf;
+  in.Items[4].Measure = nan;
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "not finite");
+  const std::string curves = Section(page, "category-curves");
+  EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"1\""), std::string::npos);
+  EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"2\""), std::string::npos);
+  EXPECT_NE(curves.find("class=\"category-chart\" data-item=\"3\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace prox
