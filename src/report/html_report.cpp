@@ -93,6 +93,7 @@ constexpr std::string_view kOrderedStyle = R"(
 .data td.flagged{white-space:normal;min-width:14em}
 .wide .data{font-size:12px}
 .wide .data th,.wide .data td{padding:2px 4px}
+.wide .data td[data-item-status]{white-space:normal;min-width:8em}
 .data td small{color:#555;font-weight:normal}
 .threshold-tick{stroke:#1a1a1a;stroke-width:1.6}
 .threshold-tick.disordered{stroke:#c0392b;stroke-width:2}
@@ -235,6 +236,12 @@ std::string ThresholdCell(const ReportItem& item, std::size_t i, bool disordered
   return "<td class=\"disordered\" data-disordered=\"true\">" + text + " !</td>";
 }
 
+// A mean square and its standardized value; a dash alone without either.
+std::string FitCell(std::optional<double> msq, std::optional<double> zstd) {
+  if (!Finite(msq) && !Finite(zstd)) return Cell(std::string(kNoValue));
+  return Cell(Num(msq, 2) + " <small>(" + Num(zstd, 2) + ")</small>");
+}
+
 // The item table of a model of ordered categories: the location, its
 // thresholds with their standard errors, the fit, the status.
 std::string OrderedItemTable(const ReportInput& in, const ReportLabels& l) {
@@ -264,8 +271,7 @@ std::string OrderedItemTable(const ReportInput& in, const ReportLabels& l) {
     for (std::size_t i = 0; i < most; ++i) {
       out += ThresholdCell(item, i, i < disordered.size() && disordered[i]);
     }
-    out += Cell(Num(item.InfitMsq, 2) + " <small>(" + Num(item.InfitZstd, 2) + ")</small>") +
-           Cell(Num(item.OutfitMsq, 2) + " <small>(" + Num(item.OutfitZstd, 2) + ")</small>") +
+    out += FitCell(item.InfitMsq, item.InfitZstd) + FitCell(item.OutfitMsq, item.OutfitZstd) +
            "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.Status) + "\">" +
            Esc(StatusLabel(l, item.Status)) +
            (item.Disordered ? "<br/><span class=\"disordered-label\" data-disordered=\"true\">! " +
