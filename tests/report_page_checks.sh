@@ -2,12 +2,13 @@
 # tests (sourced, not run). Before sourcing, set TOOLS (the tools folder) and
 # WORK (a scratch folder); fail() and CASE are defined here.
 #
-# check_page PAGE ITEMS SUBJECTS
+# check_page PAGE ITEMS SUBJECTS [CHARTS]
 #   - no console message at all (the page's policy forbids scripts and
 #     fetches, so any violation would show here);
 #   - the DOM as Chromium built it has one item marker per item and histogram
 #     bars that add up to SUBJECTS; with SUBJECTS 0, no marker and the notice
-#     of the missing estimate instead;
+#     of the missing estimate instead; CHARTS cells of category curves (0
+#     when not given);
 #   - the page is well-formed XML and valid enough for libxml2's HTML parser,
 #     when xmllint is installed;
 #   - a screenshot that is not blank (more than 100 distinct pixel rows, read
@@ -104,7 +105,7 @@ check_harness() {
 }
 
 check_page() {
-  local page=$1 items=$2 subjects=$3 markers drawn size
+  local page=$1 items=$2 subjects=$3 charts=${4:-0} markers drawn size cells
   MAP_SPAN=-
   load "$page" || fail "Chromium exit status $?"
   if grep -q CONSOLE "$WORK/$CASE.log"; then
@@ -119,6 +120,8 @@ check_page() {
     drawn=$(grep -o 'class="person-bin" data-count="[0-9]*"' "$WORK/$CASE.dom" |
               sed 's/.*data-count="\([0-9]*\)"/\1/' | awk '{s += $1} END {print s + 0}')
     [ "$drawn" -eq "$subjects" ] || fail "histogram adds up to $drawn, $subjects subjects"
+    cells=$(grep -o '<figure class="category-chart' "$WORK/$CASE.dom" | wc -l)
+    [ "$cells" -eq "$charts" ] || fail "$cells cells of category curves, $charts expected"
     if command -v python3 >/dev/null 2>&1; then
       MAP_SPAN=$(map_span "$WORK/$CASE.dom")
       [ "${MAP_SPAN:-0}" -ge 70 ] || fail "the map spans ${MAP_SPAN:-0}% of its width"

@@ -1,7 +1,8 @@
 // Writes the sample reports of support/report_samples.h into a folder, for the
 // browser harness (report_browser_test.sh): one NAME.html per sample and
-// manifest.tsv, a line per sample with its name, its number of items and the
-// subjects its persons' histogram must add up to.
+// manifest.tsv, a line per sample with its name, its number of items, the
+// subjects its persons' histogram must add up to and its cells of category
+// curves (0 for right and wrong answers).
 //
 // Usage: report_samples DIR
 #include "support/report_samples.h"
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
       std::cerr << "report_samples: cannot write " << dir << "/" << recipe.name << ".html\n";
       return 1;
     }
+    const std::size_t charts = input.Model == prox::RaschModel::kRasch ? 0 : input.Items.size();
     manifest += recipe.name + "\t" + std::to_string(input.Items.size()) + "\t" +
-                std::to_string(prox::testing::SubjectsWithMeasure(input)) + "\n";
+                std::to_string(prox::testing::SubjectsWithMeasure(input)) + "\t" +
+                std::to_string(charts) + "\n";
   }
   if (!WriteFile(dir + "/manifest.tsv", manifest)) {
     std::cerr << "report_samples: cannot write " << dir << "/manifest.tsv\n";

@@ -182,6 +182,156 @@ ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader 
   return in;
 }
 
+namespace {
+
+// The estimates and the measures the page is drawn from, both there.
+bool HasMeasures(const PolytomousResultsInput& in) {
+  return HasEstimates(in) && in.Measures != nullptr;
+}
+
+// Item j: its counts and categories, and with estimates its location,
+// thresholds, fit and each category's statistics.
+ReportItem PolytomousItemOf(const PolytomousResultsInput& in, std::uint32_t j) {
+  const PolytomousScreening& s = in.Screening;
+  const bool estimated = HasMeasures(in);
+  ReportItem item;
+  item.Number = static_cast<int>(j);
+  item.Name = ItemName(&in.Table, j);
+  item.Right = static_cast<std::int64_t>(s.ItemScore[j]);
+  item.Valid = s.ItemAnswered[j];
+  item.Status = ItemStatusOf(s, estimated, j);
+  const bool active = s.ActiveItems.BitsIsSet(j);
+  if (estimated && active) {
+    const PolytomousCml& cml = *in.Cml;
+    item.Measure = Value(cml.Location[j]);
+    item.Se = Value(cml.LocationSe[j]);
+    item.Thresholds = cml.Threshold[j];
+    for (const double se : cml.ThresholdSe[j]) item.ThresholdSe.push_back(Value(se));
+    item.Disordered = AnyThresholdDisordered(item.Thresholds);
+    const MeanSquareFit& fit = in.Measures->ItemFit[j];
+    item.InfitMsq = Value(fit.InfitMsq);
+    item.OutfitMsq = Value(fit.OutfitMsq);
+    item.InfitZstd = Value(fit.InfitZstd);
+    item.OutfitZstd = Value(fit.OutfitZstd);
+  }
+  const std::vector<std::uint32_t>& counts = s.CategoryCount[j];
+  for (std::size_t h = 0; h < counts.size(); ++h) {
+    ReportCategory c;
+    c.Value = s.Base[j] + static_cast<int>(h);
+    c.Count = counts[h];
+    if (estimated && active && h < in.Measures->Categories[j].size()) {
+      const CategoryStatistics& stats = in.Measures->Categories[j][h];
+      c.Count = stats.Count;
+      c.AverageMeasure = Value(stats.AverageMeasure);
+      c.InfitMsq = Value(stats.InfitMsq);
+      c.OutfitMsq = Value(stats.OutfitMsq);
+    }
+    item.Categories.push_back(c);
+  }
+  return item;
+}
+
+// Whether a subject of a polytomous analysis is extreme, and which way: set
+// aside at the least or greatest score, or analysed with a score of 0 or
+// the greatest on its analysed answers.
+ReportExtreme PolytomousExtreme(const PolytomousScreening& s, std::size_t subject) {
+  switch (s.SubjectStatus[subject]) {
+    case TableStatus::kAllWrong: return ReportExtreme::kLow;
+    case TableStatus::kAllRight: return ReportExtreme::kHigh;
+    case TableStatus::kNoAnswers:
+    case TableStatus::kOneCategory: return ReportExtreme::kNone;
+    case TableStatus::kAnalysed: break;
+  }
+  if (s.Analysed[subject] == 0) return ReportExtreme::kNone;
+  if (s.Score[subject] == 0) return ReportExtreme::kLow;
+  return s.Score[subject] == s.MaxScore[subject] ? ReportExtreme::kHigh : ReportExtreme::kNone;
+}
+
+// The measured subjects' own measures, and the extreme ones in a group each
+// way at the mean of their WLEs; those without a WLE are counted in a group
+// without a measure.
+void PolytomousPersons(const PolytomousResultsInput& in, ReportInput& out) {
+  const PolytomousScreening& s = in.Screening;
+  const PolytomousMeasures& m = *in.Measures;
+  double sum[2] = {0, 0};
+  std::int64_t count[2] = {0, 0}, unmeasured[2] = {0, 0};
+  for (std::size_t subject = 0; subject < s.SubjectStatus.size(); ++subject) {
+    const ReportExtreme extreme = PolytomousExtreme(s, subject);
+    if (extreme == ReportExtreme::kNone) {
+      if (s.SubjectStatus[subject] == TableStatus::kAnalysed && s.Analysed[subject] > 0) {
+        out.PersonMeasures.push_back(m.Measure[subject]);
+      }
+      continue;
+    }
+    const int side = extreme == ReportExtreme::kHigh ? 1 : 0;
+    const double wle = subject < m.Wle.size() ? m.Wle[subject] : std::nan("");
+    if (std::isfinite(wle)) {
+      sum[side] += wle;
+      ++count[side];
+    } else {
+      ++unmeasured[side];
+    }
+  }
+  for (const int side : {0, 1}) {
+    const ReportExtreme extreme = side == 0 ? ReportExtreme::kLow : ReportExtreme::kHigh;
+    if (count[side] > 0) {
+      out.ScoreGroups.push_back({.Score = 0,
+                                 .Measure = Value(sum[side] / double(count[side])),
+                                 .Se = std::nullopt,
+                                 .Count = count[side],
+                                 .Extreme = extreme,
+                                 .ScoresVary = true});
+    }
+    if (unmeasured[side] > 0) {
+      out.ScoreGroups.push_back({.Score = 0,
+                                 .Measure = std::nullopt,
+                                 .Se = std::nullopt,
+                                 .Count = unmeasured[side],
+                                 .Extreme = extreme,
+                                 .ScoresVary = true});
+    }
+  }
+}
+
+}  // namespace
+
+ReportInput MakePolytomousReportInput(const PolytomousResultsInput& results, ReportHeader header) {
+  const ResponseTable& table = results.Table;
+  const PolytomousScreening& s = results.Screening;
+  ReportInput in;
+  in.Language = header.Language;
+  in.DataFile = std::move(header.DataFile);
+  in.DateTime = std::move(header.DateTime);
+  in.Method = std::move(header.Method);
+  in.NoEstimateReason = std::move(header.NoEstimateReason);
+  in.Model = s.Model;
+  in.SubjectsRead = table.SubjectCount;
+  in.ValidSubjects = s.ValidCount;
+  for (const TableStatus status : s.SubjectStatus) {
+    in.AllWrongSubjects += status == TableStatus::kAllWrong;
+    in.AllRightSubjects += status == TableStatus::kAllRight;
+    in.NoAnswerSubjects += status == TableStatus::kNoAnswers;
+  }
+  in.MissingAnswers = static_cast<std::int64_t>(table.MissingCount);
+  in.ItemCount = table.ItemCount;
+  in.ItemsLeft = s.ActiveItemCount;
+  in.ItemsSetAside = in.ItemCount - in.ItemsLeft;
+  for (std::uint32_t j = 1; j <= table.ItemCount; ++j) {
+    in.Items.push_back(PolytomousItemOf(results, j));
+  }
+  if (HasMeasures(results)) {
+    const PolytomousMeasures& m = *results.Measures;
+    in.PersonReliability = Value(m.Persons.Reliability);
+    in.PersonSeparation = Value(m.Persons.SeparationIndex);
+    in.ItemReliability = Value(m.Items.Reliability);
+    in.ItemSeparation = Value(m.Items.SeparationIndex);
+    in.PersonMoments = ReportMomentsOf(m.Persons);
+    in.ItemMoments = ReportMomentsOf(m.Items);
+    PolytomousPersons(results, in);
+  }
+  return in;
+}
+
 ReportInput MakeReportInput(const ResultsInput& results, ReportHeader header) {
   const PatternSet& set = results.Set;
   ReportInput in;
@@ -223,16 +373,6 @@ std::string IsoLocalTime(std::time_t when, long utc_offset) {
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", utc_offset < 0 ? '-' : '+', minutes / 60,
                 minutes % 60);
   return std::string(stamp, n) + zone;
-}
-
-}  // namespace prox
-
-namespace prox {
-
-ReportInput MakePolytomousReportInput(const PolytomousResultsInput&, ReportHeader header) {
-  ReportInput input;
-  input.Language = header.Language;
-  return input;
 }
 
 }  // namespace prox

@@ -13,6 +13,7 @@
 #include "estimate/table_screening.h"
 #include "support/hand_built.h"
 #include "support/incomplete_table.h"
+#include "support/pcmdat_report.h"
 
 namespace prox::testing {
 namespace {
@@ -226,6 +227,135 @@ TEST(ReportInputTest, TableWithMissingAnswers) {
   EXPECT_FALSE(bare.Items[0].Measure);
   EXPECT_TRUE(bare.ScoreGroups.empty());
   EXPECT_TRUE(bare.PersonMeasures.empty());
+}
+
+// pcmdat by the partial credit model, its estimates eRm's: every item with
+// its location, thresholds, fit and categories, every subject at its own
+// measure.
+TEST(ReportInputTest, PartialCreditItemsThresholdsAndCategories) {
+  PcmdatRun run = MakePcmdatRun();
+  const PcmdatReference& r = Pcmdat();
+  const ReportInput in = MakePolytomousReportInput(
+      {run.Table, run.Screening, &run.Cml, &run.Measures}, {.Language = Language::kEnglish,
+                                                            .DataFile = "pcmdat.csv",
+                                                            .DateTime = "",
+                                                            .Method = "CML",
+                                                            .NoEstimateReason = std::nullopt});
+  EXPECT_EQ(in.Model, RaschModel::kPartialCredit);
+  EXPECT_EQ(in.Method, "CML");
+  EXPECT_EQ(in.SubjectsRead, 20);
+  EXPECT_EQ(in.ValidSubjects, 20);
+  EXPECT_EQ(in.ItemCount, 7);
+  EXPECT_EQ(in.ItemsLeft, 7);
+  ASSERT_EQ(in.Items.size(), 7u);
+  const bool disordered[] = {true, false, true, true, true, true, false};
+  for (int j = 1; j <= 7; ++j) {
+    const ReportItem& item = in.Items[j - 1];
+    const std::string name = "item " + std::to_string(j);
+    EXPECT_EQ(item.Number, j);
+    EXPECT_EQ(item.Name, "I" + std::to_string(j));
+    EXPECT_EQ(item.Status, ReportItemStatus::kEstimated) << name;
+    EXPECT_EQ(item.Valid, 20) << name;
+    std::int64_t score = 0;
+    for (std::size_t h = 0; h < r.CategoryCount[j - 1].size(); ++h) {
+      score += static_cast<std::int64_t>(h) * r.CategoryCount[j - 1][h];
+    }
+    EXPECT_EQ(item.Right, score) << name;
+    EXPECT_EQ(item.Measure, r.Location[j - 1]) << name;
+    EXPECT_EQ(item.Thresholds, r.Threshold[j - 1]) << name;
+    ASSERT_EQ(item.ThresholdSe.size(), r.ThresholdSe[j - 1].size()) << name;
+    EXPECT_EQ(item.ThresholdSe.back(), r.ThresholdSe[j - 1].back()) << name;
+    EXPECT_EQ(item.Disordered, disordered[j - 1]) << name;
+    EXPECT_EQ(item.InfitMsq, r.InfitMsq[j - 1]) << name;
+    EXPECT_EQ(item.OutfitZstd, r.OutfitZstd[j - 1]) << name;
+    ASSERT_EQ(item.Categories.size(), r.CategoryCount[j - 1].size()) << name;
+    for (std::size_t h = 0; h < item.Categories.size(); ++h) {
+      EXPECT_EQ(item.Categories[h].Value, static_cast<int>(h)) << name;
+      EXPECT_EQ(item.Categories[h].Count, r.CategoryCount[j - 1][h]) << name;
+      EXPECT_EQ(item.Categories[h].AverageMeasure, r.AverageMeasure[j - 1][h]) << name;
+    }
+  }
+  // No subject of pcmdat is extreme: each at its own measure, no group.
+  EXPECT_EQ(in.PersonMeasures, r.Theta);
+  EXPECT_TRUE(in.ScoreGroups.empty());
+  EXPECT_EQ(in.PersonMoments.Count, 20);
+  EXPECT_EQ(in.ItemMoments.Count, 7);
+}
+
+// Categories numbered from each item's lowest answer, items and subjects
+// set aside, and no estimates: the counts alone.
+TEST(ReportInputTest, PolytomousScreeningWithoutEstimates) {
+  ResponseTable t;
+  t.ItemCount = 3;
+  t.Answers = {2, 0,
+               5,  //
+               3, 1,
+               5,  //
+               2, 1,
+               5,  //
+               1, 0, kMissingAnswer, kMissingAnswer, kMissingAnswer, kMissingAnswer};
+  t.SubjectCount = 5;
+  t.MissingCount = 4;
+  t.MaxAnswer = 5;
+  Workers workers(1);
+  const PolytomousScreening s = ScreenPolytomous(workers, t, RaschModel::kPartialCredit);
+  ASSERT_FALSE(s.Gap);
+  const ReportInput in =
+      MakePolytomousReportInput({t, s, nullptr, nullptr}, {.Language = Language::kItalian,
+                                                           .DataFile = "t.csv",
+                                                           .DateTime = "",
+                                                           .Method = "CML",
+                                                           .NoEstimateReason = "perché"});
+  EXPECT_EQ(in.Model, RaschModel::kPartialCredit);
+  EXPECT_EQ(in.NoEstimateReason, "perché");
+  EXPECT_EQ(in.MissingAnswers, 4);
+  EXPECT_EQ(in.NoAnswerSubjects, 1);
+  EXPECT_EQ(in.SubjectsRead, 5);
+  ASSERT_EQ(in.Items.size(), 3u);
+  for (const ReportItem& item : in.Items) {
+    EXPECT_FALSE(item.Measure) << item.Number;
+    EXPECT_TRUE(item.Thresholds.empty()) << item.Number;
+    ASSERT_EQ(item.Categories.size(), std::size_t{s.Top[item.Number]} + 1u) << item.Number;
+    for (std::size_t h = 0; h < item.Categories.size(); ++h) {
+      EXPECT_EQ(item.Categories[h].Value, s.Base[item.Number] + static_cast<int>(h));
+      EXPECT_EQ(item.Categories[h].Count, s.CategoryCount[item.Number][h]);
+      EXPECT_FALSE(item.Categories[h].AverageMeasure);
+    }
+    const ReportItemStatus status = s.ItemStatus[item.Number] == TableStatus::kAnalysed
+                                        ? ReportItemStatus::kNotEstimated
+                                        : item.Status;
+    EXPECT_EQ(item.Status, status) << item.Number;
+  }
+  EXPECT_TRUE(in.PersonMeasures.empty());
+  EXPECT_TRUE(in.ScoreGroups.empty());
+}
+
+// With an estimate, the subjects at the least or the greatest score are an
+// extreme group each, at the mean of their WLEs; the others at their own
+// measures.
+TEST(ReportInputTest, PolytomousExtremeSubjectsAreGrouped) {
+  PcmdatRun run = MakePcmdatRun();
+  // Subject 7 (0,0,0,0,0,0,1) all in the lowest categories, subject 13 at
+  // the top of every item.
+  for (std::uint32_t j = 1; j <= 7; ++j) {
+    run.Table.Answers[6 * 7 + (j - 1)] = 0;
+    run.Table.Answers[12 * 7 + (j - 1)] = j == 7 ? 2 : 3;
+  }
+  Workers workers(1);
+  run.Screening = ScreenPolytomous(workers, run.Table, RaschModel::kPartialCredit);
+  run.Measures.Wle[6] = -3.0;
+  run.Measures.Wle[12] = 3.5;
+  const ReportInput in =
+      MakePolytomousReportInput({run.Table, run.Screening, &run.Cml, &run.Measures}, {});
+  EXPECT_EQ(in.PersonMeasures.size(), 18u);
+  ASSERT_EQ(in.ScoreGroups.size(), 2u);
+  EXPECT_EQ(in.ScoreGroups[0].Extreme, ReportExtreme::kLow);
+  EXPECT_EQ(in.ScoreGroups[0].Count, 1);
+  EXPECT_EQ(in.ScoreGroups[0].Measure, -3.0);
+  EXPECT_EQ(in.ScoreGroups[1].Extreme, ReportExtreme::kHigh);
+  EXPECT_EQ(in.ScoreGroups[1].Measure, 3.5);
+  EXPECT_EQ(in.AllWrongSubjects, 1);
+  EXPECT_EQ(in.AllRightSubjects, 1);
 }
 
 TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {

@@ -124,7 +124,10 @@ std::string FitChart(const ReportInput& input, const ReportLabels& l) {
   const Scale y{yr.Lo, yr.Hi, p.Bottom, p.Top};
   std::string out = SvgOpen(940, 390, "fit") + SvgHeading("fit", l.FitTitle, l.FitDesc);
   out += Rect(p.Left, y(1.3), p.Right - p.Left, y(0.7) - y(1.3), "band");
-  out += HorizontalAxis(p, xr, x, l.Difficulty);
+  // Items of ordered categories stand at their locations.
+  const std::string along =
+      OrderedCategories(input) ? std::string(l.Location) + " (" + l.Logits + ")" : l.Difficulty;
+  out += HorizontalAxis(p, xr, x, along);
   out += SideAxis(p, yr, y, l.MeanSquare, false);
   out += Line(p.Left, y(1.0), p.Right, y(1.0), "reference");
   std::string outfit, infit;

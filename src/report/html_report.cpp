@@ -1,8 +1,11 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
+#include "report/category_curves.h"
 #include "report/fit_chart.h"
 #include "report/html_text.h"
 #include "report/information_chart.h"
@@ -83,6 +86,45 @@ thead{display:table-header-group}
 }
 )";
 
+// The styles of the parts of ordered categories, on their pages alone.
+constexpr std::string_view kOrderedStyle = R"(
+.wide{overflow-x:auto}
+.data td.disordered,.data td.flagged{color:#a3261b;font-weight:bold}
+.data td.flagged{white-space:normal;min-width:14em}
+.wide .data{font-size:12px}
+.wide .data th,.wide .data td{padding:2px 4px}
+.wide .data td[data-item-status]{white-space:normal;min-width:8em}
+.data td small{color:#555;font-weight:normal}
+.threshold-tick{stroke:#1a1a1a;stroke-width:1.6}
+.threshold-tick.disordered{stroke:#c0392b;stroke-width:2}
+.threshold-span{stroke:#8a94a3;stroke-width:1}
+.curves{display:grid;grid-template-columns:repeat(auto-fill,minmax(232px,1fr));gap:10px 12px}
+.category-chart{border:1px solid #d5dae1;border-radius:3px;padding:4px 4px 0;break-inside:avoid}
+.category-chart figcaption{margin:0 0 2px 4px;font-size:11.5px;color:#1a1a1a}
+.curve-name{display:block;font-weight:bold;white-space:nowrap;overflow:hidden;
+text-overflow:ellipsis}
+.curve-location{display:block;color:#444}
+.category-chart.aside{background:#f4f5f7}
+.curve-note{font-size:12px;color:#444;font-style:italic;margin:30px 8px}
+.disordered-label{color:#a3261b;font-weight:bold}
+.category-curve{fill:none;stroke-width:1.7}
+.curve-0{stroke:#1f3a5f}
+.curve-1{stroke:#5b8fc7;stroke-dasharray:6 3}
+.curve-2{stroke:#2f7d4a}
+.curve-3{stroke:#6b6b6b;stroke-dasharray:2 2}
+.curve-4{stroke:#7b3f98;stroke-dasharray:8 3 2 3}
+.curve-5{stroke:#111;stroke-dasharray:1 3}
+svg .curve-label{font-size:10px;font-weight:bold;fill:#1a1a1a}
+.threshold-line{stroke:#1a1a1a;stroke-width:1.1}
+.threshold-mark.disordered .threshold-line{stroke:#c0392b;stroke-width:1.6;stroke-dasharray:3 2}
+svg .disordered-flag{font-size:11px;font-weight:bold;fill:#c0392b}
+.curves-legend svg{display:block;margin:0 0 6px}
+@media print{
+.wide{overflow:visible}
+.wide .data{font-size:8pt}
+}
+)";
+
 std::string Row(std::string_view key, std::string_view value) {
   return "<tr><td>" + Esc(key) + "</td><td class=\"num\">" + std::string(value) + "</td></tr>";
 }
@@ -113,11 +155,22 @@ std::string Summary(const ReportInput& in, const ReportLabels& l) {
          Card(l.Items, items) + Card(l.Reliability, reliability) + "</section>";
 }
 
+// The method, and the model when it is one of ordered categories.
+std::string MethodLine(const ReportInput& in, const ReportLabels& l) {
+  switch (in.Model) {
+    case RaschModel::kRatingScale: return in.Method + ", " + l.ModelRatingScale;
+    case RaschModel::kPartialCredit: return in.Method + ", " + l.ModelPartialCredit;
+    case RaschModel::kRasch: break;
+  }
+  return in.Method;
+}
+
 std::string Header(const ReportInput& in, const ReportLabels& l) {
-  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(in.Method) +
+  const std::string method = MethodLine(in, l);
+  std::string out = "<header><h1>" + Esc(l.Title) + " <small>" + Esc(method) +
                     "</small></h1><p class=\"meta\">" + Esc(l.DataFile) + ": <b>" +
                     Esc(in.DataFile) + "</b> \xC2\xB7 " + Esc(l.DateTime) + ": <b>" +
-                    Esc(in.DateTime) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" + Esc(in.Method) +
+                    Esc(in.DateTime) + "</b> \xC2\xB7 " + Esc(l.Method) + ": <b>" + Esc(method) +
                     "</b></p></header>";
   if (in.NoEstimateReason) {
     out += "<p class=\"notice\" id=\"no-estimate\"><b>" + Esc(*in.NoEstimateReason) + "</b><br/>" +
@@ -137,6 +190,11 @@ std::string Cell(std::string_view markup, bool text = false) {
               : "<td>" + std::string(markup) + "</td>";
 }
 
+bool SetAside(ReportItemStatus status) {
+  return status == ReportItemStatus::kAllRight || status == ReportItemStatus::kAllWrong ||
+         status == ReportItemStatus::kNoAnswers || status == ReportItemStatus::kOneCategory;
+}
+
 std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
   std::string out = "<section id=\"items\"><h2>" + Esc(l.Items) + "</h2>";
   out += "<table class=\"data\"><thead><tr>";
@@ -146,9 +204,7 @@ std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
   }
   out += "</tr></thead><tbody>";
   for (const ReportItem& item : in.Items) {
-    const bool aside = item.Status == ReportItemStatus::kAllRight ||
-                       item.Status == ReportItemStatus::kAllWrong ||
-                       item.Status == ReportItemStatus::kNoAnswers;
+    const bool aside = SetAside(item.Status);
     const char* css = aside ? " class=\"aside\"" : Misfits(item) ? " class=\"misfit\"" : "";
     out += std::string("<tr") + css + ">" + Cell(Int(item.Number)) + Cell(Esc(item.Name), true) +
            Cell(Int(item.Right)) + Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) +
@@ -160,6 +216,125 @@ std::string ItemTable(const ReportInput& in, const ReportLabels& l) {
   out += "</tbody></table>";
   if (!in.NoEstimateReason) out += "<p class=\"note\">" + Esc(l.MisfitNote) + "</p>";
   return out + "</section>";
+}
+
+std::size_t MostThresholds(const ReportInput& in) {
+  std::size_t most = 0;
+  for (const ReportItem& item : in.Items) {
+    most = std::max(
+        {most, item.Thresholds.size(), item.Categories.size() ? item.Categories.size() - 1 : 0});
+  }
+  return most;
+}
+
+// A threshold and its standard error, "!" after one that is disordered.
+std::string ThresholdCell(const ReportItem& item, std::size_t i, bool disordered) {
+  if (i >= item.Thresholds.size()) return Cell("");
+  const std::optional<double> se = i < item.ThresholdSe.size() ? item.ThresholdSe[i] : std::nullopt;
+  const std::string text = Num(item.Thresholds[i], 2) + " <small>(" + Num(se, 2) + ")</small>";
+  if (!disordered) return Cell(text);
+  return "<td class=\"disordered\" data-disordered=\"true\">" + text + " !</td>";
+}
+
+// A mean square and its standardized value; a dash alone without either.
+std::string FitCell(std::optional<double> msq, std::optional<double> zstd) {
+  if (!Finite(msq) && !Finite(zstd)) return Cell(std::string(kNoValue));
+  return Cell(Num(msq, 2) + " <small>(" + Num(zstd, 2) + ")</small>");
+}
+
+// The item table of a model of ordered categories: the location, its
+// thresholds with their standard errors, the fit, the status.
+std::string OrderedItemTable(const ReportInput& in, const ReportLabels& l) {
+  const std::size_t most = MostThresholds(in);
+  std::string out = "<section id=\"items\"><h2>" + Esc(l.Items) + "</h2>";
+  out += "<div class=\"wide\"><table class=\"data\"><thead><tr>";
+  std::vector<std::string> heads = {l.ItemsSide, l.Name, l.Score, l.Valid, l.Location, l.Se};
+  for (std::size_t h = 1; h <= most; ++h) heads.push_back("\xCF\x84" + Int(h) + " (" + l.Se + ")");
+  // Each mean square with its standardized value beside it, so that the
+  // table stays within the page at a few thresholds.
+  heads.push_back(std::string(l.InfitMsq) + " (ZSTD)");
+  heads.push_back(std::string(l.OutfitMsq) + " (ZSTD)");
+  heads.push_back(l.Status);
+  for (const std::string& h : heads) {
+    const bool text = h == l.Name || h == l.Status;
+    out += (text ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  }
+  out += "</tr></thead><tbody>";
+  for (const ReportItem& item : in.Items) {
+    const char* css = SetAside(item.Status) ? " class=\"aside\""
+                      : Misfits(item)       ? " class=\"misfit\""
+                                            : "";
+    out += std::string("<tr") + css + " data-item=\"" + Int(item.Number) + "\">" +
+           Cell(Int(item.Number)) + Cell(Esc(item.Name), true) + Cell(Int(item.Right)) +
+           Cell(Int(item.Valid)) + Cell(Num(item.Measure, 2)) + Cell(Num(item.Se, 2));
+    const std::vector<bool> disordered = DisorderedThresholds(item.Thresholds);
+    for (std::size_t i = 0; i < most; ++i) {
+      out += ThresholdCell(item, i, i < disordered.size() && disordered[i]);
+    }
+    out += FitCell(item.InfitMsq, item.InfitZstd) + FitCell(item.OutfitMsq, item.OutfitZstd) +
+           "<td class=\"text\" data-item-status=\"" + ItemStatusName(item.Status) + "\">" +
+           Esc(StatusLabel(l, item.Status)) +
+           (item.Disordered ? "<br/><span class=\"disordered-label\" data-disordered=\"true\">! " +
+                                  Esc(l.DisorderedItem) + "</span>"
+                            : std::string()) +
+           "</td></tr>";
+  }
+  out += "</tbody></table></div>";
+  if (!in.NoEstimateReason) {
+    out += "<p class=\"note\">" + Esc(l.ThresholdsNote) + " " + Esc(l.MisfitNote) + "</p>";
+  }
+  return out + "</section>";
+}
+
+// The flags of category h of an item: unused, an average measure not above
+// the category's below, the disordered threshold into it.
+std::string CategoryFlags(const ReportItem& item, std::size_t h,
+                          const std::vector<bool>& disordered, const ReportLabels& l) {
+  std::vector<std::string> flags;
+  const ReportCategory& c = item.Categories[h];
+  if (c.Count == 0) flags.push_back(l.FlagUnused);
+  if (h > 0) {
+    const auto below = Finite(item.Categories[h - 1].AverageMeasure);
+    const auto here = Finite(c.AverageMeasure);
+    if (below && here && *here <= *below) flags.push_back(l.FlagAverage);
+  }
+  if (h > 0 && h - 1 < disordered.size() && disordered[h - 1]) flags.push_back(l.DisorderedMark);
+  std::string out;
+  for (const std::string& f : flags) out += (out.empty() ? "" : "; ") + f;
+  return out;
+}
+
+// One row per item and category: the answers in it, the average measure of
+// those who chose it, its fit, the threshold into it and the flags.
+std::string CategoryTable(const ReportInput& in, const ReportLabels& l) {
+  std::string out = "<section id=\"categories\"><h2>" + Esc(l.CategoriesTitle) + "</h2>";
+  out += "<div class=\"wide\"><table class=\"data\"><thead><tr>";
+  const std::string threshold = "\xCF\x84 (" + std::string(l.Se) + ")";
+  for (const std::string& h :
+       {std::string(l.ItemsSide), std::string(l.Name), std::string(l.Category),
+        std::string(l.Answers), std::string(l.AverageMeasure), std::string(l.InfitMsq),
+        std::string(l.OutfitMsq), threshold, std::string(l.Flags)}) {
+    const bool text = h == l.Name || h == l.Flags;
+    out += (text ? "<th class=\"text\">" : "<th>") + Esc(h) + "</th>";
+  }
+  out += "</tr></thead><tbody>";
+  for (const ReportItem& item : in.Items) {
+    const std::vector<bool> disordered = DisorderedThresholds(item.Thresholds);
+    for (std::size_t h = 0; h < item.Categories.size(); ++h) {
+      const ReportCategory& c = item.Categories[h];
+      const std::string flags = CategoryFlags(item, h, disordered, l);
+      out +=
+          "<tr data-item=\"" + Int(item.Number) + "\" data-category=\"" + Int(h) + "\"" +
+          (SetAside(item.Status) ? " class=\"aside\"" : "") + ">" + Cell(Int(item.Number)) +
+          Cell(Esc(item.Name), true) + Cell(Int(c.Value)) + Cell(Int(c.Count)) +
+          Cell(Num(c.AverageMeasure, 2)) + Cell(Num(c.InfitMsq, 2)) + Cell(Num(c.OutfitMsq, 2)) +
+          (h > 0 ? ThresholdCell(item, h - 1, false) : Cell("")) +
+          (flags.empty() ? Cell("", true)
+                         : "<td class=\"text flagged\" data-flags=\"\">" + Esc(flags) + "</td>") +
+          "</tr>";
+    }
+  }
+  return out + "</tbody></table></div></section>";
 }
 
 // The persons' moments, over the set their label names, and the subjects
@@ -201,8 +376,14 @@ std::string PersonSummary(const ReportInput& in, const ReportLabels& l) {
 std::string Pictures(const ReportInput& in, const ReportLabels& l) {
   std::string out = Figure("map", l.MapTitle, ItemPersonMap(in, l), l.MapDesc);
   out += Figure("fit", l.FitTitle, FitChart(in, l), l.FitDesc);
-  const std::string info = InformationChart(in, l);
+  // The information drawn is that of right and wrong answers.
+  const std::string info = OrderedCategories(in) ? std::string() : InformationChart(in, l);
   if (!info.empty()) out += Figure("information", l.InfoTitle, info, l.InfoDesc);
+  const std::string curves = OrderedCategories(in) ? CategoryCurves(in, l) : std::string();
+  if (!curves.empty()) {
+    out += "<section id=\"category-curves\"><h2>" + Esc(l.CurvesTitle) + "</h2><p class=\"note\">" +
+           Esc(l.CurvesDesc) + "</p>" + curves + "</section>";
+  }
   return out;
 }
 
@@ -218,10 +399,16 @@ std::string HtmlReport(const ReportInput& input) {
       "style-src 'unsafe-inline'\"/>\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
   page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.DataFile) +
-          "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+          "</title>\n<style>" + std::string(kStyle) +
+          (OrderedCategories(input) ? std::string(kOrderedStyle).substr(1) : std::string()) +
+          "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
   if (!input.NoEstimateReason) page += Pictures(input, l) + "\n";
-  page += ItemTable(input, l) + "\n";
+  if (OrderedCategories(input)) {
+    page += OrderedItemTable(input, l) + "\n" + CategoryTable(input, l) + "\n";
+  } else {
+    page += ItemTable(input, l) + "\n";
+  }
   if (!input.NoEstimateReason) page += PersonSummary(input, l) + "\n";
   page += "<footer>" + Esc(l.MadeBy) + "</footer>\n</body>\n</html>\n";
   return page;

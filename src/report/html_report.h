@@ -12,6 +12,12 @@
 // over the persons' histogram (report/information_chart.h); the item table; the persons' mean and
 // SD over the stated set, and the table of score groups.
 //
+// With ordered categories (ReportInput::Model) the method line names the
+// model; the map draws each item's thresholds on its column
+// (report/item_person_map.h); the category probability curves follow the fit
+// (report/category_curves.h) in place of the test information; the item
+// table has a column per threshold and a category table follows it.
+//
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
 // shape and hatching, not in hue alone. Every element is sized by the number
@@ -43,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/polytomous_screening.h"
 #include "report/item_status.h"
 #include "texts/language.h"
 
@@ -56,6 +63,16 @@ enum class ReportExtreme {
   kNone,
   kLow,   // a score of 0
   kHigh,  // all items left right
+};
+
+// One category of an item of ordered categories (the rating scale and
+// partial credit models).
+struct ReportCategory {
+  int Value = 0;                         // the answer that is this category
+  std::int64_t Count = 0;                // answers in it
+  std::optional<double> AverageMeasure;  // the mean measure of the subjects who chose it
+  std::optional<double> InfitMsq;        // the fit of the answers in it
+  std::optional<double> OutfitMsq;
 };
 
 // One item of the data file.
@@ -72,6 +89,15 @@ struct ReportItem {
   std::optional<double> InfitZstd;   // infit, standardized
   std::optional<double> OutfitZstd;  // outfit, standardized
   ReportItemStatus Status = ReportItemStatus::kEstimated;
+  // Items of ordered categories only. Right is then the sum of the valid
+  // subjects' categories and Measure the item's location. Thresholds[h-1] is
+  // the Andrich threshold between categories h-1 and h (empty without
+  // estimates); Categories are 0..Top; Disordered says that some threshold
+  // lies below the one before it (report/category_curves.h).
+  std::vector<double> Thresholds;
+  std::vector<std::optional<double>> ThresholdSe;
+  std::vector<ReportCategory> Categories;
+  bool Disordered = false;
 };
 
 // The persons who share one raw score on the items left, and so one measure.
@@ -102,6 +128,10 @@ struct ReportInput {
   std::string DataFile;                                // the data file's name as given (UTF-8)
   std::string DateTime;                                // when the run was made, as text (UTF-8)
   std::string Method;                                  // "PROX" or "CML": whose estimates these are
+  // The model: right and wrong, or ordered categories; with these the page
+  // adds each item's thresholds to the map and the item table, the category
+  // probability curves and the category table.
+  RaschModel Model = RaschModel::kRasch;
 
   std::int64_t SubjectsRead = 0;      // records read from the data file
   std::int64_t ValidSubjects = 0;     // subjects left in the analysis

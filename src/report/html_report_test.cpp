@@ -5,13 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "report/html_text.h"
+#include "support/pcmdat_report.h"
 #include "support/report_samples.h"
 #include "support/xml_check.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -123,7 +127,18 @@ TEST(HtmlReportTest, SamplesAreWellFormedAndCountEverything) {
       EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u) << recipe.name;
       continue;
     }
-    EXPECT_EQ(svgs, 3u) << recipe.name;
+    if (input.Model == RaschModel::kRasch) {
+      EXPECT_EQ(svgs, 3u) << recipe.name;  // the map, the fit, the information
+    } else {
+      // The map, the fit, the curves' legend and a chart per item with
+      // thresholds; the information of right and wrong answers is left out.
+      const std::size_t charts = static_cast<std::size_t>(
+          std::count_if(input.Items.begin(), input.Items.end(),
+                        [](const ReportItem& item) { return !item.Thresholds.empty(); }));
+      EXPECT_EQ(svgs, 3 + charts) << recipe.name;
+      EXPECT_EQ(Count(page, "class=\"category-chart"), input.Items.size()) << recipe.name;
+      EXPECT_EQ(Count(page, "id=\"information\""), 0u) << recipe.name;
+    }
     EXPECT_EQ(Count(page, "class=\"item-marker\""), input.Items.size()) << recipe.name;
     EXPECT_EQ(HistogramTotal(page), testing::SubjectsWithMeasure(input)) << recipe.name;
     std::vector<std::string> numbers = AttributeValues(page, "class=\"item-marker\"", "data-item");
@@ -393,6 +408,181 @@ TEST(HtmlReportTest, EmptyInputStillMakesAPage) {
   ExpectWellFormed(page, "empty");
   EXPECT_EQ(Count(page, "class=\"item-marker\""), 0u);
   EXPECT_EQ(HistogramTotal(page), 0);
+}
+
+// The section of the page with that id.
+std::string Section(const std::string& page, const std::string& id) {
+  const std::size_t at = page.find("<section id=\"" + id + "\"");
+  if (at == std::string::npos) return "";
+  return page.substr(at, page.find("</section>", at) - at);
+}
+
+TEST(HtmlReportTest, TheMethodLineNamesTheModel) {
+  struct Case {
+    RaschModel model;
+    Language language;
+    std::string line;
+  };
+  const Case cases[] = {
+      {RaschModel::kPartialCredit, Language::kEnglish, "CML, partial credit model"},
+      {RaschModel::kRatingScale, Language::kEnglish, "CML, rating scale model"},
+      {RaschModel::kPartialCredit, Language::kItalian, "CML, modello a crediti parziali"},
+      {RaschModel::kRatingScale, Language::kItalian, "CML, modello a scala di valutazione"},
+      {RaschModel::kRasch, Language::kEnglish, "CML"},
+  };
+  for (const Case& c : cases) {
+    ReportInput in = testing::PcmdatSample(c.language);
+    in.Model = c.model;
+    const std::string page = HtmlReport(in);
+    EXPECT_NE(page.find("<small>" + c.line + "</small>"), std::string::npos) << c.line;
+    EXPECT_NE(page.find("<b>" + c.line + "</b></p>"), std::string::npos) << c.line;
+  }
+}
+
+// pcmdat's item table: a column per threshold, each with eRm's value and
+// standard error, "!" on the disordered ones, the order in words.
+TEST(HtmlReportTest, TheItemTableHoldsTheThresholds) {
+  const ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "pcmdat");
+  const std::string items = Section(page, "items");
+  for (const char* head : {"\xCF\x84"
+                           "1 (SE)",
+                           "\xCF\x84"
+                           "2 (SE)",
+                           "\xCF\x84"
+                           "3 (SE)"}) {
+    EXPECT_NE(items.find(std::string("<th>") + head + "</th>"), std::string::npos) << head;
+  }
+  EXPECT_EQ(items.find("\xCF\x84"
+                       "4"),
+            std::string::npos);
+  // Item 1: -0.30 (0.62), then -0.64 (0.59) below it, disordered, then
+  // 1.27 (0.79).
+  EXPECT_NE(items.find("<td>-0.30 <small>(0.62)</small></td><td class=\"disordered\" "
+                       "data-disordered=\"true\">-0.64 <small>(0.59)</small> !</td><td>1.27 "
+                       "<small>(0.79)</small></td>"),
+            std::string::npos);
+  // Item 7 has two thresholds, its third cell empty, and is in order: its
+  // status says nothing of disorder.
+  const std::size_t row7 = items.find("<tr data-item=\"7\">");
+  const std::string seven = items.substr(row7, items.find("</tr>", row7) - row7);
+  EXPECT_NE(seven.find("<td>-0.85 <small>(0.50)</small></td><td>1.15 <small>(0.65)</small></td>"
+                       "<td></td>"),
+            std::string::npos);
+  EXPECT_NE(seven.find("data-item-status=\"estimated\">estimated</td>"), std::string::npos);
+  EXPECT_EQ(Count(items,
+                  "<br/><span class=\"disordered-label\" data-disordered=\"true\">! "
+                  "disordered</span></td>"),
+            5u);                                                           // items 1, 3, 4, 5, 6
+  EXPECT_NE(items.find("<td>0.11</td><td>0.25</td>"), std::string::npos);  // item 1's location
+  // Item 1's infit and outfit, each with its standardized value.
+  EXPECT_NE(items.find("<td>0.99 <small>(0.03)</small></td><td>0.93 <small>(-0.14)</small></td>"),
+            std::string::npos);
+}
+
+TEST(HtmlReportTest, TheCategoryTableHasARowPerCategoryWithItsFlags) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[6].Categories[2].Count = 0;  // unused, for the flag
+  const ReportLabels& l = CatalogueOf(in.Language).Report;
+  const std::string page = HtmlReport(in);
+  const std::string categories = Section(page, "categories");
+  std::size_t rows = 0;
+  for (const ReportItem& item : in.Items) rows += item.Categories.size();
+  EXPECT_EQ(Count(categories, "<tr data-item="), rows);
+  EXPECT_EQ(rows, 27u);
+  // Item 2, category 2: 5 answers, eRm's mean ability -0.46 below category
+  // 1's 0.08, threshold 2 in order.
+  const std::size_t at = categories.find("<tr data-item=\"2\" data-category=\"2\">");
+  const std::string row = categories.substr(at, categories.find("</tr>", at) - at);
+  EXPECT_NE(row.find("<td>2</td><td>5</td><td>-0.46</td>"), std::string::npos) << row;
+  EXPECT_NE(row.find(EscapeMarkup(l.FlagAverage)), std::string::npos) << row;
+  EXPECT_EQ(row.find(l.DisorderedMark), std::string::npos) << row;
+  // Item 1, category 2: the disordered threshold into it; not category 1.
+  const std::size_t at0 = categories.find("<tr data-item=\"1\" data-category=\"1\">");
+  const std::string row0 = categories.substr(at0, categories.find("</tr>", at0) - at0);
+  EXPECT_EQ(row0.find(EscapeMarkup(l.DisorderedMark)), std::string::npos) << row0;
+  const std::size_t at1 = categories.find("<tr data-item=\"1\" data-category=\"2\">");
+  const std::string row1 = categories.substr(at1, categories.find("</tr>", at1) - at1);
+  EXPECT_NE(row1.find(EscapeMarkup(l.DisorderedMark)), std::string::npos);
+  const std::size_t at7 = categories.find("<tr data-item=\"7\" data-category=\"2\">");
+  const std::string row7 = categories.substr(at7, categories.find("</tr>", at7) - at7);
+  EXPECT_NE(row7.find(l.FlagUnused), std::string::npos) << row7;
+}
+
+TEST(HtmlReportTest, OrderedCategoriesInItalian) {
+  const ReportInput in = testing::MakeSample(testing::StandardSamples()[12]);
+  ASSERT_EQ(in.Language, Language::kItalian);
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "pcm_40_it");
+  EXPECT_NE(page.find("<h2>Curve di probabilit\xC3\xA0 delle categorie</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Categorie</h2>"), std::string::npos);
+  EXPECT_NE(page.find("! disordinate"), std::string::npos);
+  EXPECT_NE(page.find("<th>Posizione</th>"), std::string::npos);
+  EXPECT_NE(page.find(">Posizione (logit)</text>"), std::string::npos);  // the fit's axis
+  EXPECT_EQ(Count(page, "class=\"category-chart"), 40u);
+}
+
+TEST(HtmlReportTest, OrderedItemNamesAreEscapedEverywhere) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[2].Name = "<b>&\"x\" \xFF";
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "names");
+  const std::string escaped = "&lt;b&gt;&amp;&quot;x&quot; \xEF\xBF\xBD";
+  EXPECT_NE(Section(page, "items").find("<td class=\"text\">" + escaped + "</td>"),
+            std::string::npos);
+  EXPECT_EQ(Count(Section(page, "categories"), "<td class=\"text\">" + escaped + "</td>"), 4u);
+  EXPECT_NE(Section(page, "category-curves").find("item 3 " + escaped), std::string::npos);
+  EXPECT_EQ(page.find("<b>&"), std::string::npos);
+}
+
+// The classes of the ordered categories' parts are all used and all styled.
+TEST(HtmlReportTest, TheOrderedCategoriesClassesAreStyled) {
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items.push_back(in.Items.back());
+  in.Items.back().Number = 8;
+  in.Items.back().Status = ReportItemStatus::kOneCategory;
+  in.Items.back().Measure.reset();
+  in.Items.back().Thresholds.clear();
+  const std::string page = HtmlReport(in);
+  const std::string sheet = page.substr(0, page.find("</style>"));
+  std::vector<std::string> used;  // every class of every element
+  for (std::size_t at = page.find("class=\"", sheet.size()); at != std::string::npos;
+       at = page.find("class=\"", at + 1)) {
+    std::istringstream names(page.substr(at + 7, page.find('"', at + 7) - at - 7));
+    for (std::string one; names >> one;) used.push_back(one);
+  }
+  for (const char* name :
+       {"category-chart",   "category-curve", "curve-0",        "curve-1",        "curve-2",
+        "curve-3",          "threshold-mark", "threshold-line", "disordered",     "disordered-flag",
+        "threshold-tick",   "threshold-span", "curve-name",     "curve-location", "curve-note",
+        "disordered-label", "curves",         "curves-legend",  "wide",           "flagged",
+        "curve-label",      "aside"}) {
+    EXPECT_NE(sheet.find(std::string(".") + name), std::string::npos) << name;
+    EXPECT_NE(std::find(used.begin(), used.end(), name), used.end()) << name << " is not used";
+  }
+}
+
+// Thresholds and category statistics that are not finite are dashes in the
+// tables, and an item with one draws no curves; a threshold far out is drawn
+// at the edge.
+TEST(HtmlReportTest, OrderedValuesThatAreNotFiniteNeverShow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  in.Items[0].Thresholds[1] = nan;
+  in.Items[1].Thresholds[2] = inf;
+  in.Items[1].ThresholdSe[2] = inf;
+  in.Items[2].Thresholds[0] = -1e6;
+  in.Items[3].Categories[1].AverageMeasure = nan;
+  in.Items[3].Categories[2].InfitMsq = -inf;
+  in.Items[4].Measure = nan;
+  const std::string page = HtmlReport(in);
+  ExpectWellFormed(page, "not finite");
+  const std::string curves = Section(page, "category-curves");
+  EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"1\""), std::string::npos);
+  EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"2\""), std::string::npos);
+  EXPECT_NE(curves.find("class=\"category-chart\" data-item=\"3\""), std::string::npos);
 }
 
 }  // namespace

@@ -43,12 +43,15 @@ struct Placement {
   int column;
 };
 
-std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Scale& y) {
+std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Scale& y,
+                                  bool own_columns) {
   std::vector<std::pair<double, std::size_t>> order;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ReportItem& item = items[i];
     double row_y = 0;
-    if (Finite(item.Measure)) {
+    if (Finite(item.Measure) && own_columns) {
+      row_y = y(*item.Measure);  // on the same scale as its thresholds
+    } else if (Finite(item.Measure)) {
       row_y = kMapTop + kRowHeight * std::round((y(*item.Measure) - kMapTop) / kRowHeight);
     } else {
       row_y = item.Status == ReportItemStatus::kAllRight ? kLowRow : kHighRow;
@@ -66,6 +69,20 @@ std::vector<Placement> PlaceItems(const std::vector<ReportItem>& items, const Sc
   for (std::size_t k = 0; k < order.size(); ++k) {
     column = (k > 0 && order[k].first == order[k - 1].first) ? column + 1 : 0;
     out.push_back({order[k].second, order[k].first, column});
+  }
+  if (own_columns) {
+    // Items of ordered categories stand in a column each, in the order of
+    // their locations, so that each one's thresholds have room.
+    std::vector<std::pair<double, std::size_t>> by_location;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const auto m = Finite(items[out[k].item].Measure);
+      if (m) by_location.push_back({*m, k});
+    }
+    std::stable_sort(by_location.begin(), by_location.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t c = 0; c < by_location.size(); ++c) {
+      out[by_location[c].second].column = static_cast<int>(c);
+    }
   }
   return out;
 }
@@ -87,10 +104,14 @@ MapLayout LayOut(const ReportInput& input, const std::vector<Placement>& places,
   const double label_cell = 14.0 + 6.4 * widest;
   const double room = kMostItemArea - 4;
   m.Labelled = most * label_cell <= room;
-  m.Cell = m.Labelled ? label_cell : std::min(9.0, room / most);
+  // A column of thresholds needs more room than a bare marker.
+  const double widest_bare = OrderedCategories(input) ? 16.0 : 9.0;
+  m.Cell = m.Labelled ? label_cell : std::min(widest_bare, room / most);
   m.Radius = m.Labelled ? 3.0 : Clamp(m.Cell / 2 - 0.3, 0.6, 3.0);
   const double longest_caption =
-      6.0 * std::max(std::strlen(l.StatusAllWrong), std::strlen(l.StatusAllRight)) + 20;
+      6.0 * std::max({std::strlen(l.StatusAllWrong), std::strlen(l.StatusAllRight),
+                      OrderedCategories(input) ? std::strlen(l.ItemSetAside) : 0}) +
+      20;
   const double needed = 4 + most * m.Cell + (captions ? longest_caption : 0);
   const double area = Clamp(needed, kLeastItemArea, kMostItemArea);
   m.ItemsLeft = kItemsRight - area;
@@ -183,7 +204,8 @@ std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, 
                        double radius, bool labelled) {
   std::string shape;
   if (item.Status == ReportItemStatus::kAllRight || item.Status == ReportItemStatus::kAllWrong ||
-      item.Status == ReportItemStatus::kNoAnswers) {
+      item.Status == ReportItemStatus::kNoAnswers ||
+      item.Status == ReportItemStatus::kOneCategory) {
     const double r = radius + 0.8;
     const std::vector<std::pair<double, double>> corners = {
         {x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
@@ -203,24 +225,65 @@ std::string ItemMarker(const ReportItem& item, const ReportLabels& l, double x, 
       .With(Title(caption) + shape + label);
 }
 
+// An item's thresholds on its column: a thin line through them and a tick
+// at each, a disordered one thicker, in a warm colour and with a cross
+// stroke, so that it differs in shape as well.
+std::string ThresholdTicks(const ReportItem& item, const ReportLabels& l, double x,
+                           const MapLayout& m, const Scale& y) {
+  std::vector<double> finite;
+  for (const double t : item.Thresholds) {
+    if (std::isfinite(t)) finite.push_back(t);
+  }
+  if (finite.empty()) return "";
+  const auto [lo, hi] = std::minmax_element(finite.begin(), finite.end());
+  std::string out = Line(x, y(*hi), x, y(*lo), "threshold-span");
+  const std::vector<bool> disordered = DisorderedThresholds(item.Thresholds);
+  // A tick keeps clear of the next column's when the columns are narrow.
+  const double half = Clamp(m.Cell * 0.4, 0.5, m.Radius + 3);
+  for (std::size_t i = 0; i < item.Thresholds.size(); ++i) {
+    const double t = item.Thresholds[i];
+    if (!std::isfinite(t)) continue;
+    const double ty = y(t);
+    std::string tick =
+        Title(ItemCaption(l, item) + ": \xCF\x84" + Int(i + 1) + " = " + FormatFixed(t, 2) + " " +
+              l.Logits + " (" + (disordered[i] ? l.DisorderedMark : l.ThresholdMark) + ")");
+    tick += Line(x - half, ty, x + half, ty, "");
+    if (disordered[i]) tick += Line(x - half + 1, ty - 3, x + half - 1, ty + 3, "");
+    out += Element("g")
+               .Set("class", disordered[i] ? "threshold-tick disordered" : "threshold-tick")
+               .Set("data-item", Int(item.Number))
+               .Set("data-threshold", Int(i + 1))
+               .Set("data-y", FormatCoord(ty))
+               .With(tick);
+  }
+  return out;
+}
+
 std::string ItemMarkers(const ReportInput& input, const MapLayout& m,
-                        const std::vector<Placement>& places, const ReportLabels& l) {
+                        const std::vector<Placement>& places, const Scale& y,
+                        const ReportLabels& l) {
   const double start = m.ItemsLeft + 4;
-  std::string out;
+  const bool ordered = OrderedCategories(input);
+  std::string ticks, out;
   std::map<double, double> row_end;  // rows outside the axis: where their caption goes
   for (const Placement& p : places) {
     const double x = start + m.Radius + p.column * m.Cell;
-    out += ItemMarker(input.Items[p.item], l, x, p.y, m.Radius, m.Labelled);
-    if (OutsideAxis(p.y)) row_end[p.y] = x + m.Cell;
+    const ReportItem& item = input.Items[p.item];
+    if (ordered && !OutsideAxis(p.y)) ticks += ThresholdTicks(item, l, x, m, y);
+    out += ItemMarker(item, l, x, p.y, m.Radius, m.Labelled);
+    if (OutsideAxis(p.y)) row_end[p.y] = std::max(row_end[p.y], x + m.Cell);
   }
+  if (!ticks.empty()) out = "<g class=\"thresholds\">" + ticks + "</g>" + out;
   for (const auto& [row_y, x] : row_end) {
-    const char* what = row_y < kMapTop ? l.StatusAllWrong : l.StatusAllRight;
+    const char* what = ordered           ? l.ItemSetAside
+                       : row_y < kMapTop ? l.StatusAllWrong
+                                         : l.StatusAllRight;
     out += Label(x + 8, row_y + 3.5, std::string("(") + what + ")", "start", "note-label");
   }
   return out;
 }
 
-std::string MapLegend(const ReportLabels& l, bool labelled, std::string_view hatch) {
+std::string MapLegend(const ReportLabels& l, bool labelled, bool ordered, std::string_view hatch) {
   const double y = kMapHeight - 26;
   std::string out = "<g class=\"legend\">";
   out += Element("circle")
@@ -249,20 +312,28 @@ std::string MapLegend(const ReportLabels& l, bool labelled, std::string_view hat
   if (!labelled) {
     out += Label(kItemsRight, y + 20, std::string("(") + l.NumbersInTable + ")", "end");
   }
+  if (ordered) {
+    const double ty = y + 18;
+    out += "<g class=\"threshold-tick\">" + Line(34, ty, 46, ty, "") + "</g>";
+    out += Label(50, ty + 4, l.ThresholdMark, "start");
+    out += "<g class=\"threshold-tick disordered\">" + Line(212, ty, 224, ty, "") +
+           Line(213, ty - 3, 223, ty + 3, "") + "</g>";
+    out += Label(228, ty + 4, l.DisorderedMark, "start");
+  }
   return out + "</g>";
 }
 
 }  // namespace
 
 MapLayout LayOutMap(const ReportInput& input) {
-  return LayOut(input, PlaceItems(input.Items, MapScale(MapRange(input))),
+  return LayOut(input, PlaceItems(input.Items, MapScale(MapRange(input)), OrderedCategories(input)),
                 CatalogueOf(input.Language).Report);
 }
 
 std::string ItemPersonMap(const ReportInput& input, const ReportLabels& l) {
   const Range range = MapRange(input);
   const Scale y = MapScale(range);
-  const std::vector<Placement> places = PlaceItems(input.Items, y);
+  const std::vector<Placement> places = PlaceItems(input.Items, y, OrderedCategories(input));
   const MapLayout m = LayOut(input, places, l);
   const std::vector<Bin> bins = PersonBins(input, range);
   const char* hatch = "map-hatch";
@@ -277,8 +348,8 @@ std::string ItemPersonMap(const ReportInput& input, const ReportLabels& l) {
   out += "<g class=\"histogram\">" + HistogramBars(m, bins, y, l, hatch) + "</g>";
   out += MeanMarks(input.PersonMoments, y, m.BarRight + kPersonMarks, "persons");
   out += MeanMarks(input.ItemMoments, y, m.BarRight + kItemMarks, "items");
-  out += "<g class=\"items\">" + ItemMarkers(input, m, places, l) + "</g>";
-  out += MapLegend(l, m.Labelled, hatch);
+  out += "<g class=\"items\">" + ItemMarkers(input, m, places, y, l) + "</g>";
+  out += MapLegend(l, m.Labelled, OrderedCategories(input), hatch);
   return out + "</svg>";
 }
 

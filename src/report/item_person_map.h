@@ -4,6 +4,11 @@
 // a row side by side, items set aside drawn hollow), the mean and one
 // standard deviation of each side marked from the input's moments.
 //
+// Items of ordered categories stand in a column each, in the order of their
+// locations, their marker at the location and a tick at each Andrich
+// threshold (class "threshold-tick", " disordered" for a disordered one, with
+// data-item, data-threshold and data-y), all on the one scale.
+//
 // The map is 940 pixels wide and fills them: the items take the width their
 // busiest row needs (numbered markers when they fit, smaller bare ones
 // otherwise), the histogram the rest, so the axis stands where the two meet.

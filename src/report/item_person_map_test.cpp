@@ -87,5 +87,93 @@ TEST(ItemPersonMapTest, MarksTheMomentsItIsGiven) {
   EXPECT_EQ(items, 1u) << "M alone without an SD";
 }
 
+// Each item of ordered categories stands in a column of its own with a tick
+// at each threshold: the ticks sit on the item's marker's x, and on one
+// linear scale with the markers (each tick's distance from its item's
+// marker is proportional to the threshold's from the location).
+TEST(ItemPersonMapTest, ThresholdsStandOnTheirItemsColumn) {
+  const ReportInput in = testing::PcmdatSample(Language::kEnglish);
+  const std::string map = ItemPersonMap(in, CatalogueOf(in.Language).Report);
+  const std::string svg = map.substr(0, map.find("<g class=\"legend\">"));  // the drawing
+  ASSERT_EQ(Numbers(svg, "<circle cx=", "cx").size(), in.Items.size());
+  std::vector<double> cx, cy;  // by item
+  for (const ReportItem& item : in.Items) {
+    const std::size_t at =
+        svg.find("class=\"item-marker\" data-item=\"" + std::to_string(item.Number) + "\"");
+    const std::string circle = svg.substr(svg.find("<circle", at));
+    cx.push_back(std::stod(circle.substr(circle.find("cx=\"") + 4)));
+    cy.push_back(std::stod(circle.substr(circle.find("cy=\"") + 4)));
+  }
+  std::vector<double> columns = cx;
+  std::sort(columns.begin(), columns.end());
+  EXPECT_EQ(std::adjacent_find(columns.begin(), columns.end()), columns.end())
+      << "a column per item";
+  std::size_t ticks = 0;
+  double slope = 0;
+  for (std::size_t i = 0; i < in.Items.size(); ++i) {
+    const ReportItem& item = in.Items[i];
+    const std::string data_item = "data-item=\"" + std::to_string(item.Number) + "\"";
+    std::vector<double> ys;
+    for (std::size_t at = svg.find("class=\"threshold-tick"); at != std::string::npos;
+         at = svg.find("class=\"threshold-tick", at + 1)) {
+      const std::string tag = svg.substr(at, svg.find('>', at) - at);
+      if (tag.find(data_item) == std::string::npos) continue;
+      const std::size_t k = tag.find("data-y=\"");
+      ys.push_back(std::stod(tag.substr(k + 8)));
+      // The tick's line is centred on the marker's column.
+      const std::size_t line = svg.find("<line x1=\"", at);
+      const double x1 = std::stod(svg.substr(line + 10));
+      const double x2 = std::stod(svg.substr(svg.find("x2=\"", line) + 4));
+      EXPECT_NEAR((x1 + x2) / 2, cx[i], 0.11) << "item " << item.Number;
+    }
+    ASSERT_EQ(ys.size(), item.Thresholds.size()) << "item " << item.Number;
+    ticks += ys.size();
+    for (std::size_t h = 0; h < ys.size(); ++h) {
+      const double s = (ys[h] - cy[i]) / (item.Thresholds[h] - *item.Measure);
+      if (slope == 0) slope = s;
+      EXPECT_NEAR(s, slope, 0.02 * std::abs(slope)) << "item " << item.Number << " h " << h + 1;
+    }
+  }
+  EXPECT_LT(slope, 0) << "higher thresholds stand higher";
+  EXPECT_EQ(ticks, 20u);
+  // The disordered ticks: one each on items 1, 3, 4, 5 and 6.
+  std::size_t disordered = 0;
+  for (std::size_t at = svg.find("threshold-tick disordered\" data-item"); at != std::string::npos;
+       at = svg.find("threshold-tick disordered\" data-item", at + 1)) {
+    ++disordered;
+  }
+  EXPECT_EQ(disordered, 5u);
+}
+
+// However many items, a threshold's tick is narrower than the distance
+// between two columns, so neighbours' ticks never touch.
+TEST(ItemPersonMapTest, ThresholdTicksKeepToTheirColumns) {
+  for (const int items : {10, 40, 120, 300}) {
+    const SampleRecipe recipe{
+        .name = "ticks", .items = items, .subjects = 500, .model = RaschModel::kPartialCredit};
+    const ReportInput in = MakeSample(recipe);
+    const std::string map = ItemPersonMap(in, CatalogueOf(in.Language).Report);
+    const std::string svg = map.substr(0, map.find("<g class=\"legend\">"));
+    std::vector<double> cx = Numbers(svg, "<circle cx=", "cx");
+    ASSERT_EQ(cx.size(), std::size_t(items));
+    std::sort(cx.begin(), cx.end());
+    double gap = 1e9;
+    for (std::size_t k = 1; k < cx.size(); ++k) gap = std::min(gap, cx[k] - cx[k - 1]);
+    double widest = 0;
+    std::size_t ticks = 0;
+    for (std::size_t at = svg.find("class=\"threshold-tick"); at != std::string::npos;
+         at = svg.find("class=\"threshold-tick", at + 1)) {
+      const std::size_t line = svg.find("<line x1=\"", at);
+      const double x1 = std::stod(svg.substr(line + 10));
+      const double x2 = std::stod(svg.substr(svg.find("x2=\"", line) + 4));
+      widest = std::max(widest, x2 - x1);
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, std::size_t(items) * 4) << items;
+    EXPECT_LT(widest, gap) << items << " items";
+    EXPECT_LE(cx.back(), kMapWidth) << items << " items";
+  }
+}
+
 }  // namespace
 }  // namespace prox

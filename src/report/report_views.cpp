@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "report/polytomous_tables.h"
+
 namespace prox {
 
 std::optional<double> Finite(std::optional<double> value) {
@@ -29,10 +31,15 @@ std::string ItemCaption(const ReportLabels& l, const ReportItem& item) {
   return caption;
 }
 
+bool OrderedCategories(const ReportInput& input) { return input.Model != RaschModel::kRasch; }
+
 std::vector<double> ScaleMeasures(const ReportInput& input) {
   std::vector<double> values;
   for (const ReportItem& item : input.Items) {
     if (Finite(item.Measure)) values.push_back(*item.Measure);
+    for (const double t : item.Thresholds) {
+      if (std::isfinite(t)) values.push_back(t);
+    }
   }
   for (const ReportScoreGroup& g : input.ScoreGroups) {
     if (Finite(g.Measure) && g.Count > 0 && g.Extreme == ReportExtreme::kNone) {
@@ -43,6 +50,13 @@ std::vector<double> ScaleMeasures(const ReportInput& input) {
     if (std::isfinite(m)) values.push_back(m);
   }
   return values;
+}
+
+std::vector<bool> DisorderedThresholds(const std::vector<double>& thresholds) {
+  std::vector<bool> out(thresholds.size(), false);
+  for (std::size_t h = 1; h <= thresholds.size(); ++h)
+    out[h - 1] = ThresholdDisordered(thresholds, h);
+  return out;
 }
 
 bool Misfits(const ReportItem& item) {

@@ -25,10 +25,18 @@ const char* StatusLabel(const ReportLabels& l, ReportItemStatus status);
 // pictures' captions name an item.
 std::string ItemCaption(const ReportLabels& l, const ReportItem& item);
 
-// The items' and the non-extreme persons' measures: what a logit scale must
-// span (the extreme scores' adjusted measures lie far out and are drawn at
+// Whether the run's model is one of ordered categories.
+bool OrderedCategories(const ReportInput& input);
+
+// The items' measures and thresholds and the non-extreme persons' measures:
+// what a logit scale must span (the extreme scores' adjusted measures lie far out and are drawn at
 // the ends).
 std::vector<double> ScaleMeasures(const ReportInput& input);
+
+// Which of an item's thresholds the pictures and tables mark as disordered:
+// each one below the threshold before it (ThresholdDisordered of
+// report/polytomous_tables.h, as the category table's flag says it).
+std::vector<bool> DisorderedThresholds(const std::vector<double>& thresholds);
 
 // An item with an estimate whose infit or outfit mean square is outside
 // 0.7 .. 1.3.

@@ -1,5 +1,6 @@
 #include "report/report_views.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,38 @@ TEST(ReportViewsTest, StatusLabelsFollowTheLanguage) {
                "non stimato");
   EXPECT_STREQ(StatusLabel(CatalogueOf(Language::kEnglish).Report, ReportItemStatus::kEstimated),
                "estimated");
+}
+
+TEST(ReportViewsTest, DisorderedThresholdsAreThoseBelowTheOneBefore) {
+  struct Case {
+    std::vector<double> thresholds;
+    std::vector<bool> disordered;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0.5}, {false}},
+      {{-1, 0, 1}, {false, false, false}},
+      {{0, -1, 1}, {false, true, false}},
+      {{-1, 1, 0}, {false, false, true}},
+      {{2, 1, 0}, {false, true, true}},
+      {{0, 0, 1}, {false, false, false}},  // equal thresholds are not out of order
+      {{-2, 1, 0, 3}, {false, false, true, false}},
+      {{-2, 1, -3, 0}, {false, false, true, false}},  // 0 is above the one before it
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const double t : c.thresholds) text += std::to_string(t) + " ";
+    EXPECT_EQ(DisorderedThresholds(c.thresholds), c.disordered) << text;
+  }
+}
+
+TEST(ReportViewsTest, TheScaleSpansTheThresholds) {
+  ReportInput in;
+  in.Items = {Item(1, 0.2, ReportItemStatus::kEstimated)};
+  in.Items[0].Thresholds = {-3.5, 4.1};
+  const std::vector<double> values = ScaleMeasures(in);
+  EXPECT_NE(std::find(values.begin(), values.end(), -3.5), values.end());
+  EXPECT_NE(std::find(values.begin(), values.end(), 4.1), values.end());
 }
 
 }  // namespace

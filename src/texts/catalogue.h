@@ -243,6 +243,24 @@ struct ReportLabels {
   const char* Minimum;
   const char* Maximum;
   const char* NotDrawn;
+  // Items of ordered categories.
+  const char* ModelRatingScale;
+  const char* ModelPartialCredit;
+  const char* Location;
+  const char* ThresholdMark;   // an Andrich threshold, in legends
+  const char* DisorderedMark;  // a disordered threshold, in legends
+  const char* DisorderedItem;  // an item whose thresholds are disordered
+  const char* ThresholdsNote;
+  const char* CurvesTitle;
+  const char* CurvesDesc;
+  const char* Probability;
+  const char* CategoriesTitle;
+  const char* Category;
+  const char* Answers;
+  const char* AverageMeasure;
+  const char* Flags;
+  const char* FlagUnused;
+  const char* FlagAverage;
   const char* MadeBy;
 };
 

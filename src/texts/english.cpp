@@ -254,6 +254,28 @@ const Catalogue EnglishTexts = {
             .Minimum = "Lowest",
             .Maximum = "Highest",
             .NotDrawn = "Subjects without a measure",
+            .ModelRatingScale = "rating scale model",
+            .ModelPartialCredit = "partial credit model",
+            .Location = "Location",
+            .ThresholdMark = "Andrich threshold",
+            .DisorderedMark = "disordered threshold (!)",
+            .DisorderedItem = "disordered",
+            .ThresholdsNote = "τh is the Andrich threshold between categories h−1 and h, with its "
+                              "standard error; a threshold marked ! is disordered: it lies below "
+                              "the one before it.",
+            .CurvesTitle = "Category probability curves",
+            .CurvesDesc = "For each item the probability of each category against the ability, "
+                          "on one scale for all items; adjacent curves cross at the Andrich "
+                          "thresholds, marked below them, disordered thresholds dashed and "
+                          "flagged with !.",
+            .Probability = "Probability",
+            .CategoriesTitle = "Categories",
+            .Category = "Category",
+            .Answers = "Answers",
+            .AverageMeasure = "Average measure",
+            .Flags = "Flags",
+            .FlagUnused = "unused",
+            .FlagAverage = "average measure not above the category below",
             .MadeBy = "Written by prox",
         },
     .StatisticalFile =

@@ -264,6 +264,28 @@ const Catalogue ItalianTexts = {
             .Minimum = "Minimo",
             .Maximum = "Massimo",
             .NotDrawn = "Soggetti senza misura",
+            .ModelRatingScale = "modello a scala di valutazione",
+            .ModelPartialCredit = "modello a crediti parziali",
+            .Location = "Posizione",
+            .ThresholdMark = "soglia di Andrich",
+            .DisorderedMark = "soglia disordinata (!)",
+            .DisorderedItem = "disordinate",
+            .ThresholdsNote = "τh è la soglia di Andrich tra le categorie h−1 e h, con il suo "
+                              "errore standard; una soglia segnata con ! è disordinata: sta sotto "
+                              "quella precedente.",
+            .CurvesTitle = "Curve di probabilità delle categorie",
+            .CurvesDesc = "Per ogni item la probabilità di ciascuna categoria in funzione "
+                          "dell'abilità, sulla stessa scala per tutti gli item; le curve vicine "
+                          "si incrociano alle soglie di Andrich, segnate sotto di esse, quelle "
+                          "disordinate tratteggiate e segnate con !.",
+            .Probability = "Probabilità",
+            .CategoriesTitle = "Categorie",
+            .Category = "Categoria",
+            .Answers = "Risposte",
+            .AverageMeasure = "Misura media",
+            .Flags = "Segnalazioni",
+            .FlagUnused = "non usata",
+            .FlagAverage = "misura media non sopra la categoria inferiore",
             .MadeBy = "Scritto da prox",
         },
     .StatisticalFile =

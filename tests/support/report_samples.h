@@ -16,6 +16,7 @@
 
 #include "estimate/measure_moments.h"
 #include "report/html_report.h"
+#include "support/pcmdat_report.h"
 
 namespace prox::testing {
 
@@ -32,6 +33,11 @@ struct SampleRecipe {
   bool no_estimate = false;
   std::string data_file = "esempio.dat";
   std::string method = "PROX";
+  // Ordered categories: items of categories 0..top; all_wrong_items are then
+  // items with every answer in one category, and every seventh item from
+  // the third has its first two thresholds disordered.
+  RaschModel model = RaschModel::kRasch;
+  int top = 4;
 };
 
 // A small linear congruential generator (Knuth's MMIX constants), so the
@@ -225,7 +231,13 @@ inline void SampleMomentsOf(ReportInput& in) {
   in.ItemMoments = SampleMoments(items);
 }
 
+inline ReportInput MakeOrderedSample(const SampleRecipe& recipe);
+inline ReportInput PcmdatSample(Language language);
+
+// A sample by its recipe; the names from "pcmdat" on are eRm's pcmdat.
 inline ReportInput MakeSample(const SampleRecipe& recipe) {
+  if (recipe.name.rfind("pcmdat", 0) == 0) return PcmdatSample(recipe.language);
+  if (recipe.model != RaschModel::kRasch) return MakeOrderedSample(recipe);
   ReportInput in;
   in.Language = recipe.language;
   in.DataFile = recipe.data_file;
@@ -252,9 +264,170 @@ inline ReportInput MakeSample(const SampleRecipe& recipe) {
   return in;
 }
 
+// P(X = h | theta) for the Andrich thresholds, directly from the formula.
+inline std::vector<double> SampleProbabilities(const std::vector<double>& tau, double theta) {
+  std::vector<double> p(tau.size() + 1, 1.0);
+  double sum = 1, cum = 0;
+  for (std::size_t h = 1; h < p.size(); ++h) sum += p[h] = std::exp(cum += theta - tau[h - 1]);
+  for (double& v : p) v /= sum;
+  return p;
+}
+
+// Each category's count and the mean ability of those who chose it, over
+// a population N(0.3, 1.1) taken at 41 quantiles.
+inline std::vector<ReportCategory> SampleCategories(const std::vector<double>& tau,
+                                                    std::int64_t subjects) {
+  std::vector<double> mass(tau.size() + 1, 0.0), moment(tau.size() + 1, 0.0);
+  for (int q = 0; q < 41; ++q) {
+    const double theta = 0.3 + 1.1 * NormalQuantile((q + 0.5) / 41);
+    const std::vector<double> p = SampleProbabilities(tau, theta);
+    for (std::size_t h = 0; h < p.size(); ++h) mass[h] += p[h] / 41, moment[h] += p[h] * theta / 41;
+  }
+  std::vector<ReportCategory> out;
+  for (std::size_t h = 0; h < mass.size(); ++h) {
+    out.push_back({.Value = static_cast<int>(h),
+                   .Count = std::llround(mass[h] * static_cast<double>(subjects)),
+                   .AverageMeasure = moment[h] / mass[h],
+                   .InfitMsq = 0.9 + 0.05 * static_cast<double>(h % 4),
+                   .OutfitMsq = 0.95 + 0.04 * static_cast<double>(h % 3)});
+  }
+  return out;
+}
+
+inline std::vector<ReportItem> OrderedItems(const SampleRecipe& recipe) {
+  const std::vector<double> delta = SampleDifficulties(recipe.items);
+  SampleRandom random(static_cast<std::uint64_t>(recipe.items) * 131 + 7);
+  std::vector<ReportItem> items;
+  for (int j = 0; j < recipe.items; ++j) {
+    ReportItem item;
+    item.Number = j + 1;
+    item.Valid = recipe.subjects;
+    if (j >= recipe.items - recipe.all_wrong_items) {
+      item.Status = ReportItemStatus::kOneCategory;
+      item.Categories.resize(1);
+      item.Categories[0].Count = recipe.subjects;
+      items.push_back(item);
+      continue;
+    }
+    std::vector<double> tau;
+    for (int h = 1; h <= recipe.top; ++h) {
+      const double offset = 2.4 * (h - 0.5 - recipe.top / 2.0) / recipe.top;
+      const double noise = recipe.model == RaschModel::kRatingScale ? 0.0 : 0.25 * random.Normal();
+      tau.push_back(delta[j] + offset + noise);
+    }
+    if (recipe.model == RaschModel::kPartialCredit && j % 7 == 2 && tau.size() >= 2) {
+      std::swap(tau[0], tau[1]);
+    }
+    double mean = 0;
+    for (const double t : tau) mean += t / static_cast<double>(tau.size());
+    item.Measure = mean;
+    item.Se = 2.2 / std::sqrt(static_cast<double>(std::max<std::int64_t>(recipe.subjects, 1)));
+    item.Thresholds = tau;
+    for (std::size_t h = 0; h < tau.size(); ++h) item.ThresholdSe.push_back(1.6 * *item.Se);
+    for (std::size_t h = 1; h < tau.size(); ++h) item.Disordered |= tau[h] < tau[h - 1];
+    item.Categories = SampleCategories(tau, recipe.subjects);
+    for (std::size_t h = 0; h < item.Categories.size(); ++h) {
+      item.Right += item.Categories[h].Count * static_cast<std::int64_t>(h);
+    }
+    AddFit(item, recipe.subjects, random);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// The persons of an ordered sample, each with its own measure, and the
+// extreme ones in a group each way.
+inline void OrderedPersons(const SampleRecipe& recipe, ReportInput& in) {
+  std::vector<WeightedMeasure> persons, items;
+  for (std::int64_t i = 0; i < recipe.subjects; ++i) {
+    const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(recipe.subjects);
+    in.PersonMeasures.push_back(0.3 + 1.1 * NormalQuantile(p));
+    persons.push_back({in.PersonMeasures.back(), 0, 1});
+  }
+  if (recipe.extremes) {
+    ReportScoreGroup low, high;
+    low.Measure = -4.1, low.Count = 3, low.Extreme = ReportExtreme::kLow, low.ScoresVary = true;
+    high.Measure = 4.4, high.Count = 2, high.Extreme = ReportExtreme::kHigh, high.ScoresVary = true;
+    in.ScoreGroups = {low, high};
+  }
+  for (const ReportItem& item : in.Items) {
+    if (item.Measure) items.push_back({*item.Measure, 0, 1});
+  }
+  in.PersonMoments = SampleMoments(persons);
+  in.ItemMoments = SampleMoments(items);
+  in.PersonReliability = 0.81, in.PersonSeparation = 2.06;
+  in.ItemReliability = 0.93, in.ItemSeparation = 3.64;
+}
+
+inline ReportInput MakeOrderedSample(const SampleRecipe& recipe) {
+  ReportInput in;
+  in.Language = recipe.language;
+  in.DataFile = recipe.data_file;
+  in.DateTime = "2026-12-23 10:30";
+  in.Method = "CML";
+  in.Model = recipe.model;
+  in.ValidSubjects = recipe.subjects;
+  in.SubjectsRead = recipe.subjects;
+  in.ItemCount = recipe.items;
+  in.ItemsSetAside = recipe.all_wrong_items;
+  in.ItemsLeft = recipe.items - in.ItemsSetAside;
+  in.Items = OrderedItems(recipe);
+  OrderedPersons(recipe, in);
+  return in;
+}
+
+// eRm's partial credit analysis of pcmdat, built by hand from its values;
+// the names need escaping.
+inline ReportInput PcmdatSample(Language language) {
+  const PcmdatReference& r = Pcmdat();
+  ReportInput in;
+  in.Language = language;
+  in.DataFile = "pcmdat.csv";
+  in.DateTime = "2026-12-23 10:30";
+  in.Method = "CML";
+  in.Model = RaschModel::kPartialCredit;
+  in.SubjectsRead = in.ValidSubjects = r.Subjects;
+  in.ItemCount = in.ItemsLeft = r.Items;
+  const std::vector<std::string> names = {"I1 <b>&amp;", "I2 \"due\"", "I3 'tre'", "I4",
+                                          "I5 \xC3\xA8", "I6",         "I7 <i>"};
+  std::vector<WeightedMeasure> persons, items;
+  for (int j = 0; j < r.Items; ++j) {
+    ReportItem item;
+    item.Number = j + 1;
+    item.Name = names[j];
+    item.Valid = r.Subjects;
+    item.Measure = r.Location[j];
+    item.Se = 0.25;
+    item.Thresholds = r.Threshold[j];
+    for (const double se : r.ThresholdSe[j]) item.ThresholdSe.push_back(se);
+    for (std::size_t h = 1; h < item.Thresholds.size(); ++h) {
+      item.Disordered |= item.Thresholds[h] < item.Thresholds[h - 1];
+    }
+    for (std::size_t h = 0; h < r.CategoryCount[j].size(); ++h) {
+      ReportCategory c;
+      c.Value = static_cast<int>(h);
+      c.Count = r.CategoryCount[j][h];
+      c.AverageMeasure = r.AverageMeasure[j][h];
+      item.Categories.push_back(c);
+      item.Right += r.CategoryCount[j][h] * static_cast<std::int64_t>(h);
+    }
+    item.InfitMsq = r.InfitMsq[j], item.OutfitMsq = r.OutfitMsq[j];
+    item.InfitZstd = r.InfitZstd[j], item.OutfitZstd = r.OutfitZstd[j];
+    items.push_back({r.Location[j], 0, 1});
+    in.Items.push_back(item);
+  }
+  for (const double theta : r.Theta) {
+    in.PersonMeasures.push_back(theta);
+    persons.push_back({theta, 0, 1});
+  }
+  in.PersonMoments = SampleMoments(persons);
+  in.ItemMoments = SampleMoments(items);
+  return in;
+}
+
 // The samples the browser harness renders and the unit tests check.
 inline std::vector<SampleRecipe> StandardSamples() {
-  std::vector<SampleRecipe> s(11);
+  std::vector<SampleRecipe> s(14);
   s[0] = {.name = "normal_en_5", .language = Language::kEnglish, .items = 5, .subjects = 30};
   s[1] = {.name = "normal_it_5", .language = Language::kItalian, .items = 5, .subjects = 30};
   s[2] = {.name = "screened_en_20",
@@ -318,6 +491,24 @@ inline std::vector<SampleRecipe> StandardSamples() {
            .all_wrong_items = 2,
            .measure_set_aside = false,
            .extremes = true};
+  s[11] = {.name = "pcmdat_en",
+           .language = Language::kEnglish,
+           .items = 7,
+           .subjects = 20,
+           .model = RaschModel::kPartialCredit};
+  s[12] = {.name = "pcm_40_it",
+           .language = Language::kItalian,
+           .items = 40,
+           .subjects = 800,
+           .all_wrong_items = 2,
+           .extremes = true,
+           .model = RaschModel::kPartialCredit};
+  s[13] = {.name = "rsm_10_en",
+           .language = Language::kEnglish,
+           .items = 10,
+           .subjects = 300,
+           .model = RaschModel::kRatingScale,
+           .top = 3};
   return s;
 }
 
@@ -326,6 +517,7 @@ inline std::int64_t SubjectsWithMeasure(const ReportInput& in) {
   for (const ReportScoreGroup& g : in.ScoreGroups) {
     if (g.Measure && std::isfinite(*g.Measure)) total += g.Count;
   }
+  for (const double m : in.PersonMeasures) total += std::isfinite(m);
   return total;
 }
 
