@@ -5,9 +5,11 @@
 # (tests/fixtures/erm, made by make_polytomous_runs.R; its README says what
 # the files hold): the item table (locations, thresholds and their SEs, fit,
 # disordered thresholds), the person table (ML and WLE measures with their
-# SEs, fit), the category table (counts, average measures, fit, thresholds)
-# and the summary (model, log-likelihood, Andersen's LR test at the median,
-# person reliability).
+# SEs, fit), the category table (the valid subjects' counts and average
+# measures, fit, thresholds, the disordered ones flagged) and the summary
+# (model, counts, npar, log-likelihood, Andersen's LR test at the median,
+# person reliability, the rating scale's shared thresholds). The files are
+# the same with 1 and 7 threads.
 #
 # Every number within 1e-6 of the exact CML maximum the fixture script
 # computed (its `_exact` columns), and within eRm's own distance from that
@@ -155,13 +157,20 @@ for name in NAMES:
     ref = rows(os.path.join(FIXTURES, name + "_categories.csv"))
     got = rows(os.path.join(d, "c.csv"))
     check(len(got) == len(ref), "%s: %d category rows, want %d" % (name, len(got), len(ref)))
+    previous = {}
     for g, r in zip(got, ref):
         what = "%s item %s category %s" % (name, r["item"], r["category"])
         check([g["item"], g["name"], g["category"], g["value"], g["count"]] ==
-              [r["item"], r["name"], r["category"], r["value"], r["count"]],
+              [r["item"], r["name"], r["category"], r["value"], r["count_valid"]],
               "%s: item, name, category, value, count %s" % (what, g))
+        # Flagged disordered when its threshold lies below the one before.
+        below = previous.get(r["item"])
+        want = ("disordered" if below is not None and r["threshold_exact"] != "" and
+                float(r["threshold_exact"]) < below else "")
+        previous[r["item"]] = number(r["threshold_exact"])
+        check(g["flag"] == want, "%s: flag %r, want %r" % (what, g["flag"], want))
         gaps["category average measure"].add(number(g["average_measure"]),
-                                             number(r["average_measure_exact"]), what=what)
+                                             number(r["average_measure_valid_exact"]), what=what)
         gaps["category infit_msq"].add(number(g["infit_msq"]), number(r["infit_msq_exact"]), what=what)
         gaps["category outfit_msq"].add(number(g["outfit_msq"]), number(r["outfit_msq_exact"]), what=what)
         gaps["category threshold"].add(number(g["threshold"]), number(r["threshold_exact"]),
@@ -174,6 +183,25 @@ for name in NAMES:
     check(j.get("model") == s["model"] and j.get("method") == "cml", "%s: model and method" % name)
     check(j["listing"] is None, "%s: no listing" % name)
     check(j["persons"]["n"] == int(s["measured"]), "%s: persons n %s" % (name, j["persons"]["n"]))
+    statuses = [r["status"] for r in rows(os.path.join(FIXTURES, name + "_persons.csv"))]
+    c = j["counts"]
+    check([c["subjects"], c["all_wrong"], c["all_right"], c["valid_subjects"], c["items_left"],
+           c["missing_answers"]] ==
+          [int(s["subjects"]), statuses.count("extreme-low"), statuses.count("extreme-high"),
+           int(s["measured"]), int(s["items"]), int(s["missing"])], "%s: counts %s" % (name, c))
+    check(j["cml"]["npar"] == int(s["npar"]), "%s: npar %s, eRm's %s" % (name, j["cml"]["npar"], s["npar"]))
+    if s["model"] == "rsm":
+        # The thresholds every item shares, relative to its location.
+        shared, shared_se = j["shared_thresholds"], j["shared_threshold_se"]
+        top = len([k for k in s if k.startswith("shared_threshold_") and k.endswith("_se_exact")])
+        check(len(shared) == top and len(shared_se) == top, "%s: %d shared thresholds" % (name, top))
+        gaps["shared threshold"], gaps["shared threshold se"] = Gap(), Gap()
+        for h, (t, se) in enumerate(zip(shared, shared_se), 1):
+            key = "shared_threshold_%d" % h
+            gaps["shared threshold"].add(t, float(s[key + "_exact"]), float(s[key]))
+            gaps["shared threshold se"].add(se, float(s[key + "_se_exact"]), float(s[key + "_se"]))
+    else:
+        check(j["shared_thresholds"] is None, "%s: no shared thresholds with pcm" % name)
     gaps["reliability"].add(j["persons"]["reliability"], float(s["sep_rel_exact"]), float(s["sep_rel"]))
     gaps["log L"].add(j["cml"]["log_likelihood"], float(s["loglik_exact"]), float(s["loglik"]))
     lr = j["cml"]["likelihood_ratio"]
@@ -189,6 +217,21 @@ for name in NAMES:
         check(abs(lr[key] - float(s[ref_key])) < EXACT, "%s LR %s %r vs %s" % (name, key, lr[key], s[ref_key]))
     check(abs(lr["p"] - float(s["lr_p"])) < 1e-4, "%s LR p %r vs eRm's %s" % (name, lr["p"], s["lr_p"]))
     report(name, gaps)
+
+# The results files are the same whatever the number of threads.
+name = "sim_pcm_na_500x8"
+outs = []
+for threads in ("1", "7"):
+    d = os.path.join(WORK, "threads" + threads)
+    os.makedirs(d)
+    shutil.copy(os.path.join(FIXTURES, name + ".csv"), d)
+    code, out, err = run(["/E", "--threads", threads, "--data", name + ".csv", "--model", "pcm",
+                          "--method", "cml", "--item-table", "i.csv", "--person-table", "p.csv",
+                          "--category-table", "c.csv", "--summary", "s.json"], d)
+    check(code == 0, "%s with %s threads: exit %d" % (name, threads, code))
+    outs.append([open(os.path.join(d, f), "rb").read() if os.path.exists(os.path.join(d, f)) else None
+                 for f in ("i.csv", "p.csv", "c.csv", "s.json")])
+check(outs[0] == outs[1] and None not in outs[0], "%s: the same files with 1 and 7 threads" % name)
 
 print("largest differences over the data sets: from the exact value, from eRm's; eRm's own from the exact value")
 for quantity, (exact, erm, erm_self) in worst.items():
