@@ -101,7 +101,7 @@ for name in NAMES:
     if code != 0 or not all(os.path.exists(os.path.join(d, f)) for f in ("i.csv", "p.csv", "c.csv", "s.json")):
         continue
     gaps = {q: Gap() for q in ["location", "location se", "threshold", "threshold se"] +
-            ["item " + f for f in FIT] + ["ML measure", "ML se", "WLE", "WLE se"] +
+            ["item " + f for f in FIT] + ["ptmeasure", "ML measure", "ML se", "WLE", "WLE se"] +
             ["person " + f for f in FIT] +
             ["category average measure", "category infit_msq", "category outfit_msq",
              "category threshold", "category threshold se", "reliability", "log L", "lr"]}
@@ -120,6 +120,7 @@ for name in NAMES:
         gaps["location se"].add(number(g["se"]), number(r["location_se_exact"]), number(r["location_se"]), what)
         for f in FIT:
             gaps["item " + f].add(number(g[f]), number(r[f + "_exact"]), number(r[f]), what + " " + f)
+        gaps["ptmeasure"].add(number(g["ptmeasure"]), number(r["ptmeasure_exact"]), what=what + " ptmeasure")
         for h in range(1, top + 1):
             t = "threshold_%d" % h
             if h >= int(r["categories"]):
@@ -190,6 +191,29 @@ for name in NAMES:
           [int(s["subjects"]), statuses.count("extreme-low"), statuses.count("extreme-high"),
            int(s["measured"]), int(s["items"]), int(s["missing"])], "%s: counts %s" % (name, c))
     check(j["cml"]["npar"] == int(s["npar"]), "%s: npar %s, eRm's %s" % (name, j["cml"]["npar"], s["npar"]))
+    if int(s["missing"]) == 0:
+        # Every subject answered every item: the score table holds each
+        # score's measures.
+        by_score = {}
+        for r in rows(os.path.join(FIXTURES, name + "_persons.csv")):
+            by_score[int(r["score"])] = r
+        table = j["score_table"]
+        most = sum(int(r["categories"]) - 1 for r in rows(os.path.join(FIXTURES, name + "_items.csv")))
+        check(len(table) == most + 1 and
+              [e["score"] for e in table] == list(range(len(table))), "%s: score table scores" % name)
+        for e in table:
+            r = by_score.get(e["score"])
+            if r is None:
+                continue
+            what = "%s score %d" % (name, e["score"])
+            nan = lambda v: math.nan if v is None else v
+            gaps["WLE"].add(nan(e["wle"]), number(r["wle_exact"]), what=what + " wle")
+            gaps["WLE se"].add(nan(e["wle_se"]), number(r["wle_se_exact"]), what=what + " wle_se")
+            if r["status"] == "measured":
+                gaps["ML measure"].add(nan(e["measure"]), number(r["measure_exact"]), what=what)
+                gaps["ML se"].add(nan(e["se"]), number(r["se_exact"]), what=what + " se")
+            else:
+                check(e["measure"] is None and e["se"] is None, "%s: no ML measure" % what)
     if s["model"] == "rsm":
         # The thresholds every item shares, relative to its location.
         shared, shared_se = j["shared_thresholds"], j["shared_threshold_se"]
