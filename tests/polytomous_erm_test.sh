@@ -83,8 +83,8 @@ def report(name, gaps):
         w[0], w[1], w[2] = max(w[0], gap.exact), max(w[1], gap.erm), max(w[2], gap.erm_self)
 
 FIT = ["infit_msq", "infit_zstd", "outfit_msq", "outfit_zstd"]
-NAMES = ["pcmdat_pcm", "pcmdat2_pcm", "pcmdat2_rsm", "rsmdat_rsm", "rsmdat_pcm",
-         "sim_pcm_na_500x8", "sim_rsm_400x10", "sim_pcm_disordered_600x6"]
+NAMES = ["run_pcmdat_pcm", "run_pcmdat2_pcm", "run_pcmdat2_rsm", "run_rsmdat_rsm", "run_rsmdat_pcm",
+         "run_sim_pcm_na_500x8", "run_sim_rsm_400x10", "run_sim_pcm_disordered_600x6"]
 
 for name in NAMES:
     s = summary_csv(name)
@@ -131,7 +131,7 @@ for name in NAMES:
                                      number(r[t + "_se"]), what + " " + t + "_se")
         check(flag(g["disordered"]) == (r["disordered"] == "1"),
               "%s: disordered %r, want %s" % (what, g["disordered"], r["disordered"]))
-    if name == "sim_pcm_disordered_600x6":
+    if name == "run_sim_pcm_disordered_600x6":
         check([r["disordered"] for r in ref] == ["0", "0", "1", "0", "0", "0"],
               "%s: item 3 alone has disordered thresholds" % name)
 
@@ -243,7 +243,7 @@ for name in NAMES:
     report(name, gaps)
 
 # The results files are the same whatever the number of threads.
-name = "sim_pcm_na_500x8"
+name = "run_sim_pcm_na_500x8"
 outs = []
 for threads in ("1", "7"):
     d = os.path.join(WORK, "threads" + threads)
