@@ -47,6 +47,9 @@ def rows(path):
 def number(cell):
     return float(cell) if cell not in ("", None) else math.nan
 
+def close(got, want, tol):
+    return got is not None and not math.isnan(got) and abs(got - want) < tol
+
 def flag(cell):
     # A yes/no column, however the table spells it.
     return cell.strip().lower() in ("1", "yes", "true", "disordered")
@@ -61,6 +64,7 @@ class Gap:
     # quantity in one data set.
     def __init__(self): self.exact = self.erm = self.erm_self = 0.0
     def add(self, got, exact, erm=math.nan, what=""):
+        if got is None: got = math.nan  # a JSON null
         if math.isnan(got):
             check(math.isnan(exact), "%s: empty, want %r" % (what, exact))
             return
@@ -222,24 +226,33 @@ for name in NAMES:
         gaps["shared threshold"], gaps["shared threshold se"] = Gap(), Gap()
         for h, (t, se) in enumerate(zip(shared, shared_se), 1):
             key = "shared_threshold_%d" % h
-            gaps["shared threshold"].add(t, float(s[key + "_exact"]), float(s[key]))
-            gaps["shared threshold se"].add(se, float(s[key + "_se_exact"]), float(s[key + "_se"]))
+            gaps["shared threshold"].add(t, float(s[key + "_exact"]), float(s[key]), name + " " + key)
+            gaps["shared threshold se"].add(se, float(s[key + "_se_exact"]), float(s[key + "_se"]),
+                                            name + " " + key + "_se")
     else:
         check(j["shared_thresholds"] is None, "%s: no shared thresholds with pcm" % name)
-    gaps["reliability"].add(j["persons"]["reliability"], float(s["sep_rel_exact"]), float(s["sep_rel"]))
-    gaps["log L"].add(j["cml"]["log_likelihood"], float(s["loglik_exact"]), float(s["loglik"]))
+    gaps["reliability"].add(j["persons"]["reliability"], float(s["sep_rel_exact"]), float(s["sep_rel"]),
+                           name + " reliability")
+    gaps["log L"].add(j["cml"]["log_likelihood"], float(s["loglik_exact"]), float(s["loglik"]), name + " log L")
     lr = j["cml"]["likelihood_ratio"]
-    gaps["lr"].add(lr["statistic"], float(s["lr_exact"]), float(s["lr"]))
-    check([lr["df"], lr["median"], lr["low"], lr["high"]] ==
-          [int(s["lr_df"]), float(s["lr_median"]), int(s["lr_low"]), int(s["lr_high"])],
-          "%s LR df, median, groups: %s" % (name, lr))
+    check(lr["median"] == float(s["lr_median"]) and [lr["low"], lr["high"]] ==
+          [int(s["lr_low"]), int(s["lr_high"])], "%s LR median and groups: %s" % (name, lr))
     check(lr["items_left_out"] == [int(x) for x in s["lr_items_left_out"].split(";") if x],
           "%s LR items left out %s vs %r" % (name, lr["items_left_out"], s["lr_items_left_out"]))
+    if s["lr_no_finite_maximum"] == "1":
+        # A group's likelihood grows without bound (eRm stops far out and
+        # gives a number all the same).
+        check(lr["no_estimate"] == "no-finite-maximum" and lr["statistic"] is None,
+              "%s LR: no finite maximum in a group: %s" % (name, lr))
+        report(name, gaps)
+        continue
+    gaps["lr"].add(lr["statistic"], float(s["lr_exact"]), float(s["lr"]), name + " LR statistic")
+    check(lr["df"] == int(s["lr_df"]) and lr["no_estimate"] is None, "%s LR df: %s" % (name, lr))
     for key, ref_key in [("log_likelihood_low", "lr_loglik_low_exact"),
                          ("log_likelihood_high", "lr_loglik_high_exact"),
                          ("log_likelihood_whole", "lr_loglik_whole_exact")]:
-        check(abs(lr[key] - float(s[ref_key])) < EXACT, "%s LR %s %r vs %s" % (name, key, lr[key], s[ref_key]))
-    check(abs(lr["p"] - float(s["lr_p"])) < 1e-4, "%s LR p %r vs eRm's %s" % (name, lr["p"], s["lr_p"]))
+        check(close(lr[key], float(s[ref_key]), EXACT), "%s LR %s %r vs %s" % (name, key, lr[key], s[ref_key]))
+    check(close(lr["p"], float(s["lr_p"]), 1e-4), "%s LR p %r vs eRm's %s" % (name, lr["p"], s["lr_p"]))
     report(name, gaps)
 
 # The results files are the same whatever the number of threads.
