@@ -9,7 +9,7 @@
 # measures, fit, thresholds, the disordered ones flagged) and the summary
 # (model, counts, npar, log-likelihood, Andersen's LR test at the median,
 # person reliability, the rating scale's shared thresholds). The files are
-# the same with 1 and 7 threads.
+# the same with 1 and 7 threads, and without --model as with --model pcm.
 #
 # Every number within 1e-6 of the exact CML maximum the fixture script
 # computed (its `_exact` columns), and within eRm's own distance from that
@@ -254,6 +254,21 @@ for name in NAMES:
         check(close(lr[key], float(s[ref_key]), EXACT), "%s LR %s %r vs %s" % (name, key, lr[key], s[ref_key]))
     check(close(lr["p"], float(s["lr_p"]), 1e-4), "%s LR p %r vs eRm's %s" % (name, lr["p"], s["lr_p"]))
     report(name, gaps)
+
+# A table with answers above 1 and no --model is fitted by the partial
+# credit model: the same files as with --model pcm.
+name = "run_pcmdat2_pcm"
+outs = []
+for model in ([], ["--model", "pcm"]):
+    d = os.path.join(WORK, "default" + "".join(model))
+    os.makedirs(d)
+    shutil.copy(os.path.join(FIXTURES, name + ".csv"), d)
+    code, out, err = run(["/E", "--data", name + ".csv", "--method", "cml", "--item-table", "i.csv",
+                          "--category-table", "c.csv", "--summary", "s.json"] + model, d)
+    check(code == 0, "%s %s: exit %d" % (name, model, code))
+    outs.append([open(os.path.join(d, f), "rb").read() if os.path.exists(os.path.join(d, f)) else None
+                 for f in ("i.csv", "c.csv", "s.json")])
+check(outs[0] == outs[1] and None not in outs[0], "%s: no --model is --model pcm" % name)
 
 # The results files are the same whatever the number of threads.
 name = "run_sim_pcm_na_500x8"
