@@ -66,9 +66,11 @@ struct PolytomousCml {
   int Parameters = 0;        // free parameters (eRm's npar)
   int Iterations = 0;
   double MaxGradient = 0;
-  // Andersen's LR test at the median of the valid subjects' analysed scores,
-  // as eRm's LRtest(splitcr = "median") (low: at or below it); when there
-  // are estimates.
+  // Andersen's LR test at R's median of the scores of every subject of the
+  // table over the items in the analysis, as eRm's LRtest(splitcr =
+  // "median") (low: at or below it), as EstimateTableCml splits; an item is
+  // left out when a group lacks one of its categories (partial credit) or
+  // its lowest or highest (rating scale). When there are estimates.
   std::optional<AndersenTest> LikelihoodRatio;
 };
 

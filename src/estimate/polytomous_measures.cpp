@@ -419,7 +419,7 @@ void FitAndCategories(Workers& workers, const ResponseTable& table,
     for (std::size_t h = 0; h < stats.size(); ++h) {
       const std::size_t c = items.offset[j] + h;
       CategoryStatistics& stat = stats[h];
-      stat.Count = static_cast<std::uint32_t>(total[kCount][c]);
+      stat.Count = static_cast<std::uint32_t>(total[kValid][c]);
       const double chose = total[kValid][c], fitted = total[kFitted][c];
       stat.AverageMeasure = chose > 0 ? total[kMeasureSum][c] / chose : kNoValue;
       stat.OutfitMsq = fitted > 0 ? total[kCz2][c] / fitted : kNoValue;

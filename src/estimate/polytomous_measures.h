@@ -22,7 +22,9 @@ class Workers;
 
 // One category of one item.
 struct CategoryStatistics {
-  std::uint32_t Count = 0;  // answers in the category, of every subject
+  // The valid subjects' answers in the category, those the estimates are made
+  // of: the screening's CategoryCount.
+  std::uint32_t Count = 0;
   // The mean measure of the valid subjects who chose it (each at its ML
   // measure, or its WLE where its analysed score is extreme), as for the
   // point-measure correlation; NaN when no valid subject chose it.

@@ -376,12 +376,15 @@ TEST(PolytomousMeasuresTest, ItemsAndSubjectsOutOfTheAnalysis) {
   EXPECT_NE(run.screening.SubjectStatus[7], TableStatus::kAnalysed);
   EXPECT_TRUE(std::isfinite(m.Wle[6]) && std::isfinite(m.Wle[7]));
   EXPECT_TRUE(std::isnan(m.Measure[6]) && std::isnan(m.Measure[7]));
-  // Item 1's categories over every subject: 0 in rows 2, 6, 7; 1 in rows 1,
-  // 4, 9; 2 in rows 3, 5, 8.
+  // Item 1's categories: 0 in rows 2, 6, 7; 1 in rows 1, 4, 9; 2 in rows 3,
+  // 5, 8; rows 7 and 8 are set aside and not counted.
   ASSERT_EQ(m.Categories[1].size(), 3u);
-  EXPECT_EQ(m.Categories[1][0].Count, 3u);
+  EXPECT_EQ(m.Categories[1][0].Count, 2u);
   EXPECT_EQ(m.Categories[1][1].Count, 3u);
-  EXPECT_EQ(m.Categories[1][2].Count, 3u);
+  EXPECT_EQ(m.Categories[1][2].Count, 2u);
+  for (std::size_t h = 0; h < 3; ++h) {
+    EXPECT_EQ(m.Categories[1][h].Count, run.screening.CategoryCount[1][h]);
+  }
   // Category 0 of item 1: valid subjects 2 (ML) and 6 (WLE); subject 7 is
   // set aside and adds no measure.
   EXPECT_NEAR(m.Categories[1][0].AverageMeasure, (m.Measure[1] + m.Wle[5]) / 2, 1e-15);
