@@ -59,7 +59,25 @@ class FieldReader {
     if (first == std::string_view::npos) return kMissingAnswer;
     field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
     if (field.size() == 1) return by_byte_[static_cast<unsigned char>(field[0])];
-    return IsCode(field) ? kMissingAnswer : kNotAnAnswer;
+    if (IsCode(field)) return kMissingAnswer;
+    return WholeNumber(field);
+  }
+
+  // Digits, and a point and zeros after them as a package writes a whole
+  // number ("2.0"), of a value 0..max_; kNotAnAnswer otherwise.
+  std::uint8_t WholeNumber(std::string_view field) const {
+    const std::size_t point = std::min(field.find('.'), field.size());
+    if (point == 0 || field.find_first_not_of('0', point + 1) != std::string_view::npos) {
+      return kNotAnAnswer;
+    }
+    unsigned value = 0;
+    for (std::size_t i = 0; i < point; ++i) {
+      const char c = field[i];
+      if (c < '0' || c > '9') return kNotAnAnswer;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      if (value > max_) return kNotAnAnswer;
+    }
+    return static_cast<std::uint8_t>(value);
   }
 
   unsigned max_;
@@ -300,6 +318,11 @@ struct FirstRow {
   ColumnChoice Columns;
   std::size_t End = 0;  // where the row after it begins
   std::uint64_t NextLine = 1;
+  // Read as answers, it would be a header of a table of right and wrong
+  // answers (numbers as names: "1", "2", ...): it is one when every answer
+  // after it is 0 or 1. Its fields are kept for that.
+  bool HeaderIfRightAndWrong = false;
+  std::vector<std::string> Fields;
 };
 
 std::vector<std::string> NumberNames(std::size_t count) {
@@ -355,6 +378,15 @@ FirstRow ReadFirstRow(std::string_view bytes, char delimiter, const TableOptions
   } else {
     const ColumnChoice columns = ChooseColumns(numbers, options);
     first.Header = 2 * NotAnswers(row, columns, fields).first > columns.ItemColumns.size();
+    if (!first.Header && options.MaxAnswer > 1) {
+      TableOptions right_and_wrong = options;
+      right_and_wrong.MaxAnswer = 1;
+      const FieldReader zero_one(right_and_wrong);
+      if (2 * NotAnswers(row, columns, zero_one).first > columns.ItemColumns.size()) {
+        first.HeaderIfRightAndWrong = true;
+        first.Fields.assign(row.Fields.begin(), row.Fields.end());
+      }
+    }
   }
   if (first.Header) {
     first.Names.assign(row.Fields.begin(), row.Fields.end());
@@ -388,10 +420,12 @@ void RaiseFirstFault(const std::vector<Part>& parts, std::uint64_t first_line,
       case Fault::kNone: line_base += part.LineEnds; continue;
       case Fault::kValue: {
         const bool hint = !options.Header && line_base + fault.Line == 1;
+        const std::string_view text = options.RightAndWrong ? texts.NotRightOrWrong
+                                      : hint                ? texts.NotAnAnswerFirst
+                                                            : texts.NotAnAnswer;
         RaiseData(ErrorSite::kTableValue,
-                  FillIn(hint ? texts.NotAnAnswerFirst : texts.NotAnAnswer,
-                         {line, Shown(first.Names[fault.Column]), Shown(fault.Value),
-                          std::to_string(options.MaxAnswer)}));
+                  FillIn(text, {line, Shown(first.Names[fault.Column]), Shown(fault.Value),
+                                std::to_string(options.MaxAnswer)}));
       }
       case Fault::kRowLength:
         RaiseData(ErrorSite::kTableRowLength,
@@ -524,13 +558,38 @@ std::vector<std::string> ItemNames(const FirstRow& first) {
   return names;
 }
 
+// Whether every answer of the rows after the first is 0 or 1 (or missing).
+bool RestIsRightAndWrong(const ResponseTable& table) {
+  const std::size_t items = table.ItemCount;
+  return std::all_of(table.Answers.begin() + static_cast<std::ptrdiff_t>(items),
+                     table.Answers.end(),
+                     [](std::uint8_t answer) { return answer <= 1 || answer == kMissingAnswer; });
+}
+
+// The first row read as answers made the header it is, with the table's
+// counts for the rows left.
+void TakeFirstRowAsHeader(ResponseTable& table, FirstRow& first) {
+  const auto items = static_cast<std::ptrdiff_t>(table.ItemCount);
+  table.MissingCount -= static_cast<std::uint64_t>(
+      std::count(table.Answers.begin(), table.Answers.begin() + items, kMissingAnswer));
+  table.Answers.erase(table.Answers.begin(), table.Answers.begin() + items);
+  if (!table.SubjectIds.empty()) table.SubjectIds.erase(table.SubjectIds.begin());
+  --table.SubjectCount;
+  table.MaxAnswer = 0;
+  for (const std::uint8_t answer : table.Answers) {
+    if (answer != kMissingAnswer) table.MaxAnswer = std::max(table.MaxAnswer, answer);
+  }
+  first.Header = true;
+  first.Names = std::move(first.Fields);
+}
+
 }  // namespace
 
 ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const TableOptions& options) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const FieldReader fields(options);
   const char delimiter = options.Format == DataFormat::kTsv ? '\t' : ',';
-  const FirstRow first = ReadFirstRow(bytes, delimiter, options, fields);
+  FirstRow first = ReadFirstRow(bytes, delimiter, options, fields);
   RowPlan plan{delimiter, first.Names.size(), first.Columns,
                std::vector<std::int32_t>(first.Names.size(), kOtherColumn), &fields};
   for (std::size_t j = 0; j < first.Columns.ItemColumns.size(); ++j) {
@@ -545,6 +604,9 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
   std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, table);
   RaiseFirstFault(parts, first.NextLine, first, options);
   Close(parts, first.Columns.ItemColumns.size(), table);
+  if (first.HeaderIfRightAndWrong && RestIsRightAndWrong(table)) {
+    TakeFirstRowAsHeader(table, first);
+  }
   if (table.SubjectCount == 0) {
     RaiseData(ErrorSite::kTableRead, std::string(CatalogueOf(options.Language).DataErrors.NoRows));
   }
