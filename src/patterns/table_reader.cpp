@@ -17,8 +17,9 @@
 namespace prox {
 namespace {
 
-// What an item field is, besides an answer 0..254.
-constexpr std::uint8_t kNotAnAnswer = 0xFE;
+// What an item field is, besides an answer 0..254 and kMissingAnswer:
+// a value above every byte.
+constexpr std::uint16_t kNotAnAnswer = 0x100;
 // The most characters of a value a notice shows.
 constexpr std::size_t kShownValueChars = 40;
 // Bytes of the table below which it is read in one part.
@@ -33,7 +34,8 @@ class FieldReader {
     codes_.push_back("NA");
     codes_.push_back(".");
     by_byte_.fill(kNotAnAnswer);
-    for (unsigned c = 0; c <= max_ && c < 10; ++c) by_byte_['0' + c] = static_cast<std::uint8_t>(c);
+    for (unsigned c = 0; c <= max_ && c < 10; ++c)
+      by_byte_['0' + c] = static_cast<std::uint16_t>(c);
     for (unsigned b = 0; b < 256; ++b) {
       if (IsCode(std::string_view(reinterpret_cast<const char*>(&b), 1))) {
         by_byte_[b] = kMissingAnswer;
@@ -42,7 +44,7 @@ class FieldReader {
   }
 
   // The answer, kMissingAnswer, or kNotAnAnswer.
-  std::uint8_t Read(std::string_view field) const {
+  std::uint16_t Read(std::string_view field) const {
     if (field.size() == 1) return by_byte_[static_cast<unsigned char>(field[0])];
     if (field.empty()) return kMissingAnswer;
     return ReadLonger(field);
@@ -53,7 +55,7 @@ class FieldReader {
     return std::find(codes_.begin(), codes_.end(), text) != codes_.end();
   }
 
-  std::uint8_t ReadLonger(std::string_view field) const {
+  std::uint16_t ReadLonger(std::string_view field) const {
     if (IsCode(field)) return kMissingAnswer;
     const std::size_t first = field.find_first_not_of(" \t");
     if (first == std::string_view::npos) return kMissingAnswer;
@@ -65,7 +67,7 @@ class FieldReader {
 
   // Digits, and a point and zeros after them as a package writes a whole
   // number ("2.0"), of a value 0..max_; kNotAnAnswer otherwise.
-  std::uint8_t WholeNumber(std::string_view field) const {
+  std::uint16_t WholeNumber(std::string_view field) const {
     const std::size_t point = std::min(field.find('.'), field.size());
     if (point == 0 || field.find_first_not_of('0', point + 1) != std::string_view::npos) {
       return kNotAnAnswer;
@@ -77,12 +79,12 @@ class FieldReader {
       value = value * 10 + static_cast<unsigned>(c - '0');
       if (value > max_) return kNotAnAnswer;
     }
-    return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint16_t>(value);
   }
 
   unsigned max_;
   std::vector<std::string> codes_;
-  std::array<std::uint8_t, 256> by_byte_{};
+  std::array<std::uint16_t, 256> by_byte_{};
 };
 
 enum class Fault { kNone, kValue, kRowLength, kUnclosed };
@@ -184,12 +186,13 @@ class RowTaker {
     if (column_ < plan_.ColumnCount && !fault_) {
       const std::int32_t role = plan_.Roles[column_];
       if (role >= 0) {
-        const std::uint8_t answer = plan_.Fields->Read(field);
-        if (answer == kMissingAnswer) {
-          ++part_.Missing;
-        } else if (answer == kNotAnAnswer) {
+        const std::uint16_t read = plan_.Fields->Read(field);
+        const auto answer = static_cast<std::uint8_t>(read);
+        if (read == kNotAnAnswer) {
           fault_ = true;
           part_.Fault = {Fault::kValue, line_, column_, std::string(field), 0};
+        } else if (answer == kMissingAnswer) {
+          ++part_.Missing;
         } else {
           part_.MaxAnswer = std::max(part_.MaxAnswer, answer);
         }
