@@ -2,6 +2,7 @@
 // in the classic format give the same listing and the same results files,
 // byte for byte; every fault of the data stops the run with error 65, a
 // line that says what to change, and no file created.
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,124 @@ TEST(TablesTest, AnswersAloneAreCodedByTheirLines) {
   std::vector<std::string> lines;
   for (std::size_t s = 1; s <= data.Rows.size(); ++s) lines.push_back(std::to_string(s));
   ExpectSame(RunWithResults(alone_dir, no_id), RunWithResults(coded_dir, args), "--no-id", lines);
+}
+
+// --model rasch fits the Rasch model the answers 0 and 1 get without it:
+// the same console, listing and results files, in a table and in the
+// classic format alike.
+TEST(TablesTest, ModelRaschIsTheRunOfRightAndWrongAnswers) {
+  const Data data = MakeData(50, 6, true, 5);
+  for (const bool table : {true, false}) {
+    ScratchDir plain_dir, rasch_dir;
+    const std::string bytes = table ? Table(data, ',', false, false) : Classic(data);
+    plain_dir.Write("data.txt", bytes);
+    rasch_dir.Write("data.txt", bytes);
+    std::vector<std::string> args = {"/E", "--data", "data.txt"};
+    if (table) {
+      args.insert(args.end(), {"--format", "csv"});
+    } else {
+      args.insert(args.end(), {"--subjects", "50", "--items", "6"});
+    }
+    std::vector<std::string> rasch_args = args;
+    rasch_args.insert(rasch_args.end(), {"--model", "rasch"});
+    const Outputs plain = RunWithResults(plain_dir, args);
+    const Outputs rasch = RunWithResults(rasch_dir, rasch_args);
+    EXPECT_EQ(rasch.Result.exit_code, 0) << rasch.Result.out;
+    EXPECT_EQ(rasch.Result.out, plain.Result.out) << table;
+    EXPECT_EQ(rasch.Files, plain.Files) << table;
+    EXPECT_FALSE(plain.Files[0].empty()) << table << ": a listing";
+  }
+}
+
+// Answers 0..4 of 5 items, every category of every item chosen.
+std::vector<std::string> CategoryRows(std::size_t subjects, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> rows;
+  for (std::size_t s = 0; s < subjects; ++s) {
+    std::string row;
+    const unsigned ability = random() % 5;
+    for (std::size_t j = 0; j < 5; ++j) {
+      const auto category =
+          s < 5 ? static_cast<unsigned>(s) : static_cast<unsigned>((ability + random() % 3) % 5);
+      row += static_cast<char>('0' + category);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A table of ordered categories gives the results files asked for and no
+// listing, with the console's line that says why; the same answers in the
+// classic format with --model pcm give the same tables.
+TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
+  const std::vector<std::string> rows = CategoryRows(40, 3);
+  std::string csv = "id,Q1,Q2,Q3,Q4,Q5\n", classic;
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    csv += std::to_string(s + 1);
+    classic += std::to_string(s + 1);
+    for (const char c : rows[s]) {
+      csv += std::string(",") + c;
+      classic += std::string(" ") + c;
+    }
+    csv += "\n";
+    classic += "\n";
+  }
+  const std::vector<std::string> files = {"--item-table",     "items.csv",     "--person-table",
+                                          "persons.csv",      "--report",      "report.html",
+                                          "--category-table", "categories.csv"};
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::string Bytes;
+    std::vector<std::string> Args;
+    const char* Model;
+    bool Chosen;  // the model chosen by the answers: the console says so
+  };
+  const Case cases[] = {
+      {"a table", "data.csv", csv, {"/E"}, "pcm", true},
+      {"a table, the rating scale", "data.csv", csv, {"/E", "--model", "rsm"}, "rsm", false},
+      {"the classic format",
+       "data.txt",
+       classic,
+       {"/E", "--subjects", "40", "--items", "5", "--model", "pcm"},
+       "pcm",
+       false},
+  };
+  std::optional<std::string> items, categories;
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write(c.File, c.Bytes);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--data", c.File});
+    args.insert(args.end(), files.begin(), files.end());
+    const ProgramResult result = RunProgram(dir, args, "");
+    const bool no_estimate = result.out.find("CML: no estimate") != std::string::npos;
+    EXPECT_EQ(result.exit_code, no_estimate ? 1 : 0) << c.Name << "\n" << result.out;
+    EXPECT_NE(result.out.find(std::string("Answers are ordered categories (") + c.Model +
+                              "): no listing, which is for right and wrong answers; written: "
+                              "items.csv, persons.csv, categories.csv, report.html\n"),
+              std::string::npos)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(result.out.find("Answers above 1: the partial credit model is fitted; give --model "
+                              "rsm for a rating scale, or --model rasch to have such answers "
+                              "refused.\n") != std::string::npos,
+              c.Chosen)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"categories.csv", c.File, "items.csv",
+                                                     "persons.csv", "report.html"}))
+        << c.Name << ": no listing";
+    if (std::string(c.Model) == "pcm") {
+      if (!items) {
+        items = dir.Read("items.csv");
+        categories = dir.Read("categories.csv");
+      } else {
+        EXPECT_EQ(dir.Read("items.csv"), *items) << c.Name;
+        EXPECT_EQ(dir.Read("categories.csv"), *categories) << c.Name;
+      }
+    }
+  }
 }
 
 struct FaultCase {
