@@ -128,9 +128,10 @@ struct RowPlan {
   const FieldReader* Fields = nullptr;
   // When the items are the columns First.. First + ItemCount - 1 and "0"
   // and "1" are their answers: such a row's items are read eight bytes at
-  // a time while they are one byte each.
+  // a time while they are one digit each, 0 to BlockTop.
   bool Block = false;
   std::size_t First = 0;
+  unsigned BlockTop = 1;
 };
 
 // Reads a row's fields one by one into the part: the answers, the
@@ -144,38 +145,59 @@ class RowTaker {
         answers_(part.Answers + part.Rows * plan.Columns.ItemColumns.size()) {}
 
   // The answers of the block of items, when the row from p holds them one
-  // byte each, 0 or 1, one delimiter between them and one after the last
-  // (or the row's end at `end`); then the place after them.
+  // digit each, 0 to plan_.BlockTop, one delimiter between them and one
+  // after the last (or the row's end at `end`); then the place after them.
   const char* TakeBlock(const char* p, const char* end) {
     const std::size_t items = plan_.Columns.ItemColumns.size();
     const std::size_t bytes = 2 * items - 1;
     if (static_cast<std::size_t>(end - p) < bytes || fault_) return nullptr;
     if (p + bytes != end && p[bytes] != plan_.Delimiter) return nullptr;
-    // Little-endian words: answers at the even bytes, delimiters at the odd.
+    // Little-endian words: answers at the even bytes, delimiters at the odd;
+    // each answer and the delimiter after it a 16-bit lane.
     const std::uint64_t d = static_cast<unsigned char>(plan_.Delimiter);
-    const std::uint64_t pattern =
-        0x0030'0030'0030'0030ULL | (d * 0x0100'0000'0100'0000ULL) | (d * 0x0000'0100'0000'0100ULL);
-    constexpr std::uint64_t kAnswerBits = 0x0001'0001'0001'0001ULL;
+    const std::uint64_t delimiters = d * 0x0100'0100'0100'0100ULL;
+    constexpr std::uint64_t kLanes = 0x0001'0001'0001'0001ULL;
+    constexpr std::uint64_t kAnswerBits = kLanes;
+    constexpr std::uint64_t kOddBytes = 0xFF00'FF00'FF00'FF00ULL;
+    constexpr std::uint64_t kLaneTops = 0x8000 * kLanes;
+    const std::uint64_t pattern = 0x30 * kLanes | delimiters;
+    const std::uint64_t top = plan_.BlockTop;
     std::uint8_t* answers = answers_;
     std::size_t j = 0;
     for (; 2 * j + 8 <= bytes; j += 4) {
       std::uint64_t word;
       std::memcpy(&word, p + 2 * j, 8);
-      if ((word & ~kAnswerBits) != pattern) return nullptr;
-      const std::uint64_t bits = word & kAnswerBits;
-      answers[j] = static_cast<std::uint8_t>(bits);
-      answers[j + 1] = static_cast<std::uint8_t>(bits >> 16);
-      answers[j + 2] = static_cast<std::uint8_t>(bits >> 32);
-      answers[j + 3] = static_cast<std::uint8_t>(bits >> 48);
+      std::uint64_t values;
+      if ((word & ~kAnswerBits) == pattern) {
+        values = word & kAnswerBits;  // "0" and "1", the most answers are
+      } else {
+        // Digits '0' to '0' + top: each lane's top bit set by the first
+        // sum when the byte is at least '0', by the second when above the
+        // top digit; no lane carries into the next.
+        if (top == 1 || (word & kOddBytes) != delimiters) return nullptr;
+        const std::uint64_t digits = word & ~kOddBytes;
+        const std::uint64_t at_least = (digits | kLaneTops) - 0x30 * kLanes;
+        const std::uint64_t above = digits + (0x7FFF - 0x30 - top) * kLanes;
+        if ((at_least & ~above & kLaneTops) != kLaneTops) return nullptr;
+        values = digits - 0x30 * kLanes;
+      }
+      answers[j] = static_cast<std::uint8_t>(values);
+      answers[j + 1] = static_cast<std::uint8_t>(values >> 16);
+      answers[j + 2] = static_cast<std::uint8_t>(values >> 32);
+      answers[j + 3] = static_cast<std::uint8_t>(values >> 48);
     }
     for (; j < items; ++j) {
       const char c = p[2 * j];
-      if ((c != '0' && c != '1') || (j + 1 < items && p[2 * j + 1] != plan_.Delimiter)) {
+      if (c < '0' || static_cast<unsigned>(c - '0') > top ||
+          (j + 1 < items && p[2 * j + 1] != plan_.Delimiter)) {
         return nullptr;
       }
       answers[j] = static_cast<std::uint8_t>(c - '0');
     }
     if (items > 0) part_.MaxAnswer = std::max<std::uint8_t>(part_.MaxAnswer, 1);
+    if (top > 1) {
+      part_.MaxAnswer = std::max(part_.MaxAnswer, *std::max_element(answers, answers + items));
+    }
     column_ += items;
     return p + bytes;
   }
@@ -601,6 +623,12 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
   if (first.Columns.IdColumn) plan.Roles[*first.Columns.IdColumn] = kIdColumn;
   const std::vector<std::size_t>& items = first.Columns.ItemColumns;
   plan.First = items.front();
+  // The digits the block reads: up to the first that is not its own answer
+  // (beyond the greatest answer, or a missing code).
+  while (plan.BlockTop < 9 &&
+         fields.Read(std::string(1, static_cast<char>('1' + plan.BlockTop))) == plan.BlockTop + 1) {
+    ++plan.BlockTop;
+  }
   plan.Block = items.back() - items.front() + 1 == items.size() && fields.Read("0") == 0 &&
                fields.Read("1") == 1;
   ResponseTable table;

@@ -232,6 +232,25 @@ TEST(TableReaderTest, ReadsCategories) {
        {"5", "6"},
        {0, 1, 1, 0},
        1},
+      // Rows of one digit an item, read eight bytes at a time.
+      {"rows of digits",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,5,6,7,8\nP2,9,0,0,1,1,0,1,0,1\n",
+       Categories(),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1, 1, 0, 1, 0, 1},
+       9},
+      {"rows of digits, one a missing code",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,3,2,1,0\nP2,2,0,0,1,1,0,1,0,1\n",
+       With(Categories(), [](TableOptions& o) { o.MissingCodes = {"3"}; }),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, M, 4, M, 2, 1, 0, 2, 0, 0, 1, 1, 0, 1, 0, 1},
+       4},
+      {"rows of digits and a longer field",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,3,2,1,10\nP2,2,0,0,1,1,0,1,0,1\n",
+       Categories(),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, 3, 4, 3, 2, 1, 10, 2, 0, 0, 1, 1, 0, 1, 0, 1},
+       10},
       {"a first row of categories",
        "id,1,2,3\nP1,0,1,1\nP2,1,2,0\n",
        Categories(),
@@ -259,6 +278,13 @@ TEST(TableReaderTest, ReadsCategories) {
 TEST(TableReaderTest, AValueThatIsNoCategoryIsAFault) {
   const TableOptions right_and_wrong = With(Csv(), [](TableOptions& o) { o.RightAndWrong = true; });
   const FaultCase cases[] = {
+      {"id,a,b,c,d,e,f\n1,0,1,2,3,4,5\n",
+       With(Categories(), [](TableOptions& o) { o.MaxAnswer = 4; }), ErrorSite::kTableValue,
+       "line 2, column 'f': '5' is neither an answer (0 to 4) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,a,b,c,d,e,f\n1,0,1,:,3,4,1\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'c': ':' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
       {"id,Q1\n1,255\n", Categories(), ErrorSite::kTableValue,
        "line 2, column 'Q1': '255' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
        "--missing code)."},
