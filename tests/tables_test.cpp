@@ -2,6 +2,7 @@
 // in the classic format give the same listing and the same results files,
 // byte for byte; every fault of the data stops the run with error 65, a
 // line that says what to change, and no file created.
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -333,6 +334,54 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
         EXPECT_EQ(dir.Read("categories.csv"), *categories) << c.Name;
       }
     }
+  }
+}
+
+// The category table's name is looked at before the data are read, like
+// every results file's, and it is never another of the run's files.
+TEST(TablesTest, TheCategoryTablesNameIsCheckedFirst) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    const char* Notice;
+    const char* Report;
+  };
+  const Case cases[] = {
+      {"its folder missing",
+       {"--category-table", "none/c.csv"},
+       3,
+       "The category table cannot be written to none/c.csv: its folder does not exist.",
+       "Runtime error 003 at 0004:0070."},
+      {"a folder",
+       {"--category-table", "sub"},
+       5,
+       "The category table cannot be written to sub: it is a folder.",
+       "Runtime error 005 at 0004:0080."},
+      {"the item table's name",
+       {"--item-table", "t.csv", "--category-table", "t.csv"},
+       5,
+       "The item table and the category table would be the same file: t.csv",
+       "Runtime error 005 at 0004:0040."},
+      {"the data file's name",
+       {"--category-table", "data.csv"},
+       5,
+       "The data file and the category table would be the same file: data.csv",
+       "Runtime error 005 at 0004:0040."},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    // Categories with a gap: were the data read, the run would stop there.
+    dir.Write("data.csv", "id,Q1\nP1,0\nP2,2\n");
+    std::filesystem::create_directory(dir / "sub");
+    std::vector<std::string> args = {"/E", "--data", "data.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const ProgramResult result = RunProgram(dir, args, "");
+    EXPECT_EQ(result.exit_code, c.ExitCode) << c.Name << "\n" << result.out;
+    EXPECT_NE(result.out.find(std::string(c.Notice) + "\n" + c.Report), std::string::npos)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"data.csv", "sub"})) << c.Name;
   }
 }
 
