@@ -93,6 +93,10 @@ void AppendPersonRow(const PersonRow& row, std::string& line) {
   AppendInteger(row.Answered, line);
   line += ',';
   AppendInteger(row.Score, line);
+  if (row.MaxScore) {
+    line += ',';
+    AppendInteger(*row.MaxScore, line);
+  }
   line += row.Measures;
   AppendFit(row.Fit, line);
   line += ',';

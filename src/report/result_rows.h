@@ -55,6 +55,9 @@ struct PersonRow {
   std::uint32_t RawScore = 0;
   std::uint32_t Answered = 0;
   std::uint32_t Score = 0;
+  // The greatest score on the same answers: a column of its own after
+  // Score when given (the tables of ordered categories).
+  std::optional<std::uint32_t> MaxScore;
   // ",measure,se,wle,wle_se" as MeasureFields formats it (",,,," for none):
   // a caller may format it once for many rows.
   std::string_view Measures = ",,,,";

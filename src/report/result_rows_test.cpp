@@ -48,6 +48,26 @@ TEST(ResultRowsTest, PersonRowFields) {
   EXPECT_EQ(line, "kept:3,\"a\nb\",-7,4,9,3,0.5,0.25,,1,1,0,2,1.5,measured");
 }
 
+// The greatest score, when given, is a field of its own after the score.
+TEST(ResultRowsTest, PersonRowWithMaxScore) {
+  PersonRow row;
+  row.Subject = 2;
+  row.Id = "s";
+  row.Code = 2;
+  row.RawScore = 7;
+  row.Answered = 4;
+  row.Score = 5;
+  row.MaxScore = 12;
+  row.Status = "measured";
+  std::string line;
+  AppendPersonRow(row, line);
+  EXPECT_EQ(line, "2,s,2,7,4,5,12,,,,,,,,,measured");
+  row.MaxScore = 0;
+  line.clear();
+  AppendPersonRow(row, line);
+  EXPECT_EQ(line, "2,s,2,7,4,5,0,,,,,,,,,measured");
+}
+
 TEST(ResultRowsTest, TextFields) {
   struct Case {
     std::string_view text;

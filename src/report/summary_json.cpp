@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "report/item_status.h"
+#include "report/polytomous_tables.h"
 #include "report/result_names.h"
 
 namespace prox {
@@ -126,6 +128,132 @@ void IncompleteJson(const SummaryInput& in, Json& j) {
   }
 }
 
+std::uint64_t SubjectsWith(const PolytomousScreening& s, TableStatus status) {
+  return static_cast<std::uint64_t>(
+      std::count(s.SubjectStatus.begin(), s.SubjectStatus.end(), status));
+}
+
+std::uint64_t ItemsWith(const PolytomousScreening& s, TableStatus status) {
+  return static_cast<std::uint64_t>(
+      std::count(s.ItemStatus.begin() + 1, s.ItemStatus.end(), status));
+}
+
+Json Numbers(const std::vector<double>& values) {
+  Json list = Json::array();
+  for (const double v : values) list.push_back(Number(v));
+  return list;
+}
+
+// Item j's categories: their counts, and with the measures their
+// statistics; the flags as the category table's.
+Json CategoriesJson(const PolytomousResultsInput& in, std::uint32_t j, bool active) {
+  const PolytomousScreening& s = in.Screening;
+  const bool estimated = HasEstimates(in) && active;
+  const bool measured = in.Measures != nullptr && active;
+  Json list = Json::array();
+  for (std::uint32_t h = 0; h <= s.Top[j]; ++h) {
+    const std::uint32_t count = s.CategoryCount[j][h];
+    Json c{{"category", h}, {"value", std::uint32_t{s.Base[j]} + h}, {"count", count}};
+    const CategoryStatistics* stats = measured ? &in.Measures->Categories[j][h] : nullptr;
+    c["average_measure"] = stats != nullptr ? Number(stats->AverageMeasure) : Json(nullptr);
+    c["infit_msq"] = stats != nullptr ? Number(stats->InfitMsq) : Json(nullptr);
+    c["outfit_msq"] = stats != nullptr ? Number(stats->OutfitMsq) : Json(nullptr);
+    c["unused"] = active && count == 0;
+    c["disordered"] = estimated && ThresholdDisordered(in.Cml->Threshold[j], h);
+    list.push_back(c);
+  }
+  return list;
+}
+
+// Item j: its counts, its estimates and fit (null without them) and its
+// categories.
+Json PolytomousItemJson(const PolytomousResultsInput& in, std::uint32_t j) {
+  const PolytomousScreening& s = in.Screening;
+  const bool active = s.ActiveItems.BitsIsSet(j);
+  const bool estimated = HasEstimates(in) && active;
+  const MeanSquareFit* fit = in.Measures != nullptr && active ? &in.Measures->ItemFit[j] : nullptr;
+  return Json{{"item", j},
+              {"name", ItemName(&in.Table, j)},
+              {"status", ItemStatusName(ItemStatusOf(s, HasEstimates(in), j))},
+              {"score", s.ItemScore[j]},
+              {"valid", s.ItemAnswered[j]},
+              {"location", estimated ? Number(in.Cml->Location[j]) : Json(nullptr)},
+              {"se", estimated ? Number(in.Cml->LocationSe[j]) : Json(nullptr)},
+              {"thresholds", estimated ? Numbers(in.Cml->Threshold[j]) : Json(nullptr)},
+              {"threshold_se", estimated ? Numbers(in.Cml->ThresholdSe[j]) : Json(nullptr)},
+              {"disordered",
+               estimated ? Json(AnyThresholdDisordered(in.Cml->Threshold[j])) : Json(nullptr)},
+              {"infit_msq", fit != nullptr ? Number(fit->InfitMsq) : Json(nullptr)},
+              {"infit_zstd", fit != nullptr ? Number(fit->InfitZstd) : Json(nullptr)},
+              {"outfit_msq", fit != nullptr ? Number(fit->OutfitMsq) : Json(nullptr)},
+              {"outfit_zstd", fit != nullptr ? Number(fit->OutfitZstd) : Json(nullptr)},
+              {"ptmeasure", fit != nullptr ? Number(in.Measures->PointMeasure[j]) : Json(nullptr)},
+              {"categories", CategoriesJson(in, j, active)}};
+}
+
+Json ScoreTableJson(const std::vector<ScoreMeasure>& scores) {
+  Json list = Json::array();
+  for (const ScoreMeasure& m : scores) {
+    list.push_back(Json{{"score", m.Score},
+                        {"measure", Number(m.Measure)},
+                        {"se", Number(m.Se)},
+                        {"wle", Number(m.Wle)},
+                        {"wle_se", Number(m.WleSe)}});
+  }
+  return list;
+}
+
+// The estimation by CML of the rating scale or partial credit model.
+Json PolytomousCmlJson(const SummaryInput& in, const PolytomousCml& cml) {
+  const bool estimated = cml.NoEstimate == CmlNoEstimate::kNone;
+  return Json{{"log_likelihood", estimated ? Number(cml.LogLikelihood) : Json(nullptr)},
+              {"npar", cml.Parameters},
+              {"iterations", cml.Iterations},
+              {"max_gradient", estimated ? Number(cml.MaxGradient) : Json(nullptr)},
+              {"likelihood_ratio", cml.LikelihoodRatio ? AndersenJson(*cml.LikelihoodRatio,
+                                                                      in.LikelihoodRatioNoEstimate)
+                                                       : Json(nullptr)}};
+}
+
+// The item a missing estimate names, null for none.
+Json NoEstimateItem(const PolytomousResultsInput& p) {
+  return p.Cml != nullptr && p.Cml->NoEstimateItem != 0 ? Json(p.Cml->NoEstimateItem)
+                                                        : Json(nullptr);
+}
+
+// The counts, the items, the reliabilities, the score table and the CML
+// estimation of an analysis of ordered categories.
+void PolytomousJson(const SummaryInput& in, Json& j) {
+  const PolytomousResultsInput& p = *in.Polytomous;
+  const ResponseTable& table = p.Table;
+  const PolytomousScreening& s = p.Screening;
+  j["counts"] = Json{{"subjects", table.SubjectCount},
+                     {"all_wrong", SubjectsWith(s, TableStatus::kAllWrong)},
+                     {"all_right", SubjectsWith(s, TableStatus::kAllRight)},
+                     {"missing_records", 0},
+                     {"valid_subjects", s.ValidCount},
+                     {"items", table.ItemCount},
+                     {"items_set_aside", table.ItemCount - s.ActiveItemCount},
+                     {"items_left", s.ActiveItemCount},
+                     {"no_answers", SubjectsWith(s, TableStatus::kNoAnswers)},
+                     {"items_no_answers", ItemsWith(s, TableStatus::kNoAnswers)},
+                     {"items_one_category", ItemsWith(s, TableStatus::kOneCategory)},
+                     {"missing_answers", table.MissingCount}};
+  j["item_names"] = ItemNamesJson(&table, table.ItemCount);
+  j["persons"] = p.Measures != nullptr ? SeparationJson(p.Measures->Persons) : Json(nullptr);
+  j["items"] = p.Measures != nullptr ? SeparationJson(p.Measures->Items) : Json(nullptr);
+  j["alpha"] = nullptr;
+  j["alpha_no_estimate"] = "polytomous";
+  j["cml"] = p.Cml != nullptr ? PolytomousCmlJson(in, *p.Cml) : Json(nullptr);
+  Json items = Json::array();
+  for (std::uint32_t i = 1; i <= table.ItemCount; ++i) items.push_back(PolytomousItemJson(p, i));
+  j["item_estimates"] = items;
+  const bool shared = HasEstimates(p) && s.Model == RaschModel::kRatingScale;
+  j["shared_thresholds"] = shared ? Numbers(p.Cml->SharedThreshold) : Json(nullptr);
+  j["shared_threshold_se"] = shared ? Numbers(p.Cml->SharedThresholdSe) : Json(nullptr);
+  j["score_table"] = p.Measures != nullptr ? ScoreTableJson(p.Measures->ScoreTable) : Json(nullptr);
+}
+
 }  // namespace
 
 std::string SummaryJson(const SummaryInput& in) {
@@ -134,9 +262,12 @@ std::string SummaryJson(const SummaryInput& in) {
   j["version"] = "1.0";
   j["language"] = in.Language;
   j["method"] = in.Method;
+  j["model"] = in.Model;
   j["data_file"] = in.DataFile;
   j["listing"] = in.Listing.empty() ? Json(nullptr) : Json(in.Listing);
-  if (in.Screening != nullptr) {
+  if (in.Polytomous != nullptr) {
+    PolytomousJson(in, j);
+  } else if (in.Screening != nullptr) {
     IncompleteJson(in, j);
   } else {
     CompleteJson(in, j);
@@ -146,6 +277,7 @@ std::string SummaryJson(const SummaryInput& in) {
   j["warnings"] = warnings;
   if (in.NoEstimateKind) {
     j["no_estimate"] = Json{{"kind", *in.NoEstimateKind}, {"text", in.NoEstimateText.value_or("")}};
+    if (in.Polytomous != nullptr) j["no_estimate"]["item"] = NoEstimateItem(*in.Polytomous);
   } else {
     j["no_estimate"] = nullptr;
   }

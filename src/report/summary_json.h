@@ -57,9 +57,14 @@ struct SummaryInput {
   const TableScreening* Screening = nullptr;
   const TableMeasures* IncompleteMeasures = nullptr;
   const TableCml* IncompleteCml = nullptr;
-  // The model: "rasch", "rsm" or "pcm". With "rsm" or "pcm", Polytomous
-  // holds the table, its screening and the estimates, in place of Set,
-  // Measures, Cml, Screening, IncompleteMeasures and IncompleteCml.
+  // The model: "rasch", "rsm" or "pcm", in every summary. With "rsm" or
+  // "pcm", Polytomous holds the table, its screening (without a Gap) and
+  // the estimates, in place of Set, Measures, Cml, Screening,
+  // IncompleteMeasures and IncompleteCml; the summary then lists each
+  // item's estimates and categories, the score table and, for "rsm", the
+  // shared thresholds. Alpha is null with the kind "polytomous";
+  // no_estimate names the item the estimation's reason names (null for
+  // none).
   std::string Model = "rasch";
   const PolytomousResultsInput* Polytomous = nullptr;
 };
