@@ -243,6 +243,7 @@ TEST(TablesTest, ModelRaschIsTheRunOfRightAndWrongAnswers) {
     EXPECT_EQ(rasch.Result.out, plain.Result.out) << table;
     EXPECT_EQ(rasch.Files, plain.Files) << table;
     EXPECT_FALSE(plain.Files[0].empty()) << table << ": a listing";
+    EXPECT_NE(plain.Files[3].find("\"model\": \"rasch\""), std::string::npos) << table;
   }
 }
 
@@ -268,7 +269,8 @@ std::vector<std::string> CategoryRows(std::size_t subjects, unsigned seed) {
 // classic format with --model pcm give the same tables.
 TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
   const std::vector<std::string> rows = CategoryRows(40, 3);
-  std::string csv = "id,Q1,Q2,Q3,Q4,Q5\n", classic;
+  // Named as the classic format names its items, so that the tables agree.
+  std::string csv = "id,I1,I2,I3,I4,I5\n", classic;
   for (std::size_t s = 0; s < rows.size(); ++s) {
     csv += std::to_string(s + 1);
     classic += std::to_string(s + 1);
@@ -279,9 +281,9 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
     csv += "\n";
     classic += "\n";
   }
-  const std::vector<std::string> files = {"--item-table",     "items.csv",     "--person-table",
-                                          "persons.csv",      "--report",      "report.html",
-                                          "--category-table", "categories.csv"};
+  const std::vector<std::string> files = {
+      "--item-table", "items.csv", "--person-table", "persons.csv",      "--summary",
+      "summary.json", "--report",  "report.html",    "--category-table", "categories.csv"};
   struct Case {
     const char* Name;
     const char* File;
@@ -310,10 +312,11 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
     const ProgramResult result = RunProgram(dir, args, "");
     const bool no_estimate = result.out.find("CML: no estimate") != std::string::npos;
     EXPECT_EQ(result.exit_code, no_estimate ? 1 : 0) << c.Name << "\n" << result.out;
-    EXPECT_NE(result.out.find(std::string("Answers are ordered categories (") + c.Model +
-                              "): no listing, which is for right and wrong answers; written: "
-                              "items.csv, persons.csv, categories.csv, report.html\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find(std::string("Answers are ordered categories (") + c.Model +
+                        "): no listing, which is for right and wrong answers; written: "
+                        "items.csv, persons.csv, categories.csv, summary.json, report.html\n"),
+        std::string::npos)
         << c.Name << "\n"
         << result.out;
     EXPECT_EQ(result.out.find("Answers above 1: the partial credit model is fitted; give --model "
@@ -323,8 +326,11 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
         << c.Name << "\n"
         << result.out;
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"categories.csv", c.File, "items.csv",
-                                                     "persons.csv", "report.html"}))
+                                                     "persons.csv", "report.html", "summary.json"}))
         << c.Name << ": no listing";
+    EXPECT_NE(dir.Read("summary.json").find(std::string("\"model\": \"") + c.Model + "\""),
+              std::string::npos)
+        << c.Name;
     if (std::string(c.Model) == "pcm") {
       if (!items) {
         items = dir.Read("items.csv");

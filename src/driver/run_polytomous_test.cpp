@@ -124,6 +124,7 @@ const ResultsFile kFiles[] = {
     {"i/items.csv", &RunFiles::ItemTablePath},
     {"p/persons.csv", &RunFiles::PersonTablePath},
     {"c/categories.csv", &RunFiles::CategoryTablePath},
+    {"s/summary.json", &RunFiles::SummaryPath},
     {"r/report.html", &RunFiles::ReportPath},
 };
 
@@ -173,9 +174,17 @@ constexpr const char* kCategoriesMissing =
     "id,Q1,Q2,Q3\nP1,0,NA,2\nP2,1,2,0\nP3,2,0,1\nP4,1,1,\nP5,0,2,2\nP6,2,1,0\n";
 constexpr const char* kRightAndWrong = "id,Q1,Q2,Q3\nP1,0,1,1\nP2,1,1,0\nP3,1,0,1\nP4,0,0,1\n";
 
-const std::vector<std::string> kNames = {
-    "c", "c/categories.csv", "dati.csv", "i", "i/items.csv", "p", "p/persons.csv",
-    "r", "r/report.html"};
+const std::vector<std::string> kNames = {"c",
+                                         "c/categories.csv",
+                                         "dati.csv",
+                                         "i",
+                                         "i/items.csv",
+                                         "p",
+                                         "p/persons.csv",
+                                         "r",
+                                         "r/report.html",
+                                         "s",
+                                         "s/summary.json"};
 
 // Every results file asked for is written anew, and no listing: the
 // console says why there is none and what was written, and the reason
@@ -192,17 +201,21 @@ TEST(RunPolytomousTest, WritesTheResultsFilesAndNoListing) {
   const Case cases[] = {
       {"categories", kCategories, std::nullopt, Language::kEnglish, true,
        "Answers are ordered categories (pcm): no listing, which is for right and wrong answers; "
-       "written: i/items.csv, p/persons.csv, c/categories.csv, r/report.html"},
+       "written: i/items.csv, p/persons.csv, c/categories.csv, s/summary.json, "
+       "r/report.html"},
       {"categories and missing answers", kCategoriesMissing, std::nullopt, Language::kEnglish, true,
        "Answers are ordered categories (pcm): no listing, which is for right and wrong answers; "
-       "written: i/items.csv, p/persons.csv, c/categories.csv, r/report.html"},
+       "written: i/items.csv, p/persons.csv, c/categories.csv, s/summary.json, "
+       "r/report.html"},
       {"the rating scale", kCategories, RaschModel::kRatingScale, Language::kItalian, false,
        "Le risposte sono categorie ordinate (rsm): nessun listato, che \x8a per risposte giuste e "
-       "sbagliate; scritti: i/items.csv, p/persons.csv, c/categories.csv, r/report.html"},
+       "sbagliate; scritti: i/items.csv, p/persons.csv, c/categories.csv, s/summary.json, "
+       "r/report.html"},
       {"partial credit for right and wrong", kRightAndWrong, RaschModel::kPartialCredit,
        Language::kEnglish, false,
        "Answers are ordered categories (pcm): no listing, which is for right and wrong answers; "
-       "written: i/items.csv, p/persons.csv, c/categories.csv, r/report.html"},
+       "written: i/items.csv, p/persons.csv, c/categories.csv, s/summary.json, "
+       "r/report.html"},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
@@ -213,6 +226,10 @@ TEST(RunPolytomousTest, WritesTheResultsFilesAndNoListing) {
     }
     EXPECT_EQ(fs.Names(), kNames) << c.Name << ": no listing";
     EXPECT_EQ(fs.open_descriptors(), 0u) << c.Name;
+    const std::string summary = fs.Content("s/summary.json").value_or("");
+    const std::string model = c.Model == RaschModel::kRatingScale ? "rsm" : "pcm";
+    EXPECT_NE(summary.find("\"model\": \"" + model + "\""), std::string::npos) << c.Name;
+    EXPECT_NE(summary.find("\"listing\": null"), std::string::npos) << c.Name;
     EXPECT_NE(outcome.Console.find(std::string(c.Notice) + "\n"), std::string::npos)
         << c.Name << "\n"
         << outcome.Console;
@@ -292,7 +309,8 @@ TEST(RunPolytomousTest, ARefusedCategoryTableKeepsItsOldVersion) {
   EXPECT_EQ(outcome.Error->number(), kAccessDenied);
   EXPECT_EQ(outcome.Error->site(), ErrorSite::kCategoryTableWrite);
   EXPECT_EQ(fs.Content("c/categories.csv"), Old(kFiles[2]));
-  EXPECT_EQ(fs.Content("r/report.html"), Old(kFiles[3]));
+  EXPECT_EQ(fs.Content("s/summary.json"), Old(kFiles[3]));
+  EXPECT_EQ(fs.Content("r/report.html"), Old(kFiles[4]));
   EXPECT_EQ(fs.Names(), kNames);
   EXPECT_EQ(fs.open_descriptors(), 0u);
 }
