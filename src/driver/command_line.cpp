@@ -326,7 +326,7 @@ std::string HelpText(Language language) {
       left += ' ';
       left += row.value_name;
     }
-    left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+    left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
     text += left;
     text += texts.Options.*(row.help);
     text += '\n';

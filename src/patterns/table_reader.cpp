@@ -169,7 +169,7 @@ class RowTaker {
       std::memcpy(&word, p + 2 * j, 8);
       std::uint64_t values;
       if ((word & ~kAnswerBits) == pattern) {
-        values = word & kAnswerBits;  // "0" and "1", the most answers are
+        values = word & kAnswerBits;  // all "0" and "1", as most rows are
       } else {
         // Digits '0' to '0' + top: each lane's top bit set by the first
         // sum when the byte is at least '0', by the second when above the

@@ -53,6 +53,7 @@ const Catalogue EnglishTexts = {
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"
                 "the listing (the data file's name with the extension LIS). /E: English texts.\n"
+                "Ordered categories (rating scales, partial credit) are fitted by CML: --model.\n"
                 "\n",
             .HelpEnd = "See man prox for the data format, the files and the exit codes.\n",
             .Options =

@@ -53,6 +53,8 @@ const Catalogue ItalianTexts = {
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
                 "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n"
+                "Le categorie ordinate (scale di valutazione, credito parziale) si stimano per\n"
+                "CML: --model.\n"
                 "\n",
             .HelpEnd = "Vedere man prox per il formato dei dati, i file e i codici di uscita.\n",
             .Options =
