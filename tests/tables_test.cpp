@@ -343,6 +343,32 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
   }
 }
 
+// The options of the models that do not go together stop the program
+// before anything is read or created, with exit code 64.
+TEST(TablesTest, AModelsUsageErrorCreatesNothing) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {{"/E", "--model", "2pl"}, "prox: option '--model' does not take the value '2pl'\n"},
+      {{"/E", "--model", "pcm", "--method", "prox"},
+       "prox: option '--method' does not go with --model pcm\n"},
+      {{"--model", "rasch", "--category-table", "c.csv"},
+       "prox: l'opzione '--category-table' non va con --model rasch\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("data.csv", "id,Q1,Q2\nP1,0,2\nP2,1,0\n");
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--data", "data.csv", "--item-table", "items.csv"});
+    const ProgramResult result = RunProgram(dir, args, "");
+    EXPECT_EQ(result.exit_code, 64) << c.Message << result.out;
+    EXPECT_EQ(result.out.rfind(c.Message, 0), 0u) << result.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.csv"}) << c.Message;
+  }
+}
+
 // The category table's name is looked at before the data are read, like
 // every results file's, and it is never another of the run's files.
 TEST(TablesTest, TheCategoryTablesNameIsCheckedFirst) {

@@ -242,6 +242,28 @@ TEST(RunPolytomousTest, WritesTheResultsFilesAndNoListing) {
   }
 }
 
+// The model chosen by the answers is said in the run's language.
+TEST(RunPolytomousTest, TheModelChosenIsSaidInTheRunsLanguage) {
+  struct Case {
+    Language In;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {Language::kEnglish,
+       "Answers above 1: the partial credit model is fitted; give --model rsm for a rating "
+       "scale, or --model rasch to have such answers refused.\n"},
+      {Language::kItalian,
+       "Risposte sopra 1: si stima il modello a credito parziale; date --model rsm per una scala "
+       "di valutazione, o --model rasch per rifiutare tali risposte.\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    const Outcome outcome = RunOn(fs, kCategoriesMissing, {.Language = c.In});
+    ASSERT_FALSE(outcome.Error.has_value()) << c.Line;
+    EXPECT_NE(outcome.Console.find(c.Line), std::string::npos) << outcome.Console;
+  }
+}
+
 // A data error of the model stops the run before any file is created: the
 // results files keep their older versions and no listing is made.
 TEST(RunPolytomousTest, ADataErrorOfTheModelCreatesNothing) {
