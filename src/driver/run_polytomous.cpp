@@ -27,12 +27,113 @@
 namespace prox {
 namespace {
 
-// A table to write: its target, its write's error site, its writer.
-void WriteCsv(const RunEnvironment& env, ResultsTargets& targets, RunFile kind, ErrorSite site,
+// The estimation of the run: CML's estimates, the measures made from them,
+// or why there are none (the kind for scripts and the text, UTF-8).
+struct Estimation {
+  PolytomousCml Cml;
+  std::optional<PolytomousMeasures> Measures;
+  std::optional<std::string> NoEstimateKind;
+  std::optional<std::string> NoEstimateText;
+};
+
+Estimation Estimate(const RunEnvironment& env, const ResponseTable& table,
+                    const PolytomousScreening& screening, Language language) {
+  Estimation out{EstimatePolytomousCml(env.Threads, env.Memory, env.Meter, table, screening),
+                 std::nullopt, std::nullopt, std::nullopt};
+  if (out.Cml.NoEstimate != CmlNoEstimate::kNone) {
+    out.NoEstimateKind = CmlNoEstimateKind(out.Cml.NoEstimate);
+    out.NoEstimateText =
+        PolytomousNoEstimateText(out.Cml.NoEstimate, out.Cml.NoEstimateItem, table, language);
+  } else {
+    out.Measures = ComputePolytomousMeasures(env.Threads, table, screening, out.Cml);
+  }
+  return out;
+}
+
+// What every results file of the run is made of.
+struct ResultsRun {
+  const RunEnvironment& Env;
+  const RunParameters& Parameters;
+  const RunOptions& Options;
+  RaschModel Model;
+  const Estimation& Estimates;
+  const PolytomousResultsInput& Input;
+  ResultsTargets& Targets;
+};
+
+void WriteCsv(const ResultsRun& run, RunFile kind, ErrorSite site,
               const std::function<void(WholeFile&)>& write) {
-  WholeFile file(env.Files, targets.Take(kind), site);
+  WholeFile file(run.Env.Files, run.Targets.Take(kind), site);
   write(file);
   file.Commit();
+}
+
+void WriteSummary(const ResultsRun& run) {
+  const Estimation& estimates = run.Estimates;
+  SummaryInput summary;
+  summary.Language = LanguageCode(run.Options.Language);
+  summary.Method = "cml";
+  summary.DataFile = run.Parameters.TypedFileName;
+  summary.NoEstimateKind = estimates.NoEstimateKind;
+  summary.NoEstimateText = estimates.NoEstimateText;
+  summary.Table = &run.Input.Table;
+  summary.Model = ModelName(run.Model);
+  summary.Polytomous = &run.Input;
+  const std::optional<AndersenTest>& lr = estimates.Cml.LikelihoodRatio;
+  if (lr && lr->NoEstimate != CmlNoEstimate::kNone) {
+    summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(lr->NoEstimate);
+  }
+  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kSummary), SummaryJson(summary),
+                 ErrorSite::kSummaryWrite);
+}
+
+void WriteReport(const ResultsRun& run) {
+  const std::time_t now = run.Env.Time.Now();
+  ReportHeader header{.Language = run.Options.Language,
+                      .DataFile = run.Parameters.TypedFileName,
+                      .DateTime = IsoLocalTime(now, run.Env.Time.UtcOffset(now)),
+                      .Method = "CML",
+                      .NoEstimateReason = run.Estimates.NoEstimateText};
+  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
+                 HtmlReport(MakePolytomousReportInput(run.Input, std::move(header))),
+                 ErrorSite::kReportWrite);
+}
+
+// The results files asked for, in their order, told to the meter one by
+// one; their names as given (code page 437).
+std::vector<std::string> WriteResultsFiles(const ResultsRun& run, const RunFiles& files) {
+  const PolytomousResultsInput& input = run.Input;
+  const RunEnvironment& env = run.Env;
+  const std::pair<const std::optional<std::string>*, std::function<void()>> steps[] = {
+      {&files.ItemTablePath,
+       [&] {
+         WriteCsv(run, RunFile::kItemTable, ErrorSite::kItemTableWrite,
+                  [&](WholeFile& file) { WriteItemTableCsv(input, file); });
+       }},
+      {&files.PersonTablePath,
+       [&] {
+         WriteCsv(run, RunFile::kPersonTable, ErrorSite::kPersonTableWrite, [&](WholeFile& file) {
+           WritePersonTableCsv(env.Threads, env.Memory, input, file);
+         });
+       }},
+      {&files.CategoryTablePath,
+       [&] {
+         WriteCsv(run, RunFile::kCategoryTable, ErrorSite::kCategoryTableWrite,
+                  [&](WholeFile& file) { WriteCategoryTableCsv(input, file); });
+       }},
+      {&files.SummaryPath, [&] { WriteSummary(run); }},
+      {&files.ReportPath, [&] { WriteReport(run); }},
+  };
+  std::uint64_t count = 0;
+  for (const auto& [path, write] : steps) count += path->has_value() ? 1 : 0;
+  std::vector<std::string> written;
+  for (const auto& [path, write] : steps) {
+    if (!path->has_value()) continue;
+    env.Meter.Report(ProgressStage::kResultsFiles, written.size(), count);
+    write();
+    written.push_back(Utf8ToCp437(**path));
+  }
+  return written;
 }
 
 }  // namespace
@@ -63,85 +164,21 @@ void RaiseCategoryGap(const CategoryGap& gap, const ResponseTable& table, Langua
 int RunPolytomous(const ResponseTable& table, RaschModel model, const RunParameters& parameters,
                   const RunFiles& files, Console& console, const RunEnvironment& env,
                   const RunOptions& options, ResultsTargets& targets) {
-  const NoticeTexts& texts = CatalogueOf(options.Language).Notices;
   console.WriteLine("");
-  if (!options.Model) console.WriteLine(Utf8ToCp437(texts.PartialCreditChosen));
+  if (!options.Model) {
+    console.WriteLine(Utf8ToCp437(CatalogueOf(options.Language).Notices.PartialCreditChosen));
+  }
   const PolytomousScreening screening = ScreenPolytomous(env.Threads, table, model);
   if (screening.Gap) RaiseCategoryGap(*screening.Gap, table, options.Language);
-  const PolytomousCml cml =
-      EstimatePolytomousCml(env.Threads, env.Memory, env.Meter, table, screening);
-  std::optional<std::string> no_estimate_kind;
-  std::optional<std::string> no_estimate_text;
-  std::optional<PolytomousMeasures> measures;
-  if (cml.NoEstimate != CmlNoEstimate::kNone) {
-    no_estimate_kind = CmlNoEstimateKind(cml.NoEstimate);
-    no_estimate_text =
-        PolytomousNoEstimateText(cml.NoEstimate, cml.NoEstimateItem, table, options.Language);
-  } else {
-    measures = ComputePolytomousMeasures(env.Threads, table, screening, cml);
-  }
-
-  const std::uint64_t count = (files.ItemTablePath ? 1 : 0) + (files.PersonTablePath ? 1 : 0) +
-                              (files.CategoryTablePath ? 1 : 0) + (files.SummaryPath ? 1 : 0) +
-                              (files.ReportPath ? 1 : 0);
-  std::uint64_t done = 0;
-  const auto told = [&] { env.Meter.Report(ProgressStage::kResultsFiles, done++, count); };
-  if (count > 0) told();
-  const PolytomousResultsInput input{table, screening, &cml, measures ? &*measures : nullptr};
-  std::vector<std::string> written;
-  if (files.ItemTablePath) {
-    WriteCsv(env, targets, RunFile::kItemTable, ErrorSite::kItemTableWrite,
-             [&](WholeFile& file) { WriteItemTableCsv(input, file); });
-    written.push_back(Utf8ToCp437(*files.ItemTablePath));
-    told();
-  }
-  if (files.PersonTablePath) {
-    WriteCsv(env, targets, RunFile::kPersonTable, ErrorSite::kPersonTableWrite,
-             [&](WholeFile& file) { WritePersonTableCsv(env.Threads, env.Memory, input, file); });
-    written.push_back(Utf8ToCp437(*files.PersonTablePath));
-    told();
-  }
-  if (files.CategoryTablePath) {
-    WriteCsv(env, targets, RunFile::kCategoryTable, ErrorSite::kCategoryTableWrite,
-             [&](WholeFile& file) { WriteCategoryTableCsv(input, file); });
-    written.push_back(Utf8ToCp437(*files.CategoryTablePath));
-    told();
-  }
-  if (files.SummaryPath) {
-    SummaryInput summary;
-    summary.Language = LanguageCode(options.Language);
-    summary.Method = "cml";
-    summary.DataFile = parameters.TypedFileName;
-    summary.NoEstimateKind = no_estimate_kind;
-    summary.NoEstimateText = no_estimate_text;
-    summary.Table = &table;
-    summary.Model = ModelName(model);
-    summary.Polytomous = &input;
-    if (cml.LikelihoodRatio && cml.LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
-      summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml.LikelihoodRatio->NoEstimate);
-    }
-    WriteWholeFile(env.Files, targets.Take(RunFile::kSummary), SummaryJson(summary),
-                   ErrorSite::kSummaryWrite);
-    written.push_back(Utf8ToCp437(*files.SummaryPath));
-    told();
-  }
-  if (files.ReportPath) {
-    const std::time_t now = env.Time.Now();
-    ReportHeader header{.Language = options.Language,
-                        .DataFile = parameters.TypedFileName,
-                        .DateTime = IsoLocalTime(now, env.Time.UtcOffset(now)),
-                        .Method = "CML",
-                        .NoEstimateReason = no_estimate_text};
-    WriteWholeFile(env.Files, targets.Take(RunFile::kReport),
-                   HtmlReport(MakePolytomousReportInput(input, std::move(header))),
-                   ErrorSite::kReportWrite);
-    written.push_back(Utf8ToCp437(*files.ReportPath));
-  }
-
-  if (no_estimate_text) console.WriteLine(Utf8ToCp437(*no_estimate_text));
+  const Estimation estimates = Estimate(env, table, screening, options.Language);
+  const PolytomousResultsInput input{table, screening, &estimates.Cml,
+                                     estimates.Measures ? &*estimates.Measures : nullptr};
+  const std::vector<std::string> written =
+      WriteResultsFiles({env, parameters, options, model, estimates, input, targets}, files);
+  if (estimates.NoEstimateText) console.WriteLine(Utf8ToCp437(*estimates.NoEstimateText));
   console.WriteLineOfCharacters(
       CategoriesNoListingNotice(ModelName(model), written, options.Language));
-  return no_estimate_kind ? kExitNoEstimate : kExitSuccess;
+  return estimates.NoEstimateKind ? kExitNoEstimate : kExitSuccess;
 }
 
 }  // namespace prox
