@@ -331,6 +331,14 @@ TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
     EXPECT_NE(dir.Read("summary.json").find(std::string("\"model\": \"") + c.Model + "\""),
               std::string::npos)
         << c.Name;
+    // Each subject identified by its code, in the classic format too.
+    const std::string persons = dir.Read("persons.csv");
+    for (const std::size_t s : {std::size_t{1}, std::size_t{17}, std::size_t{40}}) {
+      const std::string n = std::to_string(s);
+      EXPECT_NE(persons.find("\n" + n + "," + n + "," + n + ","), std::string::npos)
+          << c.Name << "\n"
+          << persons;
+    }
     if (std::string(c.Model) == "pcm") {
       if (!items) {
         items = dir.Read("items.csv");
