@@ -381,6 +381,13 @@ AndersenTest FitTest(Workers& workers, ProgressMeter& meter, const ResponseTable
 
 }  // namespace
 
+CmlEstimate EstimateTableCmlOver(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
+                                 std::span<const std::uint32_t> items,
+                                 std::span<const std::uint8_t> in_fit, bool standard_errors,
+                                 std::vector<double> start) {
+  return Fit(workers, meter, table, items, in_fit, standard_errors, std::move(start));
+}
+
 TableCml EstimateTableCml(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                           const ResponseTable& table, const TableScreening& screening) {
   // The information, its shifted copy and factor, and the sums it is made

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "estimate/cml_method.h"
 #include "estimate/estimate_cml.h"
@@ -41,6 +43,20 @@ struct TableCml {
 };
 TableCml EstimateTableCml(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                           const ResponseTable& table, const TableScreening& screening);
+
+// One fit by the same method over the items `items` (item numbers,
+// ascending; entry p of the estimate is item items[p]) and the subjects s
+// with in_fit[s] nonzero, those whose score on those items is 0 or all they
+// answered of them counting for nothing; for the fits of parts of the
+// subjects; the table may be complete. Estimate.Item names a position in
+// `items`. Standard errors when
+// `standard_errors`; the iterations start from `start` (the difficulties of
+// the items, any sum) when it is given, from the PROX estimates otherwise.
+// The caller charges the matrices to its budget.
+CmlEstimate EstimateTableCmlOver(Workers& workers, ProgressMeter& meter, const ResponseTable& table,
+                                 std::span<const std::uint32_t> items,
+                                 std::span<const std::uint8_t> in_fit, bool standard_errors,
+                                 std::vector<double> start = {});
 
 }  // namespace prox
 

@@ -1,8 +1,8 @@
 // Test support: the CML of an incomplete design computed directly, in long
 // double: for every subject the symmetric functions of the items it
 // answered, summed afresh (and afresh again without one item, or two, for
-// the probabilities), then Newton's method to the exact maximum. Slow and
-// obviously correct; EstimateTableCml must agree with it to 1e-8.
+// the probabilities) for each set of items and score, then Newton's method to the exact maximum.
+// Slow and obviously correct; EstimateTableCml must agree with it to 1e-8.
 #ifndef PROX_SUPPORT_TABLE_CML_REFERENCE_H_
 #define PROX_SUPPORT_TABLE_CML_REFERENCE_H_
 
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ inline ReferenceDerivatives DirectDerivatives(const IncompleteRows& rows,
   ReferenceDerivatives out;
   out.gradient.assign(k, 0.0L);
   out.information.assign(k * k, 0.0L);
+  struct SubjectTerms {
+    long double log_gamma = 0;
+    std::vector<long double> pi, pair;  // pi_i; pi_ij - pi_i pi_j (i = j: pi_i (1 - pi_i))
+  };
+  std::map<std::string, SubjectTerms> cache;
   for (const std::string& row : rows) {
     std::vector<std::size_t> items;
     std::size_t r = 0;
@@ -54,31 +60,47 @@ inline ReferenceDerivatives DirectDerivatives(const IncompleteRows& rows,
       r += row[i] == '1';
     }
     if (r == 0 || r == items.size()) continue;
-    const auto e_without = [&](std::size_t skip1, std::size_t skip2) {
-      std::vector<long double> e;
+    // What a subject's items and score give: the same for every subject
+    // with them, computed once.
+    std::string key(row.size() + 1, '.');
+    for (std::size_t i : items) key[i] = 'x';
+    key[row.size()] = static_cast<char>(r);
+    auto [at, fresh] = cache.try_emplace(key);
+    SubjectTerms& t = at->second;
+    if (fresh) {
+      const auto e_without = [&](std::size_t skip1, std::size_t skip2) {
+        std::vector<long double> e;
+        for (std::size_t i : items) {
+          if (i != skip1 && i != skip2) e.push_back(std::exp(-d[i]));
+        }
+        return e;
+      };
+      const std::size_t none = k;
+      const long double gamma = DirectGamma(e_without(none, none))[r];
+      t.log_gamma = std::log(gamma);
+      t.pi.assign(k, 0.0L);
+      t.pair.assign(k * k, 0.0L);
       for (std::size_t i : items) {
-        if (i != skip1 && i != skip2) e.push_back(std::exp(-d[i]));
+        t.pi[i] = std::exp(-d[i]) * DirectGamma(e_without(i, none))[r - 1] / gamma;
       }
-      return e;
-    };
-    const std::size_t none = k;
-    const long double gamma = DirectGamma(e_without(none, none))[r];
-    out.log_l -= std::log(gamma);
-    std::vector<long double> pi(k, 0.0L);
+      for (std::size_t i : items) {
+        t.pair[i * k + i] = t.pi[i] * (1 - t.pi[i]);
+        for (std::size_t j : items) {
+          if (j == i) continue;
+          const long double both = r < 2 ? 0.0L
+                                         : std::exp(-d[i]) * std::exp(-d[j]) *
+                                               DirectGamma(e_without(i, j))[r - 2] / gamma;
+          t.pair[i * k + j] = both - t.pi[i] * t.pi[j];
+        }
+      }
+    }
+    out.log_l -= t.log_gamma;
     for (std::size_t i : items) {
       if (row[i] == '1') out.log_l -= d[i], out.gradient[i] -= 1;
-      pi[i] = std::exp(-d[i]) * DirectGamma(e_without(i, none))[r - 1] / gamma;
-      out.gradient[i] += pi[i];
+      out.gradient[i] += t.pi[i];
     }
     for (std::size_t i : items) {
-      out.information[i * k + i] += pi[i] * (1 - pi[i]);
-      for (std::size_t j : items) {
-        if (j == i) continue;
-        const long double both =
-            r < 2 ? 0.0L
-                  : std::exp(-d[i]) * std::exp(-d[j]) * DirectGamma(e_without(i, j))[r - 2] / gamma;
-        out.information[i * k + j] += both - pi[i] * pi[j];
-      }
+      for (std::size_t j : items) out.information[i * k + j] += t.pair[i * k + j];
     }
   }
   return out;
