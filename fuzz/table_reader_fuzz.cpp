@@ -1,11 +1,13 @@
-// The table reader on arbitrary bytes, as a CSV and as a TSV, read on one
-// thread and in parts on several.
+// The table reader on arbitrary bytes, as a CSV and as a TSV, of right and
+// wrong answers and of categories, read on one thread and in parts on
+// several.
 //
 // What must hold: the reading gives a table or raises the data error 65,
 // nothing else; a table holds ItemCount answers for each of its
-// SubjectCount subjects, each 0, 1 or missing, with the missing ones
-// counted, an identifier for each subject and a name for each item; and
-// the table, or the fault's notice, is the same whatever the threads.
+// SubjectCount subjects, each 0 to the greatest answer or missing, with the
+// missing ones counted and the greatest one given its MaxAnswer, an
+// identifier for each subject and a name for each item; and the table, or
+// the fault's notice, is the same whatever the threads.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,14 +28,19 @@ std::string Outcome(prox::Workers& workers, std::string_view bytes,
     if (table.SubjectIds.size() != table.SubjectCount) std::abort();
     if (table.ItemNames.size() != std::size_t{table.ItemCount} + 1) std::abort();
     std::uint64_t missing = 0;
+    std::uint8_t greatest = 0;
     for (const std::uint8_t answer : table.Answers) {
       if (answer == prox::kMissingAnswer) {
         ++missing;
-      } else if (answer > 1) {
+      } else if (answer > options.MaxAnswer) {
         std::abort();
+      } else if (answer > greatest) {
+        greatest = answer;
       }
     }
     if (missing != table.MissingCount) std::abort();
+    // Rows of 0 and 1 read eight bytes at a time count 1 as the greatest.
+    if (table.MaxAnswer != greatest && !(table.MaxAnswer == 1 && greatest == 0)) std::abort();
     std::string text(table.Answers.begin(), table.Answers.end());
     for (const std::string& id : table.SubjectIds) text += id + '\0';
     for (const std::string& name : table.ItemNames) text += name + '\0';
@@ -51,10 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static prox::Workers one(1);
   static prox::Workers many(4);
   for (const prox::DataFormat format : {prox::DataFormat::kCsv, prox::DataFormat::kTsv}) {
-    prox::TableOptions options;
-    options.Format = format;
-    options.Language = prox::Language::kEnglish;
-    if (Outcome(one, bytes, options) != Outcome(many, bytes, options)) std::abort();
+    for (const std::uint8_t greatest : {std::uint8_t{1}, std::uint8_t{4}, prox::kMaxCategory}) {
+      prox::TableOptions options;
+      options.Format = format;
+      options.MaxAnswer = greatest;
+      options.Language = prox::Language::kEnglish;
+      if (Outcome(one, bytes, options) != Outcome(many, bytes, options)) std::abort();
+    }
   }
   return 0;
 }

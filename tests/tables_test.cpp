@@ -2,6 +2,8 @@
 // in the classic format give the same listing and the same results files,
 // byte for byte; every fault of the data stops the run with error 65, a
 // line that says what to change, and no file created.
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,212 @@ TEST(TablesTest, AnswersAloneAreCodedByTheirLines) {
   ExpectSame(RunWithResults(alone_dir, no_id), RunWithResults(coded_dir, args), "--no-id", lines);
 }
 
+// --model rasch fits the Rasch model the answers 0 and 1 get without it:
+// the same console, listing and results files, in a table and in the
+// classic format alike.
+TEST(TablesTest, ModelRaschIsTheRunOfRightAndWrongAnswers) {
+  const Data data = MakeData(50, 6, true, 5);
+  for (const bool table : {true, false}) {
+    ScratchDir plain_dir, rasch_dir;
+    const std::string bytes = table ? Table(data, ',', false, false) : Classic(data);
+    plain_dir.Write("data.txt", bytes);
+    rasch_dir.Write("data.txt", bytes);
+    std::vector<std::string> args = {"/E", "--data", "data.txt"};
+    if (table) {
+      args.insert(args.end(), {"--format", "csv"});
+    } else {
+      args.insert(args.end(), {"--subjects", "50", "--items", "6"});
+    }
+    std::vector<std::string> rasch_args = args;
+    rasch_args.insert(rasch_args.end(), {"--model", "rasch"});
+    const Outputs plain = RunWithResults(plain_dir, args);
+    const Outputs rasch = RunWithResults(rasch_dir, rasch_args);
+    EXPECT_EQ(rasch.Result.exit_code, 0) << rasch.Result.out;
+    EXPECT_EQ(rasch.Result.out, plain.Result.out) << table;
+    EXPECT_EQ(rasch.Files, plain.Files) << table;
+    EXPECT_FALSE(plain.Files[0].empty()) << table << ": a listing";
+    EXPECT_NE(plain.Files[3].find("\"model\": \"rasch\""), std::string::npos) << table;
+  }
+}
+
+// Answers 0..4 of 5 items, every category of every item chosen.
+std::vector<std::string> CategoryRows(std::size_t subjects, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> rows;
+  for (std::size_t s = 0; s < subjects; ++s) {
+    std::string row;
+    const unsigned ability = random() % 5;
+    for (std::size_t j = 0; j < 5; ++j) {
+      const auto category =
+          s < 5 ? static_cast<unsigned>(s) : static_cast<unsigned>((ability + random() % 3) % 5);
+      row += static_cast<char>('0' + category);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A table of ordered categories gives the results files asked for and no
+// listing, with the console's line that says why; the same answers in the
+// classic format with --model pcm give the same tables.
+TEST(TablesTest, OrderedCategoriesWriteTheResultsFilesAndNoListing) {
+  const std::vector<std::string> rows = CategoryRows(40, 3);
+  // Named as the classic format names its items, so that the tables agree.
+  std::string csv = "id,I1,I2,I3,I4,I5\n", classic;
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    csv += std::to_string(s + 1);
+    classic += std::to_string(s + 1);
+    for (const char c : rows[s]) {
+      csv += std::string(",") + c;
+      classic += std::string(" ") + c;
+    }
+    csv += "\n";
+    classic += "\n";
+  }
+  const std::vector<std::string> files = {
+      "--item-table", "items.csv", "--person-table", "persons.csv",      "--summary",
+      "summary.json", "--report",  "report.html",    "--category-table", "categories.csv"};
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::string Bytes;
+    std::vector<std::string> Args;
+    const char* Model;
+    bool Chosen;  // the model chosen by the answers: the console says so
+  };
+  const Case cases[] = {
+      {"a table", "data.csv", csv, {"/E"}, "pcm", true},
+      {"a table, the rating scale", "data.csv", csv, {"/E", "--model", "rsm"}, "rsm", false},
+      {"the classic format",
+       "data.txt",
+       classic,
+       {"/E", "--subjects", "40", "--items", "5", "--model", "pcm"},
+       "pcm",
+       false},
+  };
+  std::optional<std::string> items, categories;
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write(c.File, c.Bytes);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--data", c.File});
+    args.insert(args.end(), files.begin(), files.end());
+    const ProgramResult result = RunProgram(dir, args, "");
+    const bool no_estimate = result.out.find("CML: no estimate") != std::string::npos;
+    EXPECT_EQ(result.exit_code, no_estimate ? 1 : 0) << c.Name << "\n" << result.out;
+    EXPECT_NE(
+        result.out.find(std::string("Answers are ordered categories (") + c.Model +
+                        "): no listing, which is for right and wrong answers; written: "
+                        "items.csv, persons.csv, categories.csv, summary.json, report.html\n"),
+        std::string::npos)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(result.out.find("Answers above 1: the partial credit model is fitted; give --model "
+                              "rsm for a rating scale, or --model rasch to have such answers "
+                              "refused.\n") != std::string::npos,
+              c.Chosen)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"categories.csv", c.File, "items.csv",
+                                                     "persons.csv", "report.html", "summary.json"}))
+        << c.Name << ": no listing";
+    EXPECT_NE(dir.Read("summary.json").find(std::string("\"model\": \"") + c.Model + "\""),
+              std::string::npos)
+        << c.Name;
+    // Each subject identified by its code, in the classic format too.
+    const std::string persons = dir.Read("persons.csv");
+    for (const std::size_t s : {std::size_t{1}, std::size_t{17}, std::size_t{40}}) {
+      const std::string n = std::to_string(s);
+      EXPECT_NE(persons.find("\n" + n + "," + n + "," + n + ","), std::string::npos)
+          << c.Name << "\n"
+          << persons;
+    }
+    if (std::string(c.Model) == "pcm") {
+      if (!items) {
+        items = dir.Read("items.csv");
+        categories = dir.Read("categories.csv");
+      } else {
+        EXPECT_EQ(dir.Read("items.csv"), *items) << c.Name;
+        EXPECT_EQ(dir.Read("categories.csv"), *categories) << c.Name;
+      }
+    }
+  }
+}
+
+// The options of the models that do not go together stop the program
+// before anything is read or created, with exit code 64.
+TEST(TablesTest, AModelsUsageErrorCreatesNothing) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {{"/E", "--model", "2pl"}, "prox: option '--model' does not take the value '2pl'\n"},
+      {{"/E", "--model", "pcm", "--method", "prox"},
+       "prox: option '--method' does not go with --model pcm\n"},
+      {{"--model", "rasch", "--category-table", "c.csv"},
+       "prox: l'opzione '--category-table' non va con --model rasch\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("data.csv", "id,Q1,Q2\nP1,0,2\nP2,1,0\n");
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--data", "data.csv", "--item-table", "items.csv"});
+    const ProgramResult result = RunProgram(dir, args, "");
+    EXPECT_EQ(result.exit_code, 64) << c.Message << result.out;
+    EXPECT_EQ(result.out.rfind(c.Message, 0), 0u) << result.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.csv"}) << c.Message;
+  }
+}
+
+// The category table's name is looked at before the data are read, like
+// every results file's, and it is never another of the run's files.
+TEST(TablesTest, TheCategoryTablesNameIsCheckedFirst) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    const char* Notice;
+    const char* Report;
+  };
+  const Case cases[] = {
+      {"its folder missing",
+       {"--category-table", "none/c.csv"},
+       3,
+       "The category table cannot be written to none/c.csv: its folder does not exist.",
+       "Runtime error 003 at 0004:0070."},
+      {"a folder",
+       {"--category-table", "sub"},
+       5,
+       "The category table cannot be written to sub: it is a folder.",
+       "Runtime error 005 at 0004:0080."},
+      {"the item table's name",
+       {"--item-table", "t.csv", "--category-table", "t.csv"},
+       5,
+       "The item table and the category table would be the same file: t.csv",
+       "Runtime error 005 at 0004:0040."},
+      {"the data file's name",
+       {"--category-table", "data.csv"},
+       5,
+       "The data file and the category table would be the same file: data.csv",
+       "Runtime error 005 at 0004:0040."},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    // Categories with a gap: were the data read, the run would stop there.
+    dir.Write("data.csv", "id,Q1\nP1,0\nP2,2\n");
+    std::filesystem::create_directory(dir / "sub");
+    std::vector<std::string> args = {"/E", "--data", "data.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const ProgramResult result = RunProgram(dir, args, "");
+    EXPECT_EQ(result.exit_code, c.ExitCode) << c.Name << "\n" << result.out;
+    EXPECT_NE(result.out.find(std::string(c.Notice) + "\n" + c.Report), std::string::npos)
+        << c.Name << "\n"
+        << result.out;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"data.csv", "sub"})) << c.Name;
+  }
+}
+
 struct FaultCase {
   const char* Name;
   const char* File;
@@ -230,16 +438,78 @@ TEST(TablesTest, AFaultOfTheDataStopsTheRunBeforeAnyFileIsCreated) {
   const FaultCase cases[] = {
       {"not an answer",
        "t.csv",
-       "id,Q1,Q2\nP1,0,1\nP2,1,2\n",
+       "id,Q1,Q2\nP1,0,1\nP2,1,2.5\n",
        {"/E"},
-       "line 3, column 'Q2': '2' is neither an answer (0 to 1) nor missing (empty, NA, . or a "
-       "--missing code).",
+       "line 3, column 'Q2': '2.5' is neither an answer (0 to 254) nor missing (empty, NA, . or "
+       "a --missing code).",
        "Runtime error 065 at 0005:0030."},
+      {"a category with --model rasch",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,2\n",
+       {"/E", "--model", "rasch"},
+       "line 3, column 'Q2': '2' is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories.",
+       "Runtime error 065 at 0005:0030."},
+      {"a category of the classic format without a model",
+       "t.txt",
+       "0 1 1\n1 2 0\n",
+       {"/E", "--subjects", "2", "--items", "3", "--no-id"},
+       "line 2, column 'I2': '2' is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories.",
+       "Runtime error 065 at 0005:0030."},
+      {"a category no subject chose",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,3\nP3,2,0\n",
+       {"/E"},
+       "item 'Q2': no subject answered 2, between 1 and 3: recode the item's answers above 2 "
+       "one lower, or leave the item out with --item-columns.",
+       "Runtime error 065 at 0005:0090."},
+      {"a category no item has",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,3\nP3,3,0\n",
+       {"/E", "--model", "rsm"},
+       "no item has an answer 2 between 1 and 3: recode the answers above 2 one lower, or give "
+       "--model pcm, which takes each item's own categories.",
+       "Runtime error 065 at 0005:0090."},
+      {"a category no subject chose, Italian",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,3\nP3,2,0\n",
+       {"--model", "pcm"},
+       "item 'Q2': nessun soggetto ha risposto 2, fra 1 e 3: ricodificate le risposte "
+       "dell'item sopra 2 una pi\xc3\xb9 in basso, o lasciate fuori l'item con --item-columns.",
+       "Runtime error 065 at 0005:0090."},
+      {"categories by PROX",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,2\nP3,2,0\n",
+       {"/E", "--method", "prox"},
+       "answers above 1 are ordered categories, fitted by conditional maximum likelihood "
+       "alone: leave out --method prox, or give --model rasch to have such answers refused.",
+       "Runtime error 065 at 0005:00A0."},
+      {"a category table of right and wrong answers",
+       "t.csv",
+       "id,Q1,Q2\nP1,0,1\nP2,1,0\n",
+       {"/E", "--category-table", "c.csv"},
+       "the answers are right and wrong (0 and 1): --category-table is for ordered categories; "
+       "leave it out, or give --model pcm or --model rsm.",
+       "Runtime error 065 at 0005:00A0."},
+      {"a category table of the classic format",
+       "t.txt",
+       "1 0 1 1\n2 1 1 0\n",
+       {"/E", "--subjects", "2", "--items", "3", "--category-table", "c.csv"},
+       "the answers are right and wrong (0 and 1): --category-table is for ordered categories; "
+       "leave it out, or give --model pcm or --model rsm.",
+       "Runtime error 065 at 0005:00A0."},
+      {"a classic record cut short",
+       "t.txt",
+       "1 0 1 1\n2 1 1\n",
+       {"/E", "--subjects", "2", "--items", "3", "--model", "pcm"},
+       "the data end inside a record (line 2): with 3 items a record is a code and 3 answers.",
+       "Runtime error 065 at 0005:0070."},
       {"not an answer, Italian",
        "t.csv",
        "id,Q1,Q2\nP1,0,1\nP2,1,s\xc3\xac\n",
        {},
-       "riga 3, colonna 'Q2': 's\xc3\xac' non \xc3\xa8 n\xc3\xa9 una risposta (da 0 a 1) "
+       "riga 3, colonna 'Q2': 's\xc3\xac' non \xc3\xa8 n\xc3\xa9 una risposta (da 0 a 254) "
        "n\xc3\xa9 "
        "mancante (vuoto, NA, . o un codice di --missing).",
        "Runtime error 065 at 0005:0030."},

@@ -61,6 +61,7 @@ enum class ErrorSite : std::uint32_t {
   kOutputNoReader = 0x0004'00A0,
   kOutputNotOpen = 0x0004'00B0,
   kOutputOther = 0x0004'00C0,
+  kCategoryTableWrite = 0x0004'00D0,
   // The data errors of tables and of the classic format read with options.
   kTableRead = 0x0005'0010,
   kTableHeader = 0x0005'0020,
@@ -70,6 +71,9 @@ enum class ErrorSite : std::uint32_t {
   kTableCounts = 0x0005'0060,
   kClassicLines = 0x0005'0070,
   kStatisticalFile = 0x0005'0080,  // a statistical package's file its reader cannot parse
+  // The data errors of ordered categories.
+  kCategoryGap = 0x0005'0090,     // a value no subject gave between values given
+  kModelOfAnswers = 0x0005'00A0,  // an option that does not go with the answers' model
 };
 
 class RuntimeError : public std::runtime_error {

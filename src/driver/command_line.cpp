@@ -13,7 +13,7 @@ namespace prox {
 namespace {
 
 // kFile and kText take any value but the empty one.
-enum class Kind { kFlag, kAnswer, kFile, kMethod, kThreads, kFormat, kText };
+enum class Kind { kFlag, kAnswer, kFile, kMethod, kModel, kThreads, kFormat, kText };
 
 struct OptionRow {
   std::string_view name;  // without the leading "--"
@@ -34,9 +34,13 @@ constexpr std::array kOptions = {
               &OptionHelp::ItemTable},
     OptionRow{"person-table", Kind::kFile, "FILE", nullptr, &CommandLine::PersonTable,
               &OptionHelp::PersonTable},
+    OptionRow{"category-table", Kind::kFile, "FILE", nullptr, &CommandLine::CategoryTable,
+              &OptionHelp::CategoryTable},
     OptionRow{"summary", Kind::kFile, "FILE", nullptr, &CommandLine::Summary, &OptionHelp::Summary},
     OptionRow{"method", Kind::kMethod, "prox|cml", nullptr, &CommandLine::Method,
               &OptionHelp::Method},
+    OptionRow{"model", Kind::kModel, "rasch|rsm|pcm", nullptr, &CommandLine::Model,
+              &OptionHelp::Model},
     OptionRow{"report", Kind::kFile, "FILE", nullptr, &CommandLine::Report, &OptionHelp::Report},
     OptionRow{"threads", Kind::kThreads, "N", nullptr, &CommandLine::Threads, &OptionHelp::Threads},
     OptionRow{"format", Kind::kFormat, "FORMAT", nullptr, &CommandLine::Format,
@@ -150,6 +154,7 @@ std::optional<UsageError> TakeOption(std::span<const std::string_view> args, std
   if (twice) return UsageError{UsageProblem::kGivenTwice, option};
   if (value.empty()) return UsageError{UsageProblem::kMissingValue, option};
   if ((row->kind == Kind::kMethod && value != "prox" && value != "cml") ||
+      (row->kind == Kind::kModel && value != "rasch" && value != "rsm" && value != "pcm") ||
       (row->kind == Kind::kThreads && !IsThreadCount(value)) ||
       (row->kind == Kind::kFormat && !IsFormatName(value))) {
     return UsageError{UsageProblem::kBadValue, option, std::string(value)};
@@ -198,6 +203,13 @@ std::optional<UsageError> Conflict(const CommandLine& line) {
   }
   if (line.NoId && line.IdColumn) {
     return UsageError{UsageProblem::kConflict, "--no-id", "--id-column"};
+  }
+  const bool polytomous = line.Model && *line.Model != "rasch";
+  if (polytomous && line.Method == "prox") {
+    return UsageError{UsageProblem::kConflict, "--method", "--model " + *line.Model};
+  }
+  if (line.CategoryTable && line.Model == "rasch") {
+    return UsageError{UsageProblem::kConflict, "--category-table", "--model rasch"};
   }
   // The options of tables (all but --no-id, which the classic format takes
   // too) with a data file that is read in the classic format.
@@ -314,7 +326,7 @@ std::string HelpText(Language language) {
       left += ' ';
       left += row.value_name;
     }
-    left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+    left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
     text += left;
     text += texts.Options.*(row.help);
     text += '\n';
@@ -326,9 +338,10 @@ std::string HelpText(Language language) {
 
 bool ChangesTheRun(const CommandLine& options) {
   return options.Subjects || options.Items || options.Data || options.Listing ||
-         options.ItemTable || options.PersonTable || options.Summary || options.Method ||
-         options.Report || options.Format || options.Header || options.NoHeader ||
-         options.IdColumn || options.NoId || options.ItemColumns || options.Missing;
+         options.ItemTable || options.PersonTable || options.CategoryTable || options.Summary ||
+         options.Method || options.Model || options.Report || options.Format || options.Header ||
+         options.NoHeader || options.IdColumn || options.NoId || options.ItemColumns ||
+         options.Missing;
 }
 
 }  // namespace prox

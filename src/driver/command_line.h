@@ -10,12 +10,12 @@
 // The answers to the dialogue (--subjects, --items, --data) are kept as the
 // text given, so that they go through the same checks as a typed answer. An
 // unknown option, a missing or empty value, a value on a flag, a method
-// other than prox or cml, a thread count other than 1 to 64, a format not
-// named above, --header with --no-header, --no-id with --id-column, an
-// option given twice, and an argument that begins with a dash other than the
-// hyphen (U+2010 to U+2015, U+2212) followed by a letter, as a word processor
-// makes of "--", is a usage error; the language is still decided, so the
-// message can be in the run's language.
+// other than prox or cml, a model other than rasch, rsm or pcm, a thread count other than 1 to 64,
+// a format not named above, --header with --no-header, --no-id with --id-column, an option given
+// twice, --method prox with --model rsm or pcm (which are fitted by conditional maximum likelihood
+// alone), --category-table with --model rasch, and an argument that begins with a dash other than
+// the hyphen (U+2010 to U+2015, U+2212) followed by a letter, as a word processor makes of "--", is
+// a usage error; the language is still decided, so the message can be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
 
@@ -60,9 +60,13 @@ struct CommandLine {
   std::optional<std::string> Listing;
   std::optional<std::string> ItemTable;
   std::optional<std::string> PersonTable;
+  std::optional<std::string> CategoryTable;  // of a run on ordered categories
   std::optional<std::string> Summary;
   // The estimates of the results files: "prox" (the default) or "cml".
   std::optional<std::string> Method;
+  // The model: "rasch" (right and wrong), "rsm" (rating scale), "pcm"
+  // (partial credit); unset: by the answers (driver/run_polytomous.h).
+  std::optional<std::string> Model;
   std::optional<std::string> Report;
   // The most threads the run's parallel loops use, "1" to "64" (base/parallel.h).
   // It changes no result, so it does not count as an option that changes the run.

@@ -111,6 +111,23 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--threads="}, UsageProblem::kMissingValue, "--threads"},
       {{"--threads"}, UsageProblem::kMissingValue, "--threads"},
       {{"--threads", "2", "--threads", "2"}, UsageProblem::kGivenTwice, "--threads"},
+      {{"--model", "x"}, UsageProblem::kBadValue, "--model"},
+      {{"--model=PCM"}, UsageProblem::kBadValue, "--model"},
+      {{"--model", "partial"}, UsageProblem::kBadValue, "--model"},
+      {{"--model="}, UsageProblem::kMissingValue, "--model"},
+      {{"--model"}, UsageProblem::kMissingValue, "--model"},
+      {{"--model", "rsm", "--model", "rsm"}, UsageProblem::kGivenTwice, "--model"},
+      {{"--category-table="}, UsageProblem::kMissingValue, "--category-table"},
+      {{"--category-table", "c.csv", "--category-table=d.csv"},
+       UsageProblem::kGivenTwice,
+       "--category-table"},
+      // The models of categories are fitted by CML alone; the category
+      // table is theirs.
+      {{"--model", "pcm", "--method", "prox"}, UsageProblem::kConflict, "--method"},
+      {{"--method=prox", "--model=rsm"}, UsageProblem::kConflict, "--method"},
+      {{"--category-table", "c.csv", "--model", "rasch"},
+       UsageProblem::kConflict,
+       "--category-table"},
       // An empty value, for every option that takes one.
       {{"--data="}, UsageProblem::kMissingValue, "--data"},
       {{"--data", ""}, UsageProblem::kMissingValue, "--data"},
@@ -296,6 +313,75 @@ TEST(CommandLineTest, MethodTakesProxOrCml) {
   EXPECT_FALSE(Parse({}).Method);
 }
 
+TEST(CommandLineTest, ModelTakesRaschRsmOrPcm) {
+  for (std::string_view model : {"rasch", "rsm", "pcm"}) {
+    const std::vector<std::string_view> args = {"--model", model};
+    const CommandLine line = Parse(args);
+    EXPECT_FALSE(line.Error) << model;
+    EXPECT_EQ(line.Model, std::string(model)) << model;
+    EXPECT_TRUE(ChangesTheRun(line)) << model;
+  }
+  EXPECT_FALSE(Parse({}).Model);
+  // CML goes with every model; PROX and the category table with some.
+  struct Case {
+    std::vector<std::string_view> args;
+    bool error;
+  } cases[] = {
+      {{"--model", "pcm", "--method", "cml"}, false},
+      {{"--model", "rsm", "--method", "cml"}, false},
+      {{"--model", "rasch", "--method", "prox"}, false},
+      {{"--method", "prox"}, false},  // the answers decide: a data error if categories
+      {{"--category-table", "c.csv"}, false},
+      {{"--category-table", "c.csv", "--model", "pcm"}, false},
+      {{"--category-table", "c.csv", "--model", "rsm", "--method", "cml"}, false},
+      {{"--model", "pcm", "--method", "prox"}, true},
+      {{"--category-table", "c.csv", "--model", "rasch"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.args).Error.has_value(), c.error) << Join(c.args);
+}
+
+TEST(CommandLineTest, TheCategoryTableIsAFile) {
+  const CommandLine line = Parse({"--category-table", "cat.csv"});
+  ASSERT_FALSE(line.Error);
+  EXPECT_EQ(line.CategoryTable, "cat.csv");
+  EXPECT_TRUE(ChangesTheRun(line));
+  EXPECT_FALSE(Parse({}).CategoryTable);
+}
+
+TEST(CommandLineTest, AModelConflictSaysWhichInBothLanguages) {
+  struct Case {
+    std::vector<std::string_view> args;
+    Language language;
+    const char* text;
+  } cases[] = {
+      {{"--model", "pcm", "--method", "prox"},
+       Language::kEnglish,
+       "prox: option '--method' does not go with --model pcm\nusage: "},
+      {{"--model", "rsm", "--method", "prox"},
+       Language::kItalian,
+       "prox: l'opzione '--method' non va con --model rsm\nuso: "},
+      {{"--model", "rasch", "--category-table", "c.csv"},
+       Language::kEnglish,
+       "prox: option '--category-table' does not go with --model rasch\nusage: "},
+      {{"--model", "rasch", "--category-table", "c.csv"},
+       Language::kItalian,
+       "prox: l'opzione '--category-table' non va con --model rasch\nuso: "},
+      {{"--model", "2pl"},
+       Language::kEnglish,
+       "prox: option '--model' does not take the value '2pl'\nusage: "},
+      {{"--model", "2pl"},
+       Language::kItalian,
+       "prox: l'opzione '--model' non accetta il valore '2pl'\nuso: "},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.args);
+    ASSERT_TRUE(line.Error) << Join(c.args);
+    EXPECT_EQ(UsageErrorText(*line.Error, c.language).rfind(c.text, 0), 0u)
+        << Join(c.args) << "\n"
+        << UsageErrorText(*line.Error, c.language);
+  }
+}
+
 TEST(CommandLineTest, ThreadsTakesOneToSixtyFour) {
   for (std::string_view threads : {"1", "2", "3", "8", "09", "64"}) {
     const std::vector<std::string_view> args = {"--threads", threads};
@@ -330,6 +416,14 @@ TEST(CommandLineTest, HelpInTheRunsLanguage) {
   EXPECT_EQ(HelpText(Language::kItalian).rfind("uso: prox", 0), 0u);
   EXPECT_NE(HelpText(Language::kEnglish).find("--person-table FILE"), std::string::npos);
   EXPECT_NE(HelpText(Language::kItalian).find("tabella dei soggetti"), std::string::npos);
+  for (Language language : {Language::kEnglish, Language::kItalian}) {
+    const std::string help = HelpText(language);
+    EXPECT_NE(help.find("[--model rasch|rsm|pcm]"), std::string::npos);
+    EXPECT_NE(help.find("  --model rasch|rsm|pcm "), std::string::npos);
+    EXPECT_NE(help.find("  --category-table FILE "), std::string::npos);
+  }
+  EXPECT_NE(HelpText(Language::kEnglish).find("pcm (partial credit"), std::string::npos);
+  EXPECT_NE(HelpText(Language::kItalian).find("pcm (credito parziale"), std::string::npos);
 }
 
 }  // namespace

@@ -75,12 +75,25 @@ TableOptions DataOptionsOf(const CommandLine& options) {
   data.NoId = options.NoId;
   data.ItemColumns = options.ItemColumns;
   if (options.Missing) data.MissingCodes = CommaList(*options.Missing);
+  // Answers are categories unless the run fits right and wrong: by
+  // --model rasch, or in the classic format without a model of categories.
+  const bool categories =
+      options.Model ? *options.Model != "rasch" : data.Format != DataFormat::kClassic;
+  data.MaxAnswer = categories ? kMaxCategory : 1;
+  data.RightAndWrong = !categories;
   data.Language = options.Language;
   return data;
 }
 
+std::optional<RaschModel> ModelOption(const CommandLine& options) {
+  if (!options.Model) return std::nullopt;
+  if (*options.Model == "rsm") return RaschModel::kRatingScale;
+  if (*options.Model == "pcm") return RaschModel::kPartialCredit;
+  return RaschModel::kRasch;
+}
+
 bool ReadsATable(const TableOptions& data) {
-  return data.Format != DataFormat::kClassic || data.NoId;
+  return data.Format != DataFormat::kClassic || data.NoId || data.MaxAnswer > 1;
 }
 
 std::optional<ResponseTable> ReadTableInput(FileSystem& fs, Workers& workers,
@@ -88,9 +101,11 @@ std::optional<ResponseTable> ReadTableInput(FileSystem& fs, Workers& workers,
                                             const std::string& path, const TableOptions& data,
                                             bool check_lines) {
   if (data.Format == DataFormat::kClassic) {
-    if (data.NoId) {
+    if (data.NoId || data.MaxAnswer > 1) {
       FileBytes file(fs, path);
-      ResponseTable table = ClassicAnswers(file.View(), parameters.ItemCount, data.Language);
+      if (!data.NoId) CheckClassicLines(file.View(), parameters.ItemCount, true, data.Language);
+      ResponseTable table = data.NoId ? ClassicAnswers(file.View(), parameters.ItemCount, data)
+                                      : ClassicCategories(file.View(), parameters.ItemCount, data);
       file.Close();
       CheckCounts(parameters, table, data);
       return table;

@@ -10,6 +10,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run_parameters.h"
+#include "estimate/polytomous_screening.h"
 #include "patterns/response_table.h"
 #include "patterns/table_options.h"
 
@@ -23,10 +24,19 @@ class Workers;
 // typed in the dialogue is read in the classic format, as it always was);
 // --header or --no-header, --id-column, --no-id, --item-columns, the codes
 // of --missing (between commas) and the run's language.
+//
+// The answers are categories 0..kMaxCategory unless the run fits right and
+// wrong (MaxAnswer 1, RightAndWrong): with --model rasch, and in the
+// classic format without --model rsm or pcm.
 TableOptions DataOptionsOf(const CommandLine& options);
 
+// The model --model names; nullopt without it.
+std::optional<RaschModel> ModelOption(const CommandLine& options);
+
 // Whether the data are read into a table rather than by the classic reader:
-// any format but the classic one, or the classic one with --no-id.
+// any format but the classic one, or the classic one with --no-id or with
+// answers that are categories (--model rsm or pcm), whose records are then
+// read into a table whose identifiers are their codes.
 bool ReadsATable(const TableOptions& data);
 
 // With ReadsATable(data), the table of the data file at the host path,
@@ -34,7 +44,8 @@ bool ReadsATable(const TableOptions& data);
 // the classic records of answers alone take the counts typed, and the
 // subject count must be the records'. Otherwise nullopt, the classic file's
 // lines checked first (CheckClassicLines) when `check_lines` and it is a
-// regular file. Raises what the readers raise.
+// regular file. A classic file of categories has its lines checked first
+// whatever `check_lines`. Raises what the readers raise.
 std::optional<ResponseTable> ReadTableInput(FileSystem& fs, Workers& workers,
                                             const RunParameters& parameters,
                                             const std::string& path, const TableOptions& data,

@@ -42,6 +42,7 @@ std::string_view FileName(const FileNames& names, RunFile file) {
     case RunFile::kPersonTable: return names.PersonTable;
     case RunFile::kSummary: return names.Summary;
     case RunFile::kReport: return names.Report;
+    case RunFile::kCategoryTable: return names.CategoryTable;
   }
   return names.DataFile;
 }
@@ -132,17 +133,45 @@ std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language
   return FillIn(texts.CmlNoEstimate, {why});
 }
 
-std::string NoListingNotice(std::uint64_t missing_answers, const std::vector<std::string>& written,
-                            Language language) {
+std::string PolytomousNoEstimateText(CmlNoEstimate reason, std::uint32_t item,
+                                     const ResponseTable& table, Language language) {
   const NoticeTexts& texts = CatalogueOf(language).Notices;
-  const std::string count = std::to_string(missing_answers);
-  if (written.empty()) return FillIn(Utf8ToCp437(texts.NoListingNothingWritten), {count});
+  if (reason != CmlNoEstimate::kNoFiniteMaximum) return CmlNoEstimateText(reason, item, language);
+  const std::string why = item >= 1 && item <= table.ItemCount
+                              ? FillIn(texts.CmlCategoryUnchosen, {table.ItemNames[item]})
+                              : std::string(texts.CmlCategoriesUnbounded);
+  return FillIn(texts.CmlNoEstimate, {why});
+}
+
+namespace {
+
+std::string JoinedNames(const std::vector<std::string>& written) {
   std::string names;
   for (const std::string& name : written) {
     if (!names.empty()) names += ", ";
     names += name;
   }
-  return FillIn(Utf8ToCp437(texts.NoListing), {count, names});
+  return names;
+}
+
+}  // namespace
+
+std::string NoListingNotice(std::uint64_t missing_answers, const std::vector<std::string>& written,
+                            Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  const std::string count = std::to_string(missing_answers);
+  if (written.empty()) return FillIn(Utf8ToCp437(texts.NoListingNothingWritten), {count});
+  return FillIn(Utf8ToCp437(texts.NoListing), {count, JoinedNames(written)});
+}
+
+std::string CategoriesNoListingNotice(std::string_view model,
+                                      const std::vector<std::string>& written, Language language) {
+  const NoticeTexts& texts = CatalogueOf(language).Notices;
+  const std::string name(model);
+  if (written.empty()) {
+    return FillIn(Utf8ToCp437(texts.NoListingCategoriesNothingWritten), {name});
+  }
+  return FillIn(Utf8ToCp437(texts.NoListingCategories), {name, JoinedNames(written)});
 }
 
 }  // namespace prox

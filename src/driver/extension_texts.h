@@ -12,6 +12,7 @@
 #include "patterns/bad_token.h"
 #include "patterns/pattern_set.h"
 #include "patterns/record_lines.h"
+#include "patterns/response_table.h"
 #include "report/summary_json.h"
 #include "system/output_target.h"
 #include "texts/language.h"
@@ -26,7 +27,15 @@ std::vector<Warning> ReadingWarnings(const ReadingNotes& notes, const RecordLine
                                      Language language);
 
 // The files of a run, as named in a clash message.
-enum class RunFile { kDataFile, kListing, kItemTable, kPersonTable, kSummary, kReport };
+enum class RunFile {
+  kDataFile,
+  kListing,
+  kItemTable,
+  kPersonTable,
+  kSummary,
+  kReport,
+  kCategoryTable,
+};
 
 // "<first> and <second> would be the same file: <name>" in the language;
 // `name` is code page 437.
@@ -54,6 +63,12 @@ const char* CmlNoEstimateKind(CmlNoEstimate reason);
 // is the run's number of the item meant by kItemNoneRight / kItemAllRight.
 std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language language);
 
+// The same for the models of ordered categories, where kNoFiniteMaximum
+// with an item (1..ItemCount) is a category of it that no subject with a
+// score between the extremes chose, named by the item's name in `table`.
+std::string PolytomousNoEstimateText(CmlNoEstimate reason, std::uint32_t item,
+                                     const ResponseTable& table, Language language);
+
 // The console line of a run on a table with missing answers, which writes
 // no listing: why, and the results files written instead, by their names as
 // given ("Answers are missing (19): no listing, which needs every answer;
@@ -61,6 +76,13 @@ std::string CmlNoEstimateText(CmlNoEstimate reason, std::uint32_t item, Language
 // line are code page 437.
 std::string NoListingNotice(std::uint64_t missing_answers, const std::vector<std::string>& written,
                             Language language);
+
+// The same for a run on ordered categories, which writes no listing:
+// "Answers are ordered categories (pcm): no listing, which is for right and
+// wrong answers; written: i.csv, s.json". `model` is "pcm" or "rsm";
+// `written` and the line are code page 437.
+std::string CategoriesNoListingNotice(std::string_view model,
+                                      const std::vector<std::string>& written, Language language);
 
 }  // namespace prox
 

@@ -60,11 +60,14 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.PersonTablePath = options.PersonTable;
   files.SummaryPath = options.Summary;
   files.ReportPath = options.Report;
+  files.CategoryTablePath = options.CategoryTable;
   return RunSteps(parameters, files, messages, console, listing, env,
                   {.Extended = ChangesTheRun(options),
                    .Language = options.Language,
                    .Cml = options.Method == "cml",
-                   .Data = data});
+                   .Data = data,
+                   .Model = ModelOption(options),
+                   .ProxNamed = options.Method == "prox"});
 }
 
 }  // namespace prox

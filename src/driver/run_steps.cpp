@@ -17,6 +17,7 @@
 #include "driver/results_targets.h"
 #include "driver/run_environment.h"
 #include "driver/run_missing_answers.h"
+#include "driver/run_polytomous.h"
 #include "estimate/cml_method.h"
 #include "estimate/compute_fit.h"
 #include "estimate/estimate_prox.h"
@@ -33,6 +34,7 @@
 #include "system/listing_file.h"
 #include "system/output_target.h"
 #include "system/whole_file.h"
+#include "texts/catalogue.h"
 
 namespace prox {
 namespace {
@@ -70,6 +72,9 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   if (files.PersonTablePath) named.emplace_back(RunFile::kPersonTable, *files.PersonTablePath);
   if (files.SummaryPath) named.emplace_back(RunFile::kSummary, *files.SummaryPath);
   if (files.ReportPath) named.emplace_back(RunFile::kReport, *files.ReportPath);
+  if (files.CategoryTablePath) {
+    named.emplace_back(RunFile::kCategoryTable, *files.CategoryTablePath);
+  }
   return named;
 }
 
@@ -156,7 +161,14 @@ void CheckResultsFilesApart(const RunFiles& files, const ResultsTargets& targets
 }
 
 bool ResultsAsked(const RunFiles& files) {
-  return files.ItemTablePath || files.PersonTablePath || files.SummaryPath || files.ReportPath;
+  return files.ItemTablePath || files.PersonTablePath || files.SummaryPath || files.ReportPath ||
+         files.CategoryTablePath;
+}
+
+// The data error of an option that does not go with the model the answers
+// are fitted by.
+[[noreturn]] void RaiseModelOfAnswers(std::string_view text) {
+  RaiseRuntimeError(kDataError, ErrorSite::kModelOfAnswers, Utf8ToCp437(text));
 }
 
 // The CML estimates of the run, when they are asked for.
@@ -359,6 +371,15 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   }
   const std::optional<ResponseTable> table = ReadTableInput(
       fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
+  const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
+  if (table) {
+    const RaschModel model = ModelOfRun(*table, options);
+    if (model != RaschModel::kRasch) {
+      if (!options.Model && options.ProxNamed) RaiseModelOfAnswers(texts.CategoriesByProx);
+      return RunPolytomous(*table, model, parameters, files, console, env, options, targets);
+    }
+  }
+  if (files.CategoryTablePath) RaiseModelOfAnswers(texts.CategoryTableRightWrong);
   if (table && !table->Complete()) {
     return RunTableWithMissingAnswers(*table, parameters, files, messages, console, env, options,
                                       targets);

@@ -13,6 +13,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_parameters.h"
+#include "estimate/polytomous_screening.h"
 #include "patterns/table_options.h"
 
 namespace prox {
@@ -32,7 +33,8 @@ struct RunFiles {
   std::optional<std::string> ItemTablePath;
   std::optional<std::string> PersonTablePath;
   std::optional<std::string> SummaryPath;
-  std::optional<std::string> ReportPath;  // the HTML report
+  std::optional<std::string> ReportPath;         // the HTML report
+  std::optional<std::string> CategoryTablePath;  // of a run on ordered categories
 };
 
 // What the options ask of the run besides the listing. A run without
@@ -44,6 +46,9 @@ struct RunOptions {
   // How the data file is read (driver/data_input.h); the classic reader's
   // records of a code and the answers by default.
   TableOptions Data = {};
+  // The model given (--model); unset: by the answers (driver/run_polytomous.h).
+  std::optional<RaschModel> Model = std::nullopt;
+  bool ProxNamed = false;  // --method prox was given
 };
 
 // Returns kExitSuccess, or kExitNoEstimate when the data allow no estimate
@@ -79,9 +84,15 @@ struct RunOptions {
 // one then runs the steps above on its pattern set, with the listing and
 // the results files that the same answers in the classic format give; one
 // with missing answers goes to RunTableWithMissingAnswers, which writes the
-// results files and no listing (driver/run_missing_answers.h). For the classic
-// format with options, the shape of the data file's lines is checked first
-// (patterns/classic_lines.h).
+// results files and no listing (driver/run_missing_answers.h). A table of
+// ordered categories (ModelOfRun, driver/run_polytomous.h) goes to
+// RunPolytomous, complete or not, which writes the results files and no
+// listing; with the model chosen by its answers, --method prox raises
+// kDataError (kModelOfAnswers) before anything is created. The category
+// table is for such a run alone: asked for in a run of right and wrong
+// answers, it raises kDataError (kModelOfAnswers) before anything is
+// created. For the classic format with options, the shape of the data
+// file's lines is checked first (patterns/classic_lines.h).
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
              Console& console, ListingFile& listing, const RunEnvironment& env,
              const RunOptions& options = {});

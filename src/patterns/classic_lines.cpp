@@ -1,5 +1,7 @@
 #include "patterns/classic_lines.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,46 @@ class LineValues {
                                               std::to_string(item_count)})));
 }
 
+// A table of item_count items named "I1", "I2", ..., without rows.
+ResponseTable EmptyTable(std::uint32_t item_count) {
+  ResponseTable table;
+  table.ItemCount = item_count;
+  table.ItemNames.resize(item_count + 1);
+  for (std::uint32_t j = 1; j <= item_count; ++j) {
+    table.ItemNames[j] = std::to_string(j);
+    table.ItemNames[j].insert(table.ItemNames[j].begin(), 'I');
+  }
+  return table;
+}
+
+// The whole number 0..max a value writes in digits, if it does.
+std::optional<std::uint8_t> AnswerOf(std::string_view value, unsigned max) {
+  if (value.empty()) return std::nullopt;
+  unsigned answer = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    answer = answer * 10 + static_cast<unsigned>(c - '0');
+    if (answer > max) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(answer);
+}
+
+// Appends the answer `value` to item j of the table's last row.
+void TakeAnswer(std::string_view value, std::uint32_t j, std::uint64_t line,
+                const TableOptions& options, ResponseTable& table) {
+  const std::optional<std::uint8_t> answer = AnswerOf(value, options.MaxAnswer);
+  if (!answer) {
+    const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
+    RaiseRuntimeError(
+        kDataError, ErrorSite::kTableValue,
+        Utf8ToCp437(FillIn(
+            options.RightAndWrong ? texts.NotRightOrWrong : texts.NotAnAnswer,
+            {std::to_string(line), table.ItemNames[j], value, std::to_string(options.MaxAnswer)})));
+  }
+  table.Answers.push_back(*answer);
+  table.MaxAnswer = std::max(table.MaxAnswer, *answer);
+}
+
 }  // namespace
 
 void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool codes,
@@ -86,15 +128,10 @@ void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool co
              item_count);
 }
 
-ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count, Language language) {
-  const DataErrorTexts& texts = CatalogueOf(language).DataErrors;
-  ResponseTable table;
-  table.ItemCount = item_count;
-  table.ItemNames.resize(item_count + 1);
-  for (std::uint32_t j = 1; j <= item_count; ++j) {
-    table.ItemNames[j] = std::to_string(j);
-    table.ItemNames[j].insert(table.ItemNames[j].begin(), 'I');
-  }
+ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count,
+                             const TableOptions& options) {
+  const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
+  ResponseTable table = EmptyTable(item_count);
   LineValues lines(bytes);
   std::vector<std::string_view> values;
   std::uint64_t line = 0;
@@ -102,20 +139,44 @@ ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count, L
     if (values.size() != item_count) {
       RaiseLines(texts.ClassicLinesNoId, line, values.size(), item_count);
     }
-    for (std::uint32_t j = 0; j < item_count; ++j) {
-      const std::string_view value = values[j];
-      if (value != "0" && value != "1") {
-        RaiseRuntimeError(
-            kDataError, ErrorSite::kTableValue,
-            Utf8ToCp437(FillIn(texts.NotAnAnswer,
-                               {std::to_string(line), table.ItemNames[j + 1], value, "1"})));
-      }
-      const std::uint8_t answer = value == "1" ? 1 : 0;
-      table.Answers.push_back(answer);
-      table.MaxAnswer = std::max(table.MaxAnswer, answer);
+    for (std::uint32_t j = 1; j <= item_count; ++j) {
+      TakeAnswer(values[j - 1], j, line, options, table);
     }
     table.SubjectIds.push_back(std::to_string(line));
     ++table.SubjectCount;
+  }
+  if (table.SubjectCount == 0) {
+    RaiseRuntimeError(kDataError, ErrorSite::kTableRead, Utf8ToCp437(texts.NoRows));
+  }
+  return table;
+}
+
+ResponseTable ClassicCategories(std::string_view bytes, std::uint32_t item_count,
+                                const TableOptions& options) {
+  const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
+  ResponseTable table = EmptyTable(item_count);
+  LineValues lines(bytes);
+  std::vector<std::string_view> values;
+  std::uint64_t line = 0, last_line = 0;
+  std::uint32_t next = 0;  // the record's next value: 0 its code, j its answer to item j
+  while (lines.Next(&values, &line)) {
+    last_line = line;
+    for (const std::string_view value : values) {
+      if (next == 0) {
+        table.SubjectIds.emplace_back(value);
+      } else {
+        TakeAnswer(value, next, line, options, table);
+      }
+      if (next++ == item_count) {
+        next = 0;
+        ++table.SubjectCount;
+      }
+    }
+  }
+  if (next != 0) {
+    RaiseRuntimeError(kDataError, ErrorSite::kClassicLines,
+                      Utf8ToCp437(FillIn(texts.RecordCut,
+                                         {std::to_string(last_line), std::to_string(item_count)})));
   }
   if (table.SubjectCount == 0) {
     RaiseRuntimeError(kDataError, ErrorSite::kTableRead, Utf8ToCp437(texts.NoRows));

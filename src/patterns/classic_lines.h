@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "patterns/response_table.h"
+#include "patterns/table_options.h"
 #include "texts/language.h"
 
 namespace prox {
@@ -29,11 +30,22 @@ void CheckClassicLines(std::string_view bytes, std::uint32_t item_count, bool co
                        Language language);
 
 // The records of item_count answers alone, one per line with values, each
-// answer 0 or 1: a complete table whose identifiers are the records' line
-// numbers, so that those are their codes. Raises kDataError: a line that
-// does not hold item_count values (kClassicLines), a value other than 0 and
-// 1 (kTableValue), no record at all (kTableRead).
-ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count, Language language);
+// answer a whole number 0..options.MaxAnswer (0 and 1 unless the run fits
+// ordered categories): a complete table whose identifiers are the records'
+// line numbers, so that those are their codes. Raises kDataError, its
+// notice in options.Language: a line that does not hold item_count values
+// (kClassicLines), a value that is not an answer (kTableValue; with
+// options.RightAndWrong the notice names the models of ordered categories),
+// no record at all (kTableRead).
+ResponseTable ClassicAnswers(std::string_view bytes, std::uint32_t item_count,
+                             const TableOptions& options);
+
+// The records of a code and item_count answers, as they run over the lines,
+// each answer a whole number 0..options.MaxAnswer: a complete table whose
+// identifiers are the codes as written. Raises kDataError as ClassicAnswers
+// does, and for data that end inside a record (kClassicLines).
+ResponseTable ClassicCategories(std::string_view bytes, std::uint32_t item_count,
+                                const TableOptions& options);
 
 }  // namespace prox
 

@@ -7,6 +7,20 @@
 namespace prox {
 namespace {
 
+TableOptions RightAndWrong() {
+  TableOptions options;
+  options.RightAndWrong = true;
+  options.Language = Language::kEnglish;
+  return options;
+}
+
+TableOptions Categories() {
+  TableOptions options;
+  options.MaxAnswer = 254;
+  options.Language = Language::kEnglish;
+  return options;
+}
+
 // The notice CheckClassicLines raises, "" when it raises none.
 std::string LinesNotice(std::string_view bytes, std::uint32_t items, bool codes,
                         Language language = Language::kEnglish) {
@@ -72,7 +86,7 @@ TEST(ClassicLinesTest, LinesOfTheWrongLengthAreTold) {
 }
 
 TEST(ClassicLinesTest, AnswersAloneAreRecordsCodedByTheirLines) {
-  const ResponseTable table = ClassicAnswers("0 1 1\n\n1 1 0\r\n 0 0 0", 3, Language::kEnglish);
+  const ResponseTable table = ClassicAnswers("0 1 1\n\n1 1 0\r\n 0 0 0", 3, RightAndWrong());
   EXPECT_EQ(table.SubjectCount, 3u);
   EXPECT_EQ(table.ItemCount, 3u);
   EXPECT_EQ(table.Answers, (std::vector<std::uint8_t>{0, 1, 1, 1, 1, 0, 0, 0, 0}));
@@ -92,13 +106,61 @@ TEST(ClassicLinesTest, AnswersAloneMustFillTheirLines) {
        "line 2 holds 2 values; with 3 items and --no-id a record is 3 answers: does the file "
        "have a code column? (leave out --no-id)"},
       {"0 1 1\n1 2 0\n", ErrorSite::kTableValue,
-       "line 2, column 'I2': '2' is neither an answer (0 to 1) nor missing (empty, NA, . or a "
-       "--missing code)."},
+       "line 2, column 'I2': '2' is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories."},
       {"\n \n", ErrorSite::kTableRead, "the data file holds no row of answers."},
   };
   for (const Case& c : cases) {
     try {
-      ClassicAnswers(c.Bytes, 3, Language::kEnglish);
+      ClassicAnswers(c.Bytes, 3, RightAndWrong());
+      ADD_FAILURE() << "no error for " << c.Bytes;
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.site(), c.Site) << c.Bytes;
+      EXPECT_EQ(error.notice(), c.Notice) << c.Bytes;
+    }
+  }
+}
+
+TEST(ClassicLinesTest, AnswersAloneMayBeCategories) {
+  const ResponseTable table = ClassicAnswers("0 12 3\n254 0 1\n", 3, Categories());
+  EXPECT_EQ(table.Answers, (std::vector<std::uint8_t>{0, 12, 3, 254, 0, 1}));
+  EXPECT_EQ(table.MaxAnswer, 254);
+}
+
+TEST(ClassicLinesTest, RecordsWithCodesRunOverTheLines) {
+  const ResponseTable table =
+      ClassicCategories("17 0 2\n3\n x9 4 0 1\n\x1a 5 5 5 5", 3, Categories());
+  EXPECT_EQ(table.SubjectCount, 2u);
+  EXPECT_EQ(table.ItemCount, 3u);
+  EXPECT_EQ(table.Answers, (std::vector<std::uint8_t>{0, 2, 3, 4, 0, 1}));
+  EXPECT_EQ(table.SubjectIds, (std::vector<std::string>{"17", "x9"}));
+  EXPECT_EQ(table.ItemNames, (std::vector<std::string>{"", "I1", "I2", "I3"}));
+  EXPECT_EQ(table.MaxAnswer, 4);
+  EXPECT_TRUE(table.Complete());
+}
+
+TEST(ClassicLinesTest, RecordsWithCodesHoldWholeAnswers) {
+  struct Case {
+    const char* Bytes;
+    ErrorSite Site;
+    const char* Notice;
+  };
+  const Case cases[] = {
+      {"1 0 1 1\n2 1 1\n", ErrorSite::kClassicLines,
+       "the data end inside a record (line 2): with 3 items a record is a code and 3 answers."},
+      {"1 0 1 1\n2 1 255 0\n", ErrorSite::kTableValue,
+       "line 2, column 'I2': '255' is neither an answer (0 to 254) nor missing (empty, NA, . or "
+       "a --missing code)."},
+      {"1 0 1 1\n2 1 -1 0\n", ErrorSite::kTableValue,
+       "line 2, column 'I2': '-1' is neither an answer (0 to 254) nor missing (empty, NA, . or "
+       "a --missing code)."},
+      {"\x1a"
+       "1 0 1 1",
+       ErrorSite::kTableRead, "the data file holds no row of answers."},
+  };
+  for (const Case& c : cases) {
+    try {
+      ClassicCategories(c.Bytes, 3, Categories());
       ADD_FAILURE() << "no error for " << c.Bytes;
     } catch (const RuntimeError& error) {
       EXPECT_EQ(error.site(), c.Site) << c.Bytes;

@@ -18,6 +18,8 @@
 namespace prox {
 
 inline constexpr std::uint8_t kMissingAnswer = 0xFF;
+// The greatest category an answer may be.
+inline constexpr std::uint8_t kMaxCategory = 254;
 
 struct ResponseTable {
   std::uint32_t SubjectCount = 0;  // rows of answers

@@ -110,9 +110,12 @@ struct Reading {
 [[noreturn]] void RaiseValueError(const Reading& reading, std::size_t row, std::size_t variable,
                                   std::string_view value, bool text) {
   const StatisticalFileTexts& texts = CatalogueOf(reading.Options.Language).StatisticalFile;
-  const std::string notice = FillIn(text ? texts.TextAnswer : texts.NotAnAnswer,
-                                    {std::to_string(row + 1), reading.Variables[variable].Name,
-                                     value, std::to_string(reading.Options.MaxAnswer)});
+  const std::string_view message = text                            ? texts.TextAnswer
+                                   : reading.Options.RightAndWrong ? texts.NotRightOrWrong
+                                                                   : texts.NotAnAnswer;
+  const std::string notice =
+      FillIn(message, {std::to_string(row + 1), reading.Variables[variable].Name, value,
+                       std::to_string(reading.Options.MaxAnswer)});
   RaiseRuntimeError(kDataError, ErrorSite::kTableValue, Utf8ToCp437(notice));
 }
 

@@ -277,6 +277,40 @@ TEST(StatisticalFileTest, AValueThatIsNotAnAnswerNamesRowVariableAndValue) {
   }
 }
 
+TEST(StatisticalFileTest, CategoriesUpTo254AndRightAndWrongThatSaysHowToReadThem) {
+  const std::vector<PackageVariable> variables = {{"id"}, {"q1"}, {"q2"}};
+  TableOptions categories = OptionsFor(DataFormat::kSpss);
+  categories.MaxAnswer = kMaxCategory;
+  const ResponseTable table =
+      ReadBack(kPackages[0], variables, {{1.0, 254.0, 0.0}, {2.0, 12.0, 2.0}}, categories);
+  EXPECT_EQ(table.Answers, (std::vector<std::uint8_t>{254, 0, 12, 2}));
+  EXPECT_EQ(table.MaxAnswer, 254);
+  const RuntimeError beyond = ErrorOfFile(kPackages[0], variables, {{1.0, 255.0, 0.0}}, categories);
+  EXPECT_EQ(beyond.notice(),
+            "row 1, variable 'q1': 255 is neither an answer (a whole number from 0 to 254) nor "
+            "missing: recode it, or declare it missing with --missing.");
+  struct Case {
+    Language In;
+    std::string Notice;
+  };
+  const Case cases[] = {
+      {Language::kEnglish,
+       "row 2, variable 'q2': 2 is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories."},
+      {Language::kItalian,
+       "riga 2, variabile 'q2': 2 non \x8A n\x82 giusto n\x82 sbagliato (0 o 1) n\x82 mancante: "
+       "date --model pcm o --model rsm per categorie ordinate."},
+  };
+  for (const Case& c : cases) {
+    TableOptions right_and_wrong = OptionsFor(DataFormat::kSpss, c.In);
+    right_and_wrong.RightAndWrong = true;
+    const RuntimeError error =
+        ErrorOfFile(kPackages[0], variables, {{1.0, 1.0, 0.0}, {2.0, 1.0, 2.0}}, right_and_wrong);
+    EXPECT_EQ(error.site(), ErrorSite::kTableValue);
+    EXPECT_EQ(error.notice(), c.Notice);
+  }
+}
+
 TEST(StatisticalFileTest, AnItemVariableThatHoldsTextIsAnError) {
   const std::vector<PackageVariable> variables = {
       {"id"}, {"q1"}, PackageVariable("answer").AsText()};

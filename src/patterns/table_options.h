@@ -41,7 +41,11 @@ struct TableOptions {
   std::optional<std::string> ItemColumns;
   // --missing: codes read as missing besides the empty field, "NA" and ".".
   std::vector<std::string> MissingCodes;
-  std::uint8_t MaxAnswer = 1;                          // the greatest answer a table may hold
+  std::uint8_t MaxAnswer = 1;  // the greatest answer a table may hold, 1 to 254
+  // MaxAnswer is 1 because the run fits right and wrong (--model rasch, or
+  // the classic format): a notice of a greater answer names the models of
+  // ordered categories.
+  bool RightAndWrong = false;
   prox::Language Language = prox::Language::kItalian;  // of the data errors' notices
 };
 

@@ -17,8 +17,9 @@
 namespace prox {
 namespace {
 
-// What an item field is, besides an answer 0..254.
-constexpr std::uint8_t kNotAnAnswer = 0xFE;
+// What an item field is, besides an answer 0..254 and kMissingAnswer:
+// a value above every byte.
+constexpr std::uint16_t kNotAnAnswer = 0x100;
 // The most characters of a value a notice shows.
 constexpr std::size_t kShownValueChars = 40;
 // Bytes of the table below which it is read in one part.
@@ -33,7 +34,8 @@ class FieldReader {
     codes_.push_back("NA");
     codes_.push_back(".");
     by_byte_.fill(kNotAnAnswer);
-    for (unsigned c = 0; c <= max_ && c < 10; ++c) by_byte_['0' + c] = static_cast<std::uint8_t>(c);
+    for (unsigned c = 0; c <= max_ && c < 10; ++c)
+      by_byte_['0' + c] = static_cast<std::uint16_t>(c);
     for (unsigned b = 0; b < 256; ++b) {
       if (IsCode(std::string_view(reinterpret_cast<const char*>(&b), 1))) {
         by_byte_[b] = kMissingAnswer;
@@ -42,7 +44,7 @@ class FieldReader {
   }
 
   // The answer, kMissingAnswer, or kNotAnAnswer.
-  std::uint8_t Read(std::string_view field) const {
+  std::uint16_t Read(std::string_view field) const {
     if (field.size() == 1) return by_byte_[static_cast<unsigned char>(field[0])];
     if (field.empty()) return kMissingAnswer;
     return ReadLonger(field);
@@ -53,18 +55,36 @@ class FieldReader {
     return std::find(codes_.begin(), codes_.end(), text) != codes_.end();
   }
 
-  std::uint8_t ReadLonger(std::string_view field) const {
+  std::uint16_t ReadLonger(std::string_view field) const {
     if (IsCode(field)) return kMissingAnswer;
     const std::size_t first = field.find_first_not_of(" \t");
     if (first == std::string_view::npos) return kMissingAnswer;
     field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
     if (field.size() == 1) return by_byte_[static_cast<unsigned char>(field[0])];
-    return IsCode(field) ? kMissingAnswer : kNotAnAnswer;
+    if (IsCode(field)) return kMissingAnswer;
+    return WholeNumber(field);
+  }
+
+  // Digits, and a point and zeros after them as a package writes a whole
+  // number ("2.0"), of a value 0..max_; kNotAnAnswer otherwise.
+  std::uint16_t WholeNumber(std::string_view field) const {
+    const std::size_t point = std::min(field.find('.'), field.size());
+    if (point == 0 || field.find_first_not_of('0', point + 1) != std::string_view::npos) {
+      return kNotAnAnswer;
+    }
+    unsigned value = 0;
+    for (std::size_t i = 0; i < point; ++i) {
+      const char c = field[i];
+      if (c < '0' || c > '9') return kNotAnAnswer;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      if (value > max_) return kNotAnAnswer;
+    }
+    return static_cast<std::uint16_t>(value);
   }
 
   unsigned max_;
   std::vector<std::string> codes_;
-  std::array<std::uint8_t, 256> by_byte_{};
+  std::array<std::uint16_t, 256> by_byte_{};
 };
 
 enum class Fault { kNone, kValue, kRowLength, kUnclosed };
@@ -108,9 +128,10 @@ struct RowPlan {
   const FieldReader* Fields = nullptr;
   // When the items are the columns First.. First + ItemCount - 1 and "0"
   // and "1" are their answers: such a row's items are read eight bytes at
-  // a time while they are one byte each.
+  // a time while they are one digit each, 0 to BlockTop.
   bool Block = false;
   std::size_t First = 0;
+  unsigned BlockTop = 1;
 };
 
 // Reads a row's fields one by one into the part: the answers, the
@@ -124,38 +145,59 @@ class RowTaker {
         answers_(part.Answers + part.Rows * plan.Columns.ItemColumns.size()) {}
 
   // The answers of the block of items, when the row from p holds them one
-  // byte each, 0 or 1, one delimiter between them and one after the last
-  // (or the row's end at `end`); then the place after them.
+  // digit each, 0 to plan_.BlockTop, one delimiter between them and one
+  // after the last (or the row's end at `end`); then the place after them.
   const char* TakeBlock(const char* p, const char* end) {
     const std::size_t items = plan_.Columns.ItemColumns.size();
     const std::size_t bytes = 2 * items - 1;
     if (static_cast<std::size_t>(end - p) < bytes || fault_) return nullptr;
     if (p + bytes != end && p[bytes] != plan_.Delimiter) return nullptr;
-    // Little-endian words: answers at the even bytes, delimiters at the odd.
+    // Little-endian words: answers at the even bytes, delimiters at the odd;
+    // each answer and the delimiter after it a 16-bit lane.
     const std::uint64_t d = static_cast<unsigned char>(plan_.Delimiter);
-    const std::uint64_t pattern =
-        0x0030'0030'0030'0030ULL | (d * 0x0100'0000'0100'0000ULL) | (d * 0x0000'0100'0000'0100ULL);
-    constexpr std::uint64_t kAnswerBits = 0x0001'0001'0001'0001ULL;
+    const std::uint64_t delimiters = d * 0x0100'0100'0100'0100ULL;
+    constexpr std::uint64_t kLanes = 0x0001'0001'0001'0001ULL;
+    constexpr std::uint64_t kAnswerBits = kLanes;
+    constexpr std::uint64_t kOddBytes = 0xFF00'FF00'FF00'FF00ULL;
+    constexpr std::uint64_t kLaneTops = 0x8000 * kLanes;
+    const std::uint64_t pattern = 0x30 * kLanes | delimiters;
+    const std::uint64_t top = plan_.BlockTop;
     std::uint8_t* answers = answers_;
     std::size_t j = 0;
     for (; 2 * j + 8 <= bytes; j += 4) {
       std::uint64_t word;
       std::memcpy(&word, p + 2 * j, 8);
-      if ((word & ~kAnswerBits) != pattern) return nullptr;
-      const std::uint64_t bits = word & kAnswerBits;
-      answers[j] = static_cast<std::uint8_t>(bits);
-      answers[j + 1] = static_cast<std::uint8_t>(bits >> 16);
-      answers[j + 2] = static_cast<std::uint8_t>(bits >> 32);
-      answers[j + 3] = static_cast<std::uint8_t>(bits >> 48);
+      std::uint64_t values;
+      if ((word & ~kAnswerBits) == pattern) {
+        values = word & kAnswerBits;  // all "0" and "1", as most rows are
+      } else {
+        // Digits '0' to '0' + top: each lane's top bit set by the first
+        // sum when the byte is at least '0', by the second when above the
+        // top digit; no lane carries into the next.
+        if (top == 1 || (word & kOddBytes) != delimiters) return nullptr;
+        const std::uint64_t digits = word & ~kOddBytes;
+        const std::uint64_t at_least = (digits | kLaneTops) - 0x30 * kLanes;
+        const std::uint64_t above = digits + (0x7FFF - 0x30 - top) * kLanes;
+        if ((at_least & ~above & kLaneTops) != kLaneTops) return nullptr;
+        values = digits - 0x30 * kLanes;
+      }
+      answers[j] = static_cast<std::uint8_t>(values);
+      answers[j + 1] = static_cast<std::uint8_t>(values >> 16);
+      answers[j + 2] = static_cast<std::uint8_t>(values >> 32);
+      answers[j + 3] = static_cast<std::uint8_t>(values >> 48);
     }
     for (; j < items; ++j) {
       const char c = p[2 * j];
-      if ((c != '0' && c != '1') || (j + 1 < items && p[2 * j + 1] != plan_.Delimiter)) {
+      if (c < '0' || static_cast<unsigned>(c - '0') > top ||
+          (j + 1 < items && p[2 * j + 1] != plan_.Delimiter)) {
         return nullptr;
       }
       answers[j] = static_cast<std::uint8_t>(c - '0');
     }
     if (items > 0) part_.MaxAnswer = std::max<std::uint8_t>(part_.MaxAnswer, 1);
+    if (top > 1) {
+      part_.MaxAnswer = std::max(part_.MaxAnswer, *std::max_element(answers, answers + items));
+    }
     column_ += items;
     return p + bytes;
   }
@@ -166,12 +208,13 @@ class RowTaker {
     if (column_ < plan_.ColumnCount && !fault_) {
       const std::int32_t role = plan_.Roles[column_];
       if (role >= 0) {
-        const std::uint8_t answer = plan_.Fields->Read(field);
-        if (answer == kMissingAnswer) {
-          ++part_.Missing;
-        } else if (answer == kNotAnAnswer) {
+        const std::uint16_t read = plan_.Fields->Read(field);
+        const auto answer = static_cast<std::uint8_t>(read);
+        if (read == kNotAnAnswer) {
           fault_ = true;
           part_.Fault = {Fault::kValue, line_, column_, std::string(field), 0};
+        } else if (answer == kMissingAnswer) {
+          ++part_.Missing;
         } else {
           part_.MaxAnswer = std::max(part_.MaxAnswer, answer);
         }
@@ -300,6 +343,11 @@ struct FirstRow {
   ColumnChoice Columns;
   std::size_t End = 0;  // where the row after it begins
   std::uint64_t NextLine = 1;
+  // Read as answers, it would be a header of a table of right and wrong
+  // answers (numbers as names: "1", "2", ...): it is one when every answer
+  // after it is 0 or 1. Its fields are kept for that.
+  bool HeaderIfRightAndWrong = false;
+  std::vector<std::string> Fields;
 };
 
 std::vector<std::string> NumberNames(std::size_t count) {
@@ -355,6 +403,15 @@ FirstRow ReadFirstRow(std::string_view bytes, char delimiter, const TableOptions
   } else {
     const ColumnChoice columns = ChooseColumns(numbers, options);
     first.Header = 2 * NotAnswers(row, columns, fields).first > columns.ItemColumns.size();
+    if (!first.Header && options.MaxAnswer > 1) {
+      TableOptions right_and_wrong = options;
+      right_and_wrong.MaxAnswer = 1;
+      const FieldReader zero_one(right_and_wrong);
+      if (2 * NotAnswers(row, columns, zero_one).first > columns.ItemColumns.size()) {
+        first.HeaderIfRightAndWrong = true;
+        first.Fields.assign(row.Fields.begin(), row.Fields.end());
+      }
+    }
   }
   if (first.Header) {
     first.Names.assign(row.Fields.begin(), row.Fields.end());
@@ -388,10 +445,12 @@ void RaiseFirstFault(const std::vector<Part>& parts, std::uint64_t first_line,
       case Fault::kNone: line_base += part.LineEnds; continue;
       case Fault::kValue: {
         const bool hint = !options.Header && line_base + fault.Line == 1;
+        const std::string_view text = options.RightAndWrong ? texts.NotRightOrWrong
+                                      : hint                ? texts.NotAnAnswerFirst
+                                                            : texts.NotAnAnswer;
         RaiseData(ErrorSite::kTableValue,
-                  FillIn(hint ? texts.NotAnAnswerFirst : texts.NotAnAnswer,
-                         {line, Shown(first.Names[fault.Column]), Shown(fault.Value),
-                          std::to_string(options.MaxAnswer)}));
+                  FillIn(text, {line, Shown(first.Names[fault.Column]), Shown(fault.Value),
+                                std::to_string(options.MaxAnswer)}));
       }
       case Fault::kRowLength:
         RaiseData(ErrorSite::kTableRowLength,
@@ -524,13 +583,38 @@ std::vector<std::string> ItemNames(const FirstRow& first) {
   return names;
 }
 
+// Whether every answer of the rows after the first is 0 or 1 (or missing).
+bool RestIsRightAndWrong(const ResponseTable& table) {
+  const std::size_t items = table.ItemCount;
+  return std::all_of(table.Answers.begin() + static_cast<std::ptrdiff_t>(items),
+                     table.Answers.end(),
+                     [](std::uint8_t answer) { return answer <= 1 || answer == kMissingAnswer; });
+}
+
+// The first row read as answers made the header it is, with the table's
+// counts for the rows left.
+void TakeFirstRowAsHeader(ResponseTable& table, FirstRow& first) {
+  const auto items = static_cast<std::ptrdiff_t>(table.ItemCount);
+  table.MissingCount -= static_cast<std::uint64_t>(
+      std::count(table.Answers.begin(), table.Answers.begin() + items, kMissingAnswer));
+  table.Answers.erase(table.Answers.begin(), table.Answers.begin() + items);
+  if (!table.SubjectIds.empty()) table.SubjectIds.erase(table.SubjectIds.begin());
+  --table.SubjectCount;
+  table.MaxAnswer = 0;
+  for (const std::uint8_t answer : table.Answers) {
+    if (answer != kMissingAnswer) table.MaxAnswer = std::max(table.MaxAnswer, answer);
+  }
+  first.Header = true;
+  first.Names = std::move(first.Fields);
+}
+
 }  // namespace
 
 ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const TableOptions& options) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const FieldReader fields(options);
   const char delimiter = options.Format == DataFormat::kTsv ? '\t' : ',';
-  const FirstRow first = ReadFirstRow(bytes, delimiter, options, fields);
+  FirstRow first = ReadFirstRow(bytes, delimiter, options, fields);
   RowPlan plan{delimiter, first.Names.size(), first.Columns,
                std::vector<std::int32_t>(first.Names.size(), kOtherColumn), &fields};
   for (std::size_t j = 0; j < first.Columns.ItemColumns.size(); ++j) {
@@ -539,12 +623,21 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
   if (first.Columns.IdColumn) plan.Roles[*first.Columns.IdColumn] = kIdColumn;
   const std::vector<std::size_t>& items = first.Columns.ItemColumns;
   plan.First = items.front();
+  // The digits the block reads: up to the first that is not its own answer
+  // (beyond the greatest answer, or a missing code).
+  while (plan.BlockTop < 9 &&
+         fields.Read(std::string(1, static_cast<char>('1' + plan.BlockTop))) == plan.BlockTop + 1) {
+    ++plan.BlockTop;
+  }
   plan.Block = items.back() - items.front() + 1 == items.size() && fields.Read("0") == 0 &&
                fields.Read("1") == 1;
   ResponseTable table;
   std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, table);
   RaiseFirstFault(parts, first.NextLine, first, options);
   Close(parts, first.Columns.ItemColumns.size(), table);
+  if (first.HeaderIfRightAndWrong && RestIsRightAndWrong(table)) {
+    TakeFirstRowAsHeader(table, first);
+  }
   if (table.SubjectCount == 0) {
     RaiseData(ErrorSite::kTableRead, std::string(CatalogueOf(options.Language).DataErrors.NoRows));
   }

@@ -6,12 +6,16 @@
 // header (the columns' names) with --header, a row of answers with
 // --no-header; otherwise it is a header when more than half of its item
 // fields are neither answers nor missing, or when the columns are chosen by
-// a name. The columns are chosen by ChooseColumns (patterns/table_options.h)
-// among the header's names, or among "1", "2", ... without a header.
+// a name. A first row whose item fields are answers but would not be if
+// answers were 0 and 1 alone ("1,2,3", numbers as names) is a header when
+// every answer after it is 0 or 1, as it is with options.MaxAnswer 1. The columns are chosen by
+// ChooseColumns (patterns/table_options.h) among the header's names, or among "1", "2", ... without
+// a header.
 //
-// An item field is an answer (0 to options.MaxAnswer, blanks around it
-// allowed) or missing: empty, "NA", ".", or one of options.MissingCodes.
-// The item names are the header's fields ("I" and the item number for an
+// An item field is an answer (a whole number 0 to options.MaxAnswer in
+// digits, "2" or "12", or with a point and zeros after them as a package
+// writes it, "2.0"; blanks around it allowed) or missing: empty, "NA", ".", or one of
+// options.MissingCodes. The item names are the header's fields ("I" and the item number for an
 // empty one, and for all without a header); the identifiers are the
 // identifier column's fields as written.
 //

@@ -34,6 +34,13 @@ TableOptions With(TableOptions options, const std::function<void(TableOptions&)>
   return options;
 }
 
+// A table whose answers may be categories 0..254.
+TableOptions Categories() {
+  TableOptions options = Csv();
+  options.MaxAnswer = kMaxCategory;
+  return options;
+}
+
 TEST(TableReaderTest, ReadsNamesIdentifiersAndAnswers) {
   const ReadCase cases[] = {
       {"header found",
@@ -165,6 +172,152 @@ struct FaultCase {
   ErrorSite Site;
   const char* Notice;
 };
+
+TEST(TableReaderTest, ReadsCategories) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    TableOptions Options;
+    std::vector<std::string> ItemNames;  // from item 1
+    std::vector<std::uint8_t> Answers;
+    std::uint8_t MaxAnswer;
+  };
+  const TableOptions up_to_four = With(Categories(), [](TableOptions& o) { o.MaxAnswer = 4; });
+  const Case cases[] = {
+      {"one digit", "id,Q1,Q2\nP1,0,2\nP2,4,1\n", Categories(), {"Q1", "Q2"}, {0, 2, 4, 1}, 4},
+      {"digits",
+       "id,Q1,Q2\nP1,10,254\nP2,007,0\n",
+       Categories(),
+       {"Q1", "Q2"},
+       {10, 254, 7, 0},
+       254},
+      {"blanks around",
+       "id,Q1,Q2\nP1, 12 ,\t3\nP2,  0,1 \n",
+       Categories(),
+       {"Q1", "Q2"},
+       {12, 3, 0, 1},
+       12},
+      {"a package's whole numbers",
+       "id,Q1,Q2\nP1,2.0,1.00\nP2,0.,3\n",
+       Categories(),
+       {"Q1", "Q2"},
+       {2, 1, 0, 3},
+       3},
+      {"missing beside categories",
+       "id,Q1,Q2\nP1,,9\nP2,NA,2\n",
+       With(Categories(), [](TableOptions& o) { o.MissingCodes = {"9"}; }),
+       {"Q1", "Q2"},
+       {M, M, M, 2},
+       2},
+      {"quoted", "id,Q1\nP1,\"3\"\nP2,\" 2.0\"\n", Categories(), {"Q1"}, {3, 2}, 3},
+      {"right and wrong alone",
+       "id,Q1,Q2\nP1,0,1\nP2,1,1\n",
+       Categories(),
+       {"Q1", "Q2"},
+       {0, 1, 1, 1},
+       1},
+      {"up to a greatest answer", "id,Q1\nP1,4\nP2,0\n", up_to_four, {"Q1"}, {4, 0}, 4},
+      {"a whole number of right and wrong", "id,Q1\nP1,1.0\nP2,0\n", Csv(), {"Q1"}, {1, 0}, 1},
+      // Numbers as names over right and wrong answers: a header, as with
+      // answers 0 and 1 alone; over categories, a row of answers.
+      {"a header of numbers",
+       "id,1,2,3\nP1,0,1,1\nP2,1,,0\n",
+       Categories(),
+       {"1", "2", "3"},
+       {0, 1, 1, 1, M, 0},
+       1},
+      {"a header of numbers without identifiers",
+       "5,6\n0,1\n1,0\n",
+       With(Categories(), [](TableOptions& o) { o.NoId = true; }),
+       {"5", "6"},
+       {0, 1, 1, 0},
+       1},
+      // Rows of one digit an item, read eight bytes at a time.
+      {"rows of digits",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,5,6,7,8\nP2,9,0,0,1,1,0,1,0,1\n",
+       Categories(),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1, 1, 0, 1, 0, 1},
+       9},
+      {"rows of digits, one a missing code",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,3,2,1,0\nP2,2,0,0,1,1,0,1,0,1\n",
+       With(Categories(), [](TableOptions& o) { o.MissingCodes = {"3"}; }),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, M, 4, M, 2, 1, 0, 2, 0, 0, 1, 1, 0, 1, 0, 1},
+       4},
+      {"rows of digits and a longer field",
+       "id,a,b,c,d,e,f,g,h,i\nP1,0,1,2,3,4,3,2,1,10\nP2,2,0,0,1,1,0,1,0,1\n",
+       Categories(),
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       {0, 1, 2, 3, 4, 3, 2, 1, 10, 2, 0, 0, 1, 1, 0, 1, 0, 1},
+       10},
+      {"a first row of categories",
+       "id,1,2,3\nP1,0,1,1\nP2,1,2,0\n",
+       Categories(),
+       {"I1", "I2", "I3"},
+       {1, 2, 3, 0, 1, 1, 1, 2, 0},
+       3},
+  };
+  Workers workers(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ResponseTable table = TableOfBytes(workers, c.Bytes, c.Options);
+    std::vector<std::string> names(c.ItemNames);
+    names.insert(names.begin(), "");
+    EXPECT_EQ(table.ItemNames, names) << c.Name;
+    EXPECT_EQ(table.Answers, c.Answers) << c.Name;
+    EXPECT_EQ(table.SubjectCount, c.Answers.size() / c.ItemNames.size()) << c.Name;
+    EXPECT_EQ(table.SubjectIds.size(), c.Options.NoId ? 0 : table.SubjectCount) << c.Name;
+    EXPECT_EQ(table.MaxAnswer, c.MaxAnswer) << c.Name;
+    EXPECT_EQ(table.MissingCount,
+              static_cast<std::uint64_t>(std::count(c.Answers.begin(), c.Answers.end(), M)))
+        << c.Name;
+  }
+}
+
+TEST(TableReaderTest, AValueThatIsNoCategoryIsAFault) {
+  const TableOptions right_and_wrong = With(Csv(), [](TableOptions& o) { o.RightAndWrong = true; });
+  const FaultCase cases[] = {
+      {"id,a,b,c,d,e,f\n1,0,1,2,3,4,5\n",
+       With(Categories(), [](TableOptions& o) { o.MaxAnswer = 4; }), ErrorSite::kTableValue,
+       "line 2, column 'f': '5' is neither an answer (0 to 4) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,a,b,c,d,e,f\n1,0,1,:,3,4,1\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'c': ':' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1\n1,255\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'Q1': '255' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1\n1,2.5\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'Q1': '2.5' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1\n1,-1\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'Q1': '-1' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1\n1,1 2\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'Q1': '1 2' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1\n1,.5\n", Categories(), ErrorSite::kTableValue,
+       "line 2, column 'Q1': '.5' is neither an answer (0 to 254) nor missing (empty, NA, . or a "
+       "--missing code)."},
+      {"id,Q1,Q2\n1,0,1\n2,1,2\n", right_and_wrong, ErrorSite::kTableValue,
+       "line 3, column 'Q2': '2' is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories."},
+      {"id,Q1,Q2\n1,0,1\n2,1,10\n", right_and_wrong, ErrorSite::kTableValue,
+       "line 3, column 'Q2': '10' is neither right nor wrong (0 or 1) nor missing: give --model "
+       "pcm or --model rsm for ordered categories."},
+  };
+  Workers workers(1);
+  for (const FaultCase& c : cases) {
+    try {
+      TableOfBytes(workers, c.Bytes, c.Options);
+      ADD_FAILURE() << "no fault in " << c.Bytes;
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.site(), c.Site) << c.Bytes;
+      EXPECT_EQ(error.notice(), c.Notice) << c.Bytes;
+    }
+  }
+}
 
 TEST(TableReaderTest, AFaultOfTheDataSaysWhereAndWhatToChange) {
   const TableOptions italian =

@@ -68,8 +68,9 @@ using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCoun
 
 // One line of --help for each option.
 struct OptionHelp {
-  std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, Summary, Method, Report,
-      Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns, Missing, Help, Version;
+  std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, CategoryTable, Summary,
+      Method, Model, Report, Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns,
+      Missing, Help, Version;
 };
 
 // The usage line, the usage errors and --help. {1} is the option (or the
@@ -94,7 +95,7 @@ struct UsageTexts {
 
 // The files of a run, as a clash names them ("the listing").
 struct FileNames {
-  std::string_view DataFile, Listing, ItemTable, PersonTable, Summary, Report;
+  std::string_view DataFile, Listing, ItemTable, PersonTable, Summary, Report, CategoryTable;
 };
 
 // What the options add to a run: the warnings on the data, the clash of
@@ -124,10 +125,18 @@ struct NoticeTexts {
   std::string_view CmlNoFiniteMaximum;
   std::string_view CmlNotConverged;
   std::string_view CmlNotPositive;
+  std::string_view CmlCategoryUnchosen;     // {1} the item's name
+  std::string_view CmlCategoriesUnbounded;  // ordered categories' likelihood without a maximum
   // A table with missing answers has no listing: {1} answers missing, {2}
   // the results files written instead.
   std::string_view NoListing;
   std::string_view NoListingNothingWritten;  // {1} answers missing; no results file asked for
+  // A run on ordered categories has no listing: {1} the model ("pcm",
+  // "rsm"), {2} the results files written.
+  std::string_view NoListingCategories;
+  std::string_view NoListingCategoriesNothingWritten;  // {1} the model; none asked for
+  // Answers above 1 with no --model: the partial credit model is fitted.
+  std::string_view PartialCreditChosen;
 };
 
 // The data errors of tables and of the classic format read with options:
@@ -145,6 +154,7 @@ struct DataErrorTexts {
   std::string_view NoRows;
   std::string_view NotAnAnswer;       // {1} line, {2} column, {3} value, {4} greatest answer
   std::string_view NotAnAnswerFirst;  // as NotAnAnswer, on line 1 without --header/--no-header
+  std::string_view NotRightOrWrong;   // as NotAnAnswer, where answers are right and wrong only
   std::string_view RowLength;         // {1} line, {2} its fields, {3} the first row's fields
   std::string_view UnclosedQuote;     // {1} the line where the field opens
   std::string_view LooksLikeHeader;   // {1} a value of line 1
@@ -154,6 +164,16 @@ struct DataErrorTexts {
   // The classic format read with options: {1} line, {2} its values, {3} items.
   std::string_view ClassicLines;
   std::string_view ClassicLinesNoId;
+  std::string_view RecordCut;  // {1} the last line, {2} items: the data end inside a record
+  // Ordered categories. A value no subject gave between values given: {1}
+  // the item's name, {2} the value, {3} and {4} the values given around it;
+  // for the rating scale ({1} unused), to no item.
+  std::string_view CategoryGap;
+  std::string_view SharedCategoryGap;
+  // Answers above 1 with no --model and --method prox, which does not fit
+  // them; --category-table with answers of right and wrong.
+  std::string_view CategoriesByProx;
+  std::string_view CategoryTableRightWrong;
 };
 
 // The words of the progress line (console/progress_line.h): its stages and
@@ -269,8 +289,9 @@ struct ReportLabels {
 // greatest answer; for a file that cannot be read, {1} the file's name,
 // {2} the package, {3} the reader's own words.
 struct StatisticalFileTexts {
-  std::string_view NotAnAnswer;  // a number that is not a whole 0..{4}
-  std::string_view TextAnswer;   // an item variable that holds text
+  std::string_view NotAnAnswer;      // a number that is not a whole 0..{4}
+  std::string_view NotRightOrWrong;  // as NotAnAnswer, where answers are right and wrong only
+  std::string_view TextAnswer;       // an item variable that holds text
   std::string_view Unreadable;
 };
 

@@ -53,6 +53,7 @@ const Catalogue EnglishTexts = {
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"
                 "the listing (the data file's name with the extension LIS). /E: English texts.\n"
+                "Ordered categories (rating scales, partial credit) are fitted by CML: --model.\n"
                 "\n",
             .HelpEnd = "See man prox for the data format, the files and the exit codes.\n",
             .Options =
@@ -63,9 +64,12 @@ const Catalogue EnglishTexts = {
                     .Listing = "name of the listing, instead of the one made from the data file's",
                     .ItemTable = "item table (CSV)",
                     .PersonTable = "person table (CSV)",
+                    .CategoryTable = "category table of ordered categories (CSV)",
                     .Summary = "summary (JSON)",
                     .Method = "estimates of the results files (prox, or cml: conditional maximum "
                               "likelihood)",
+                    .Model = "rasch (right and wrong), rsm (rating scale) or pcm (partial "
+                             "credit; default: rasch, or pcm for a table with answers above 1)",
                     .Report = "report with the item-person map (HTML)",
                     .Threads = "at most N threads (1 to 64; the results do not change)",
                     .Format = "classic, csv, tsv, spss, stata or sas (default: by the data "
@@ -101,6 +105,7 @@ const Catalogue EnglishTexts = {
                     .PersonTable = "the person table",
                     .Summary = "the summary",
                     .Report = "the report",
+                    .CategoryTable = "the category table",
                 },
             .SameFile = "{1} and {2} would be the same file: {3}",
             .CannotWrite = "{1} cannot be written to {2}: {3}",
@@ -124,11 +129,26 @@ const Catalogue EnglishTexts = {
                                   "some harder items is right on all the easier ones).",
             .CmlNotConverged = "no convergence.",
             .CmlNotPositive = "the information matrix is not positive definite.",
+            .CmlCategoryUnchosen = "no subject with a score between the extremes chose one of "
+                                   "the categories of item '{1}': recode it, or leave the item "
+                                   "out with --item-columns.",
+            .CmlCategoriesUnbounded = "the likelihood has no finite maximum (a category that no "
+                                      "subject with a score between the extremes chose, or "
+                                      "answers ordered without an exception).",
             .NoListing = "Answers are missing ({1}): no listing, which needs every answer; "
                          "written: {2}",
             .NoListingNothingWritten =
                 "Answers are missing ({1}): no listing, which needs every answer; no results "
                 "file was asked for (--item-table, --person-table, --summary, --report)",
+            .NoListingCategories = "Answers are ordered categories ({1}): no listing, which is "
+                                   "for right and wrong answers; written: {2}",
+            .NoListingCategoriesNothingWritten =
+                "Answers are ordered categories ({1}): no listing, which is for right and wrong "
+                "answers; no results file was asked for (--item-table, --person-table, "
+                "--category-table, --summary, --report)",
+            .PartialCreditChosen = "Answers above 1: the partial credit model is fitted; give "
+                                   "--model rsm for a rating scale, or --model rasch to have such "
+                                   "answers refused.",
         },
     .DataErrors =
         {
@@ -147,6 +167,9 @@ const Catalogue EnglishTexts = {
                            "missing (empty, NA, . or a --missing code).",
             .NotAnAnswerFirst = "line {1}, column '{2}': '{3}' is neither an answer (0 to {4}) "
                                 "nor missing: if line 1 is a header, use --header.",
+            .NotRightOrWrong = "line {1}, column '{2}': '{3}' is neither right nor wrong (0 or "
+                               "{4}) nor missing: give --model pcm or --model rsm for ordered "
+                               "categories.",
             .RowLength = "line {1} holds {2} fields, the first row {3}: every row needs the same "
                          "number of fields.",
             .UnclosedQuote = "line {1}: a quoted field is not closed before the end of the file.",
@@ -161,6 +184,20 @@ const Catalogue EnglishTexts = {
             .ClassicLinesNoId = "line {1} holds {2} values; with {3} items and --no-id a record "
                                 "is {3} answers: does the file have a code column? (leave out "
                                 "--no-id)",
+            .RecordCut = "the data end inside a record (line {1}): with {2} items a record is a "
+                         "code and {2} answers.",
+            .CategoryGap = "item '{1}': no subject answered {2}, between {3} and {4}: recode the "
+                           "item's answers above {2} one lower, or leave the item out with "
+                           "--item-columns.",
+            .SharedCategoryGap = "no item has an answer {2} between {3} and {4}: recode the "
+                                 "answers above {2} one lower, or give --model pcm, which takes "
+                                 "each item's own categories.",
+            .CategoriesByProx = "answers above 1 are ordered categories, fitted by conditional "
+                                "maximum likelihood alone: leave out --method prox, or give "
+                                "--model rasch to have such answers refused.",
+            .CategoryTableRightWrong = "the answers are right and wrong (0 and 1): "
+                                       "--category-table is for ordered categories; leave it "
+                                       "out, or give --model pcm or --model rsm.",
         },
     .Progress =
         {
@@ -283,6 +320,9 @@ const Catalogue EnglishTexts = {
             .NotAnAnswer = "row {1}, variable '{2}': {3} is neither an answer (a whole number "
                            "from 0 to {4}) nor missing: recode it, or declare it missing with "
                            "--missing.",
+            .NotRightOrWrong = "row {1}, variable '{2}': {3} is neither right nor wrong (0 or "
+                               "{4}) nor missing: give --model pcm or --model rsm for ordered "
+                               "categories.",
             .TextAnswer = "row {1}, variable '{2}': '{3}' is text, not an answer: choose the "
                           "numeric item variables with --item-columns.",
             .Unreadable = "{1} cannot be read as a {2} file ({3}): save it again from {2}, or "

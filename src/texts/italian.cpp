@@ -53,6 +53,8 @@ const Catalogue ItalianTexts = {
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
                 "listato (il nome del file dei dati con l'estensione LIS). /E: testi in inglese.\n"
+                "Le categorie ordinate (scale di valutazione, credito parziale) si stimano per\n"
+                "CML: --model.\n"
                 "\n",
             .HelpEnd = "Vedere man prox per il formato dei dati, i file e i codici di uscita.\n",
             .Options =
@@ -63,9 +65,13 @@ const Catalogue ItalianTexts = {
                     .Listing = "nome del listato, al posto di quello derivato dal file dei dati",
                     .ItemTable = "tabella degli item (CSV)",
                     .PersonTable = "tabella dei soggetti (CSV)",
+                    .CategoryTable = "tabella delle categorie ordinate (CSV)",
                     .Summary = "riepilogo (JSON)",
                     .Method = "stime dei file dei risultati (prox, o cml: massima verosimiglianza "
                               "condizionata)",
+                    .Model = "rasch (giusto e sbagliato), rsm (scala di valutazione) o pcm "
+                             "(credito parziale; in mancanza: rasch, o pcm per una tabella con "
+                             "risposte sopra 1)",
                     .Report = "rapporto con la mappa item-persone (HTML)",
                     .Threads = "al massimo N thread (da 1 a 64; i risultati non cambiano)",
                     .Format = "classic, csv, tsv, spss, stata o sas (in mancanza: dal nome "
@@ -104,6 +110,7 @@ const Catalogue ItalianTexts = {
                     .PersonTable = "la tabella dei soggetti",
                     .Summary = "il riepilogo",
                     .Report = "il rapporto",
+                    .CategoryTable = "la tabella delle categorie",
                 },
             .SameFile = "{1} e {2} sarebbero lo stesso file: {3}",
             .CannotWrite = "Non si può scrivere {1} in {2}: {3}",
@@ -128,12 +135,27 @@ const Catalogue ItalianTexts = {
                                   "tutti i facili).",
             .CmlNotConverged = "nessuna convergenza.",
             .CmlNotPositive = "la matrice d'informazione non è definita positiva.",
+            .CmlCategoryUnchosen = "nessun soggetto con un punteggio fra gli estremi ha scelto "
+                                   "una delle categorie dell'item '{1}': ricodificatelo, o "
+                                   "lasciate fuori l'item con --item-columns.",
+            .CmlCategoriesUnbounded = "la verosimiglianza non ha un massimo finito (una "
+                                      "categoria che nessun soggetto con un punteggio fra gli "
+                                      "estremi ha scelto, o risposte ordinate senza eccezioni).",
             .NoListing = "Mancano risposte ({1}): nessun listato, che richiede tutte le "
                          "risposte; scritti: {2}",
             .NoListingNothingWritten =
                 "Mancano risposte ({1}): nessun listato, che richiede tutte le risposte; non è "
                 "chiesto alcun file di risultati (--item-table, --person-table, --summary, "
                 "--report)",
+            .NoListingCategories = "Le risposte sono categorie ordinate ({1}): nessun listato, "
+                                   "che è per risposte giuste e sbagliate; scritti: {2}",
+            .NoListingCategoriesNothingWritten =
+                "Le risposte sono categorie ordinate ({1}): nessun listato, che è per risposte "
+                "giuste e sbagliate; non è chiesto alcun file di risultati (--item-table, "
+                "--person-table, --category-table, --summary, --report)",
+            .PartialCreditChosen = "Risposte sopra 1: si stima il modello a credito parziale; "
+                                   "date --model rsm per una scala di valutazione, o --model "
+                                   "rasch per rifiutare tali risposte.",
         },
     .DataErrors =
         {
@@ -153,6 +175,9 @@ const Catalogue ItalianTexts = {
                            "né mancante (vuoto, NA, . o un codice di --missing).",
             .NotAnAnswerFirst = "riga {1}, colonna '{2}': '{3}' non è né una risposta (da 0 a "
                                 "{4}) né mancante: se la riga 1 è un'intestazione, usate --header.",
+            .NotRightOrWrong = "riga {1}, colonna '{2}': '{3}' non è né giusto né sbagliato (0 o "
+                               "{4}) né mancante: date --model pcm o --model rsm per categorie "
+                               "ordinate.",
             .RowLength = "la riga {1} ha {2} campi, la prima riga {3}: ogni riga deve avere lo "
                          "stesso numero di campi.",
             .UnclosedQuote = "riga {1}: un campo fra virgolette non è chiuso prima della fine del "
@@ -170,6 +195,20 @@ const Catalogue ItalianTexts = {
             .ClassicLinesNoId = "la riga {1} ha {2} valori; con {3} item e --no-id un record è "
                                 "di {3} risposte: il file ha una colonna dei codici? (togliete "
                                 "--no-id)",
+            .RecordCut = "i dati finiscono dentro un record (riga {1}): con {2} item un record è "
+                         "un codice e {2} risposte.",
+            .CategoryGap = "item '{1}': nessun soggetto ha risposto {2}, fra {3} e {4}: "
+                           "ricodificate le risposte dell'item sopra {2} una più in basso, o "
+                           "lasciate fuori l'item con --item-columns.",
+            .SharedCategoryGap = "nessun item ha una risposta {2} fra {3} e {4}: ricodificate le "
+                                 "risposte sopra {2} una più in basso, o date --model pcm, che "
+                                 "prende le categorie di ciascun item.",
+            .CategoriesByProx = "le risposte sopra 1 sono categorie ordinate, stimate solo per "
+                                "massima verosimiglianza condizionata: togliete --method prox, o "
+                                "date --model rasch per rifiutare tali risposte.",
+            .CategoryTableRightWrong = "le risposte sono giuste e sbagliate (0 e 1): "
+                                       "--category-table è per categorie ordinate; toglietelo, "
+                                       "o date --model pcm o --model rsm.",
         },
     .Progress =
         {
@@ -293,6 +332,9 @@ const Catalogue ItalianTexts = {
             .NotAnAnswer = "riga {1}, variabile '{2}': {3} non è né una risposta (un numero "
                            "intero da 0 a {4}) né mancante: ricodificarlo, o dichiararlo "
                            "mancante con --missing.",
+            .NotRightOrWrong = "riga {1}, variabile '{2}': {3} non è né giusto né sbagliato (0 "
+                               "o {4}) né mancante: date --model pcm o --model rsm per categorie "
+                               "ordinate.",
             .TextAnswer = "riga {1}, variabile '{2}': '{3}' è un testo, non una risposta: "
                           "scegliere le variabili numeriche degli item con --item-columns.",
             .Unreadable = "{1} non si legge come file {2} ({3}): salvarlo di nuovo da {2}, o "
