@@ -98,9 +98,6 @@ for name in NAMES:
     code, out, err = run(["/E", "--data", name + ".csv", "--model", s["model"], "--method", "cml",
                           "--item-table", "i.csv", "--person-table", "p.csv",
                           "--category-table", "c.csv", "--summary", "s.json"], d)
-    if code == 64 and "--model" in err:
-        print("SKIPPED: the program has no option --model:", err.strip())
-        raise SystemExit(77)
     check(code == 0, "%s: exit %d %s%s" % (name, code, out, err))
     if code != 0 or not all(os.path.exists(os.path.join(d, f)) for f in ("i.csv", "p.csv", "c.csv", "s.json")):
         continue
