@@ -435,12 +435,12 @@ CategoryItems Restricted(const CategoryItems& all, std::span<const std::uint32_t
 bool ItemsConnected(Workers& workers, const ResponseTable& table, const CategoryItems& items,
                     std::span<const std::uint8_t> in_fit) {
   const std::size_t k = items.numbers.size(), words = (k + 63) / 64, n = table.SubjectCount;
-  constexpr std::size_t kPiece = 4096;
-  const std::size_t pieces = (n + kPiece - 1) / kPiece;
-  const auto edges_of = [&](std::size_t piece) {
+  constexpr std::size_t kPiece = 4096, kFirstSubjects = 256;
+  // The edges of the subjects begin..end-1.
+  const auto edges_over = [&](std::size_t begin, std::size_t end) {
     std::vector<std::uint64_t> edges(k * words, 0), below(words);
     std::vector<std::uint32_t> above;
-    for (std::size_t s = piece * kPiece; s < std::min(n, (piece + 1) * kPiece); ++s) {
+    for (std::size_t s = begin; s < end; ++s) {
       if (!in_fit[s]) continue;
       std::fill(below.begin(), below.end(), 0);
       above.clear();
@@ -480,12 +480,18 @@ bool ItemsConnected(Workers& workers, const ResponseTable& table, const Category
     return reached == k;
   };
   const auto connected = [&] { return reaches_all(false) && reaches_all(true); };
-  if (pieces == 0) return false;
-  edges = edges_of(0);
+  if (n == 0) return false;
+  // Edges are only ever added: the first few subjects' graph is most often
+  // connected already, and the rest are looked at only when it is not.
+  const std::size_t first = std::min(n, kFirstSubjects);
+  edges = edges_over(0, first);
   if (connected()) return true;
+  const std::size_t pieces = (n - first + kPiece - 1) / kPiece;
   std::vector<std::vector<std::uint64_t>> rest(pieces);
-  workers.ForEach(pieces - 1, (n + 1) * k, [&](std::size_t i) { rest[i + 1] = edges_of(i + 1); });
-  for (std::size_t i = 1; i < pieces; ++i) {
+  workers.ForEach(pieces, (n + 1) * k, [&](std::size_t i) {
+    rest[i] = edges_over(first + i * kPiece, std::min(n, first + (i + 1) * kPiece));
+  });
+  for (std::size_t i = 0; i < pieces; ++i) {
     for (std::size_t w = 0; w < edges.size(); ++w) edges[w] |= rest[i][w];
   }
   return connected();

@@ -375,27 +375,30 @@ PolytomousDesign BuildPolytomousDesign(Workers& workers, const ResponseTable& ta
   workers.ForEach(pieces, subjects * k, [&](std::size_t piece) {
     std::vector<std::uint64_t>& t = totals[piece];
     t.assign(d.Offset[k] + k, 0);
+    // Where each answer is counted: category h > 0 of item p at
+    // Offset[p] + h - 1, category 0 at Offset[k] + p; the subject's are kept
+    // until its score says whether it counts.
+    std::vector<std::uint32_t> slot(k);
     for (std::size_t s = piece * kPiece; s < std::min(subjects, (piece + 1) * kPiece); ++s) {
       if (!in_fit[s]) continue;
       const std::uint8_t* row = &table.Answers[s * table.ItemCount];
       std::uint64_t* mask = masks.data() + s * words;
       std::uint32_t r = 0, most = 0;
+      std::size_t answered = 0;
       for (std::size_t p = 0; p < k; ++p) {
         const std::uint8_t x = row[items[p] - 1];
         if (x == kMissingAnswer) continue;
         mask[p / 64] |= std::uint64_t{1} << (p % 64);
-        r += x - base[p];
+        const std::uint32_t h = x - base[p];
+        r += h;
         most += top[p];
+        slot[answered++] = h == 0 ? static_cast<std::uint32_t>(d.Offset[k] + p)
+                                  : static_cast<std::uint32_t>(d.Offset[p] + h - 1);
       }
       if (r == 0 || r == most) continue;
       counts[s] = 1;
       score[s] = r;
-      for (std::size_t p = 0; p < k; ++p) {
-        const std::uint8_t x = row[items[p] - 1];
-        if (x == kMissingAnswer) continue;
-        const std::uint32_t h = x - base[p];
-        ++(h == 0 ? t[d.Offset[k] + p] : t[d.Offset[p] + h - 1]);
-      }
+      for (std::size_t a = 0; a < answered; ++a) ++t[slot[a]];
     }
   });
   d.CategoryTotals.assign(d.Offset[k], 0);
