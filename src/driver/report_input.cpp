@@ -101,19 +101,27 @@ ReportItem TableItemOf(const TableResultsInput& in, std::uint32_t j) {
   return item;
 }
 
-// Whether subject s of a table is extreme on the items it answered in the
-// analysis, and which way.
-ReportExtreme TableExtreme(const TableScreening& s, std::size_t subject) {
-  switch (s.SubjectStatus[subject]) {
+// Whether a subject is extreme, and which way: set aside as extreme, or
+// analysed with a score of 0 or `most` on its analysed answers.
+ReportExtreme ExtremeOf(TableStatus status, std::uint32_t analysed, std::uint32_t score,
+                        std::uint32_t most) {
+  switch (status) {
     case TableStatus::kAllWrong: return ReportExtreme::kLow;
     case TableStatus::kAllRight: return ReportExtreme::kHigh;
     case TableStatus::kNoAnswers:
     case TableStatus::kOneCategory: return ReportExtreme::kNone;
     case TableStatus::kAnalysed: break;
   }
-  if (s.Analysed[subject] == 0) return ReportExtreme::kNone;
-  if (s.Score[subject] == 0) return ReportExtreme::kLow;
-  return s.Score[subject] == s.Analysed[subject] ? ReportExtreme::kHigh : ReportExtreme::kNone;
+  if (analysed == 0) return ReportExtreme::kNone;
+  if (score == 0) return ReportExtreme::kLow;
+  return score == most ? ReportExtreme::kHigh : ReportExtreme::kNone;
+}
+
+// Subject s of a table of right and wrong answers: all right is a score of
+// as many as it answered in the analysis.
+ReportExtreme TableExtreme(const TableScreening& s, std::size_t subject) {
+  return ExtremeOf(s.SubjectStatus[subject], s.Analysed[subject], s.Score[subject],
+                   s.Analysed[subject]);
 }
 
 // The measured subjects' own measures, and the extreme ones in a group each
@@ -231,20 +239,11 @@ ReportItem PolytomousItemOf(const PolytomousResultsInput& in, std::uint32_t j) {
   return item;
 }
 
-// Whether a subject of a polytomous analysis is extreme, and which way: set
-// aside at the least or greatest score, or analysed with a score of 0 or
-// the greatest on its analysed answers.
+// Subject s of a polytomous analysis, out of the greatest score of its
+// analysed answers.
 ReportExtreme PolytomousExtreme(const PolytomousScreening& s, std::size_t subject) {
-  switch (s.SubjectStatus[subject]) {
-    case TableStatus::kAllWrong: return ReportExtreme::kLow;
-    case TableStatus::kAllRight: return ReportExtreme::kHigh;
-    case TableStatus::kNoAnswers:
-    case TableStatus::kOneCategory: return ReportExtreme::kNone;
-    case TableStatus::kAnalysed: break;
-  }
-  if (s.Analysed[subject] == 0) return ReportExtreme::kNone;
-  if (s.Score[subject] == 0) return ReportExtreme::kLow;
-  return s.Score[subject] == s.MaxScore[subject] ? ReportExtreme::kHigh : ReportExtreme::kNone;
+  return ExtremeOf(s.SubjectStatus[subject], s.Analysed[subject], s.Score[subject],
+                   s.MaxScore[subject]);
 }
 
 // The measured subjects' own measures, and the extreme ones in a group each
