@@ -15,6 +15,7 @@
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
 #include "driver/run_environment.h"
+#include "driver/run_groups.h"
 #include "estimate/table_cml.h"
 #include "estimate/table_measures.h"
 #include "estimate/table_prox.h"
@@ -77,7 +78,7 @@ TableEstimates FromCml(const TableCml& cml, const TableScreening& screening,
 int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& parameters,
                                const RunFiles& files, const Messages& messages, Console& console,
                                const RunEnvironment& env, const RunOptions& options,
-                               ResultsTargets& targets) {
+                               ResultsTargets& targets, const DifAnalysis* dif) {
   console.WriteLine("");
   const TableScreening screening = ScreenTable(env.Threads, table);
   std::optional<TableCml> cml;
@@ -126,6 +127,7 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
     summary.Screening = &screening;
     summary.IncompleteMeasures = measures ? &*measures : nullptr;
     summary.IncompleteCml = cml ? &*cml : nullptr;
+    AddGroupsToSummary(dif, table, summary);
     if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }

@@ -35,6 +35,7 @@ struct RunFiles {
   std::optional<std::string> SummaryPath;
   std::optional<std::string> ReportPath;         // the HTML report
   std::optional<std::string> CategoryTablePath;  // of a run on ordered categories
+  std::optional<std::string> DifTablePath;       // of a run with groups
 };
 
 // What the options ask of the run besides the listing. A run without
