@@ -18,6 +18,9 @@
 // (report/category_curves.h) in place of the test information; the item
 // table has a column per threshold and a category table follows it.
 //
+// With a grouping of the subjects (ReportInput::Dif) a section on
+// differential item functioning closes the page (report/dif_chart.h).
+//
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
 // shape and hatching, not in hue alone. Every element is sized by the number
