@@ -3,7 +3,8 @@
 # and the summary's "groups" against eRm's LRtest and Waldtest and R's
 # mantelhaen.test on the data sets of tests/fixtures/erm/make_dif.R (its
 # README says what the files hold): two groups complete (the pattern path)
-# and with missing answers, three groups, and an item eRm leaves out. Then
+# and with missing answers, three groups, and an item eRm leaves out, and
+# the report's section on the groups. Then
 # the console's line on the subjects without a group in both languages,
 # and the errors: a group column with one value or naming an item (data
 # error 65, no file created), --dif-table without --group and --group with
@@ -62,7 +63,8 @@ def check_data_set(name, extra_args):
     os.makedirs(folder)
     shutil.copy(os.path.join(FIXTURES, name + ".csv"), folder)
     code, out, err = run(["/E", "--data", name + ".csv", "--group", "group", "--dif-table",
-                          "dif.csv", "--summary", "s.json"] + extra_args, folder)
+                          "dif.csv", "--summary", "s.json", "--report", "r.html"] + extra_args,
+                         folder)
     check(code == 0, f"{name}: exit {code} {err}")
     if code != 0:
         return
@@ -102,6 +104,8 @@ def check_data_set(name, extra_args):
     check(lr["df"] == int(summary["lr_df"]), f"{name}: LR df {lr['df']}")
     flagged = sorted(j for j, w in want.items() if number(w["holm_p"]) < 0.05)
     check([f["item"] for f in s["flagged"]] == flagged, f"{name}: flagged {s['flagged']}")
+    page = open(os.path.join(folder, "r.html"), encoding="utf-8").read()
+    check('<section id="dif">' in page, f"{name}: the report has no section on the groups")
     ungrouped_line = f"{summary['ungrouped']} subjects without a group in group are left out"
     check((ungrouped_line in out) == (summary["ungrouped"] != "0"), f"{name}: console {out!r}")
 
@@ -116,6 +120,10 @@ shutil.copy(os.path.join(FIXTURES, "dif_two_2025x20.csv"), folder)
 code, out, err = run(["--data", "dif_two_2025x20.csv", "--group", "2"], folder)
 check(code == 0 and "25 soggetti senza gruppo in group sono esclusi dai test dei gruppi." in out,
       f"Italian: {code} {out!r}")
+code, out, err = run(["--data", "dif_two_2025x20.csv", "--report", "plain.html"], folder)
+check(code == 0 and '<section id="dif">' not in open(os.path.join(folder, "plain.html"),
+                                                     encoding="utf-8").read(),
+      "without --group the report has no section on the groups")
 
 # Errors: nothing is created.
 def write(folder, name, text):

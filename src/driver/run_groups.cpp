@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 #include "console/console.h"
 #include "driver/extension_texts.h"
+#include "driver/report_input.h"
 #include "driver/results_targets.h"
 #include "driver/run_environment.h"
 #include "driver/run_polytomous.h"
@@ -41,6 +42,11 @@ void AddGroupsToSummary(const DifAnalysis* dif, const ResponseTable& table, Summ
   if (dif->NoEstimate != CmlNoEstimate::kNone) {
     summary.GroupsNoEstimate = CmlNoEstimateKind(dif->NoEstimate);
   }
+}
+
+ReportInput WithGroups(ReportInput report, const DifAnalysis* dif, const ResponseTable& table) {
+  if (dif != nullptr) AddDifToReport(*dif, table.GroupNames, table.GroupColumn, report);
+  return report;
 }
 
 void WriteDifTable(FileSystem& fs, OutputTarget target, const ResponseTable& table,

@@ -12,6 +12,7 @@
 #include "estimate/dif_groups.h"
 #include "estimate/polytomous_screening.h"
 #include "patterns/response_table.h"
+#include "report/html_report.h"
 #include "texts/language.h"
 
 namespace prox {
@@ -40,6 +41,10 @@ DifAnalysis AnalyseGroups(const RunEnvironment& env, const ResponseTable& table,
 // The groups' part of a summary (SummaryInput::Dif ... GroupsNoEstimate);
 // nothing without `dif`.
 void AddGroupsToSummary(const DifAnalysis* dif, const ResponseTable& table, SummaryInput& summary);
+
+// The report with its section on the groups (AddDifToReport) when there
+// is `dif`; as it is otherwise.
+ReportInput WithGroups(ReportInput report, const DifAnalysis* dif, const ResponseTable& table);
 
 // Writes the DIF table (report/dif_table.h) whole to `target`; a failure
 // raises at ErrorSite::kDifTableWrite.

@@ -143,9 +143,10 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
                         .DateTime = IsoLocalTime(now, env.Time.UtcOffset(now)),
                         .Method = options.Cml ? "CML" : "PROX",
                         .NoEstimateReason = estimates.NoEstimateText};
-    WriteWholeFile(env.Files, targets.Take(RunFile::kReport),
-                   HtmlReport(MakeTableReportInput(input, std::move(header))),
-                   ErrorSite::kReportWrite);
+    WriteWholeFile(
+        env.Files, targets.Take(RunFile::kReport),
+        HtmlReport(WithGroups(MakeTableReportInput(input, std::move(header)), dif, table)),
+        ErrorSite::kReportWrite);
     written.push_back(Utf8ToCp437(*files.ReportPath));
   }
 

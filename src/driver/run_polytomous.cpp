@@ -98,7 +98,8 @@ void WriteReport(const ResultsRun& run) {
                       .Method = "CML",
                       .NoEstimateReason = run.Estimates.NoEstimateText};
   WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
-                 HtmlReport(MakePolytomousReportInput(run.Input, std::move(header))),
+                 HtmlReport(WithGroups(MakePolytomousReportInput(run.Input, std::move(header)),
+                                       run.Dif, run.Input.Table)),
                  ErrorSite::kReportWrite);
 }
 

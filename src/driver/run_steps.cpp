@@ -264,8 +264,12 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
-  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
-                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+  WriteWholeFile(
+      run.Env.Files, run.Targets.Take(RunFile::kReport),
+      HtmlReport(run.Table != nullptr
+                     ? WithGroups(MakeReportInput(input, std::move(header)), run.Dif, *run.Table)
+                     : MakeReportInput(input, std::move(header))),
+      ErrorSite::kReportWrite);
 }
 
 // The results files asked for, told to the meter one by one.
