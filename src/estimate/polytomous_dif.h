@@ -9,19 +9,22 @@
 //   lack one of its categories (partial credit) or its lowest or highest
 //   (rating scale) (kNoCategory) is left out of every fit, as eRm's LRtest
 //   leaves it out; kLeftOut in the other groups.
-// - DifGroup::Fit: the group's CML fit over the items kept, normalised as
-//   eRm normalises (partial credit: the category parameters of the items
-//   kept sum to 0; rating scale: the items' first thresholds sum to 0);
-//   Difficulty[p] is the location of the p-th item kept (the mean of its
-//   thresholds), Se its SE. Whole: the same over every grouped subject.
+// - DifGroup::Fit: the group's CML fit over the items kept; Difficulty[p]
+//   is the location (the mean of the thresholds) of the p-th item kept less
+//   the mean location of the items kept, so that each group's locations sum
+//   to 0 as right-and-wrong difficulties do; Se its SE, the centring
+//   included. (eRm's normalisations, of the category parameters, would let
+//   a difference between the groups' category spreads move every location.)
+//   Whole: the same over every grouped subject, without SEs.
 // - DifItemGroup: Answered, the group's answers to the item; Right, the sum
-//   of their categories; Difficulty, Se: the location and its SE.
+//   of their categories; Difficulty, Se: the centred location and its SE.
 // - Test: Andersen's LR, 2 (sum_g log L_g - log L) on the groups' free
 //   parameters less the whole's, as eRm's LRtest(splitcr = group).
 // - DifContrast, DifItem's test of equal location, Holm: as dif_groups.h,
-//   of the locations. Under the partial credit model the location is minus
-//   the item's highest category parameter over its number of thresholds, so
-//   with two groups z is eRm's Waldtest z of that parameter.
+//   of the centred locations. eRm's Waldtest tests each category parameter
+//   instead; the z of the contrast of uncentred partial credit locations
+//   (minus the highest category parameter over the number of thresholds)
+//   is its z of the item's highest one.
 // - Mantel-Haenszel is for right-and-wrong items: DifContrast::Mh is left
 //   not given (NaN); the generalised test is not made.
 //
