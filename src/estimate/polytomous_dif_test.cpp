@@ -250,6 +250,43 @@ TEST(PolytomousDif, EachFitsOwnLocationsAreErms) {
   }
 }
 
+// Three groups: group 1 of the fixture split in two. Each group is fitted
+// apart (its locations those of the same subjects as a group of two), the
+// LR test has twice the free parameters as df, the test of equal location
+// 2 df.
+TEST(PolytomousDif, ThreeGroups) {
+  const Fixture f = ReadFixture("pdif_two_1010x8");
+  std::vector<std::uint32_t> three = f.group;
+  for (std::size_t s = 0; s < three.size(); s += 2) {
+    if (three[s] == 1) three[s] = 2;
+  }
+  const DifAnalysis got = Analyse(f.rows, three, 3, RaschModel::kPartialCredit);
+  const DifAnalysis two = Analyse(f.rows, f.group, 2, RaschModel::kPartialCredit);
+  ASSERT_EQ(got.NoEstimate, CmlNoEstimate::kNone);
+  EXPECT_EQ(got.Test.Df, 2 * two.Test.Df);
+  EXPECT_GT(got.Groups[1].Subjects, 200u);
+  EXPECT_GT(got.Groups[2].Subjects, 200u);
+  for (const DifItem& item : got.Items) {
+    ASSERT_EQ(item.Focal.size(), 2u);
+    EXPECT_EQ(item.Df, 2);
+    EXPECT_NEAR(item.Groups[0].Difficulty, two.Items[item.Item - 1].Groups[0].Difficulty, 1e-8);
+    EXPECT_NEAR(item.Groups[0].Se, two.Items[item.Item - 1].Groups[0].Se, 1e-8);
+    // The w-weighted chi-square about the weighted mean.
+    double w_sum = 0, wd = 0;
+    for (const DifItemGroup& g : item.Groups) {
+      w_sum += 1 / (g.Se * g.Se), wd += g.Difficulty / (g.Se * g.Se);
+    }
+    double chi = 0;
+    for (const DifItemGroup& g : item.Groups) {
+      chi += std::pow((g.Difficulty - wd / w_sum) / g.Se, 2);
+    }
+    EXPECT_NEAR(item.ChiSquare, chi, 1e-9 * chi);
+    EXPECT_NEAR(item.P, std::exp(-chi / 2), 1e-12);  // chi-square on 2 df
+    EXPECT_FALSE(std::isnan(item.Focal[1].HolmP));
+  }
+  EXPECT_LT(got.Items[4].HolmP, 0.05);
+}
+
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(PolytomousDif, TheSameBitsOnAnyNumberOfThreads) {
