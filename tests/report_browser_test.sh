@@ -4,10 +4,13 @@
 # subjects, a no-estimate run in both languages, 200 items, 1000 items with
 # 65535 subjects, 30 and 252 items, a data file name that needs escaping, eRm's
 # pcmdat by the partial credit model, 40 items of five categories and a
-# rating scale) are loaded in headless
+# rating scale, 40 items in three groups and 12 in two with the section on
+# differential item functioning) are loaded in headless
 # Chromium and checked by report_page_checks.sh: no console message, one item
 # marker per item and histogram bars that add up to the subjects (numbers from
-# the sample's manifest), a cell of category curves per item for ordered categories, a map that uses its width, HTML and XML that parse, a screenshot that is not
+# the sample's manifest), a cell of category curves per item for ordered categories, a mark per
+# item and group with an estimate in the section on differential item
+# functioning, a map that uses its width, HTML and XML that parse, a screenshot that is not
 # blank, a PDF print. A page with an inline script and a blank page are
 # loaded first, to prove that a console message and a blank screenshot are
 # caught.
@@ -35,10 +38,10 @@ trap 'rm -rf "$WORK"' EXIT
 check_harness
 
 "$REPORT_SAMPLES" "$WORK" || { echo "FAIL: report_samples"; exit 1; }
-while IFS=$'\t' read -r name items subjects charts; do
+while IFS=$'\t' read -r name items subjects charts difmarks; do
   CASE=$name
   before=$FAILURES
-  check_page "$WORK/$name.html" "$items" "$subjects" "$charts"
+  check_page "$WORK/$name.html" "$items" "$subjects" "$charts" "$difmarks"
   [ "$FAILURES" -eq "$before" ] &&
     echo "ok [$CASE]: $items items, $subjects subjects, $ROWS rows, map ${MAP_SPAN:--}%"
 done <"$WORK/manifest.tsv"

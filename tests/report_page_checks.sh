@@ -2,13 +2,14 @@
 # tests (sourced, not run). Before sourcing, set TOOLS (the tools folder) and
 # WORK (a scratch folder); fail() and CASE are defined here.
 #
-# check_page PAGE ITEMS SUBJECTS [CHARTS]
+# check_page PAGE ITEMS SUBJECTS [CHARTS [DIFMARKS]]
 #   - no console message at all (the page's policy forbids scripts and
 #     fetches, so any violation would show here);
 #   - the DOM as Chromium built it has one item marker per item and histogram
 #     bars that add up to SUBJECTS; with SUBJECTS 0, no marker and the notice
 #     of the missing estimate instead; CHARTS cells of category curves (0
-#     when not given);
+#     when not given); DIFMARKS marks of the items' difficulties by group
+#     (0 when not given);
 #   - the page is well-formed XML and valid enough for libxml2's HTML parser,
 #     when xmllint is installed;
 #   - a screenshot that is not blank (more than 100 distinct pixel rows, read
@@ -105,7 +106,7 @@ check_harness() {
 }
 
 check_page() {
-  local page=$1 items=$2 subjects=$3 charts=${4:-0} markers drawn size cells
+  local page=$1 items=$2 subjects=$3 charts=${4:-0} difmarks=${5:-0} markers drawn size cells dif
   MAP_SPAN=-
   load "$page" || fail "Chromium exit status $?"
   if grep -q CONSOLE "$WORK/$CASE.log"; then
@@ -122,6 +123,8 @@ check_page() {
     [ "$drawn" -eq "$subjects" ] || fail "histogram adds up to $drawn, $subjects subjects"
     cells=$(grep -o '<figure class="category-chart' "$WORK/$CASE.dom" | wc -l)
     [ "$cells" -eq "$charts" ] || fail "$cells cells of category curves, $charts expected"
+    dif=$(grep -o '<g class="dif-mark"' "$WORK/$CASE.dom" | wc -l)
+    [ "$dif" -eq "$difmarks" ] || fail "$dif marks of difficulties by group, $difmarks expected"
     if command -v python3 >/dev/null 2>&1; then
       MAP_SPAN=$(map_span "$WORK/$CASE.dom")
       [ "${MAP_SPAN:-0}" -ge 70 ] || fail "the map spans ${MAP_SPAN:-0}% of its width"

@@ -374,4 +374,53 @@ std::string IsoLocalTime(std::time_t when, long utc_offset) {
   return std::string(stamp, n) + zone;
 }
 
+namespace {
+
+std::optional<double> Given(double value) {
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+}  // namespace
+
+void AddDifToReport(const DifAnalysis& analysis, const std::vector<std::string>& group_names,
+                    std::string column, ReportInput& report) {
+  ReportDif dif;
+  dif.Column = std::move(column);
+  for (std::size_t g = 0; g < analysis.Groups.size(); ++g) {
+    dif.Groups.push_back({.Name = group_names[g],
+                          .Subjects = static_cast<std::int64_t>(analysis.Groups[g].Subjects)});
+  }
+  dif.Ungrouped = static_cast<std::int64_t>(analysis.Ungrouped);
+  dif.LrStatistic = Given(analysis.Test.Statistic);
+  if (dif.LrStatistic) {
+    dif.LrDf = analysis.Test.Df;
+    dif.LrP = Given(analysis.Test.P);
+  }
+  for (const DifItem& item : analysis.Items) {
+    ReportDifItem out;
+    out.Number = static_cast<int>(item.Item);
+    const std::size_t at = item.Item - 1;  // where an item stands when every item is there
+    if (at < report.Items.size() && report.Items[at].Number == out.Number) {
+      out.Name = report.Items[at].Name;
+    } else {
+      for (const ReportItem& named : report.Items) {
+        if (named.Number == out.Number) out.Name = named.Name;
+      }
+    }
+    for (const DifItemGroup& group : item.Groups) {
+      out.Groups.push_back({.Measure = Given(group.Difficulty), .Se = Given(group.Se)});
+    }
+    for (const DifContrast& focal : item.Focal) {
+      out.Focal.push_back({.Contrast = Given(focal.Contrast),
+                           .Se = Given(focal.Se),
+                           .HolmP = Given(focal.HolmP),
+                           .Ets = focal.Mh.Given ? focal.Mh.Class : EtsClass::kNone});
+    }
+    out.HolmP = Given(item.HolmP);
+    out.Flagged = out.HolmP && *out.HolmP < 0.05;
+    dif.Items.push_back(std::move(out));
+  }
+  report.Dif = std::move(dif);
+}
+
 }  // namespace prox

@@ -15,7 +15,9 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "estimate/dif_groups.h"
 #include "report/html_report.h"
 #include "report/polytomous_tables.h"
 #include "report/results_tables.h"
@@ -45,6 +47,15 @@ ReportInput MakeTableReportInput(const TableResultsInput& results, ReportHeader 
 
 // The report of an analysis by the rating scale or partial credit model.
 ReportInput MakePolytomousReportInput(const PolytomousResultsInput& results, ReportHeader header);
+
+// Adds the analysis of differential item functioning by the grouping column
+// `column` to a report already made: group_names has the analysis's groups'
+// names in group order (UTF-8), the items' names are those of report.Items
+// by number. An item is flagged when its test of equal difficulty in every
+// group has a Holm p below 0.05; a value not given (NaN) is none.
+// REQUIRES: group_names.size() == analysis.Groups.size().
+void AddDifToReport(const DifAnalysis& analysis, const std::vector<std::string>& group_names,
+                    std::string column, ReportInput& report);
 
 // The local time at `when`, ISO 8601 to the second with the offset from UTC
 // (utc_offset seconds, as Clock::UtcOffset gives it): "2026-12-24T09:30:05+01:00".

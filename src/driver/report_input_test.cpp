@@ -11,6 +11,7 @@
 #include "estimate/item_screening.h"
 #include "estimate/run_measures.h"
 #include "estimate/table_screening.h"
+#include "support/dif_sample.h"
 #include "support/hand_built.h"
 #include "support/incomplete_table.h"
 #include "support/pcmdat_report.h"
@@ -372,6 +373,90 @@ TEST(ReportInputTest, IsoLocalTimeCarriesTheOffset) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsoLocalTime(c.when, c.offset), c.want) << c.when << " " << c.offset;
+  }
+}
+
+// Items 1 .. n named prefix and their number.
+std::vector<ReportItem> NamedItems(int n, const std::string& prefix) {
+  std::vector<ReportItem> items(static_cast<std::size_t>(n));
+  for (int j = 1; j <= n; ++j) {
+    items[j - 1].Number = j;
+    items[j - 1].Name = prefix;
+    items[j - 1].Name += std::to_string(j);
+  }
+  return items;
+}
+
+// A hand-built analysis of 6 items in two groups: item 3 shifted by 0.8
+// logits in the second group, item 5 all right there.
+TEST(AddDifToReportTest, TakesEveryValueAndFlagsByHolmP) {
+  const DifAnalysis analysis =
+      MakeDifSample({.items = 6, .groups = 2, .shifted = {3}, .all_right_in_last = 5});
+  ReportInput report;
+  report.Items = NamedItems(6, "I");
+  AddDifToReport(analysis, DifGroupNames(2), "sex", report);
+  ASSERT_TRUE(report.Dif.has_value());
+  const ReportDif& dif = *report.Dif;
+  EXPECT_EQ(dif.Column, "sex");
+  ASSERT_EQ(dif.Groups.size(), 2u);
+  EXPECT_EQ(dif.Groups[1].Name, "M 'boys'");
+  EXPECT_EQ(dif.Groups[1].Subjects, 500);
+  EXPECT_EQ(dif.Ungrouped, 7);
+  EXPECT_EQ(dif.LrStatistic, 31.4);
+  EXPECT_EQ(dif.LrDf, 4);  // 5 items kept
+  EXPECT_EQ(dif.LrP, 0.0123);
+  ASSERT_EQ(dif.Items.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const ReportDifItem& item = dif.Items[i];
+    const DifItem& from = analysis.Items[i];
+    SCOPED_TRACE(item.Number);
+    EXPECT_EQ(item.Number, static_cast<int>(i + 1));
+    EXPECT_EQ(item.Name, NamedItems(6, "I")[i].Name);
+    ASSERT_EQ(item.Groups.size(), 2u);
+    EXPECT_EQ(item.Groups[0].Measure, from.Groups[0].Difficulty);
+    EXPECT_EQ(item.Groups[0].Se, from.Groups[0].Se);
+    ASSERT_EQ(item.Focal.size(), 1u);
+    // 0.8 logits over an SE of about 0.13 is far beyond chance; the others
+    // differ by noise.
+    EXPECT_EQ(item.Flagged, i + 1 == 3);
+    if (i + 1 == 5) {  // not estimated in the second group: nothing given
+      EXPECT_FALSE(item.Groups[1].Measure.has_value());
+      EXPECT_FALSE(item.Groups[1].Se.has_value());
+      EXPECT_FALSE(item.Focal[0].Contrast.has_value());
+      EXPECT_FALSE(item.Focal[0].HolmP.has_value());
+      EXPECT_FALSE(item.HolmP.has_value());
+      continue;
+    }
+    EXPECT_EQ(item.Focal[0].Contrast, from.Focal[0].Contrast);
+    EXPECT_EQ(item.Focal[0].Se, from.Focal[0].Se);
+    EXPECT_EQ(item.Focal[0].HolmP, from.Focal[0].HolmP);
+    EXPECT_EQ(item.Focal[0].Ets, from.Focal[0].Mh.Class);
+    EXPECT_EQ(item.HolmP, from.HolmP);
+  }
+  EXPECT_EQ(dif.Items[2].Focal[0].Ets, EtsClass::kC);  // delta -1.9, SE 0.3
+}
+
+TEST(AddDifToReportTest, WithoutTheLrTestOrTheMantelHaenszelNoneIsGiven) {
+  DifAnalysis analysis = MakeDifSample({.items = 3, .groups = 3});
+  analysis.Test.Statistic = analysis.Test.P = kNoValue;
+  for (DifItem& item : analysis.Items) {
+    for (DifContrast& c : item.Focal) c.Mh = MantelHaenszel{};
+  }
+  // Items numbered 2, 4, 6, as a table of more columns names them.
+  ReportInput report;
+  report.Items = NamedItems(6, "N");
+  for (std::size_t i = 0; i < 3; ++i)
+    analysis.Items[i].Item = static_cast<std::uint32_t>(2 * i + 2);
+  AddDifToReport(analysis, DifGroupNames(3), "lingua", report);
+  const ReportDif& dif = *report.Dif;
+  EXPECT_FALSE(dif.LrStatistic.has_value());
+  EXPECT_FALSE(dif.LrP.has_value());
+  ASSERT_EQ(dif.Items.size(), 3u);
+  EXPECT_EQ(dif.Items[1].Number, 4);
+  EXPECT_EQ(dif.Items[1].Name, "N4");
+  for (const ReportDifItem& item : dif.Items) {
+    ASSERT_EQ(item.Focal.size(), 2u);
+    for (const ReportDifContrast& c : item.Focal) EXPECT_EQ(c.Ets, EtsClass::kNone);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/category_curves.h"
+#include "report/dif_chart.h"
 #include "report/fit_chart.h"
 #include "report/html_text.h"
 #include "report/information_chart.h"
@@ -123,6 +124,29 @@ svg .disordered-flag{font-size:11px;font-weight:bold;fill:#c0392b}
 .wide{overflow:visible}
 .wide .data{font-size:8pt}
 }
+)";
+
+// The styles of the section on differential item functioning.
+constexpr std::string_view kDifStyle = R"(
+.dif-wide{overflow-x:auto}
+.dif-wide .data{font-size:12px}
+.dif-wide .data th,.dif-wide .data td{padding:2px 5px}
+.data th.dif-focal,.data td.dif-focal{border-left:2px solid #b9c3d0}
+.data td small{color:#555;font-weight:normal}
+.dif-list{margin:0;padding-left:18px}
+h3{font-size:14px;margin:16px 0 4px;color:#1f3a5f}
+.dif-stripe{fill:#f3f5f8}
+.dif-flagged-row{fill:#fbe6c8;stroke:#b0471b;stroke-width:.8;stroke-dasharray:3 2}
+svg .dif-label{font-size:10.5px}
+svg .dif-label.flagged{font-weight:bold}
+svg .dif-flag{font-size:10.5px;font-weight:bold;fill:#8a2b0e}
+.dif-interval{stroke-width:1.4}
+.dif-g0{stroke:#1f3a5f}
+.dif-g1{stroke:#b0471b}
+.dif-g2{stroke:#2f7d4a}
+.dif-g3{stroke:#6b3f98}
+.dif-g4{stroke:#111}
+.dif-g5{stroke:#777}
 )";
 
 std::string Row(std::string_view key, std::string_view value) {
@@ -401,6 +425,7 @@ std::string HtmlReport(const ReportInput& input) {
   page += "<title>" + Esc(std::string(l.Title) + " \xE2\x80\x94 " + input.DataFile) +
           "</title>\n<style>" + std::string(kStyle) +
           (OrderedCategories(input) ? std::string(kOrderedStyle).substr(1) : std::string()) +
+          (input.Dif ? std::string(kDifStyle).substr(1) : std::string()) +
           "</style>\n</head>\n<body>\n";
   page += Header(input, l) + "\n" + Summary(input, l) + "\n";
   if (!input.NoEstimateReason) page += Pictures(input, l) + "\n";
@@ -410,6 +435,7 @@ std::string HtmlReport(const ReportInput& input) {
     page += ItemTable(input, l) + "\n";
   }
   if (!input.NoEstimateReason) page += PersonSummary(input, l) + "\n";
+  if (input.Dif) page += DifSection(*input.Dif, l) + "\n";
   page += "<footer>" + Esc(l.MadeBy) + "</footer>\n</body>\n</html>\n";
   return page;
 }

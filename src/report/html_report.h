@@ -18,6 +18,9 @@
 // (report/category_curves.h) in place of the test information; the item
 // table has a column per threshold and a category table follows it.
 //
+// With a grouping of the subjects (ReportInput::Dif) a section on
+// differential item functioning closes the page (report/dif_chart.h).
+//
 // The page needs no script and fetches nothing (its content security policy
 // forbids both), and prints in black and white: series differ in lightness,
 // shape and hatching, not in hue alone. Every element is sized by the number
@@ -49,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/mantel_haenszel.h"
 #include "estimate/polytomous_screening.h"
 #include "report/item_status.h"
 #include "texts/language.h"
@@ -122,6 +126,49 @@ struct ReportMoments {
   std::optional<double> Mean, Sd, Min, Max;
 };
 
+// Differential item functioning between groups of subjects (a subject
+// variable), each item's difficulty estimated apart in each group; group 0
+// is the reference group, the others the focal groups.
+struct ReportDifGroup {
+  std::string Name;           // the group's value in its column (UTF-8)
+  std::int64_t Subjects = 0;  // subjects with this group
+};
+
+// An item in one group: its difficulty and standard error, none when the
+// group's fit has no estimate of it.
+struct ReportDifMeasure {
+  std::optional<double> Measure, Se;
+};
+
+// A focal group against the reference group: the difference of the
+// difficulties, its standard error, its p adjusted over the items by Holm's
+// method, and the ETS class of the Mantel-Haenszel delta (kNone when there
+// is none).
+struct ReportDifContrast {
+  std::optional<double> Contrast, Se, HolmP;
+  EtsClass Ets = EtsClass::kNone;
+};
+
+struct ReportDifItem {
+  int Number = 0;                        // as in ReportItem
+  std::string Name;                      // UTF-8
+  std::vector<ReportDifMeasure> Groups;  // by group
+  std::vector<ReportDifContrast> Focal;  // entry g - 1: group g against group 0
+  std::optional<double> HolmP;           // the test of equal difficulty in every group
+  bool Flagged = false;                  // HolmP below 0.05
+};
+
+struct ReportDif {
+  std::string Column;                  // the grouping column's name (UTF-8)
+  std::vector<ReportDifGroup> Groups;  // at least two
+  std::int64_t Ungrouped = 0;          // subjects without a group, left out
+  // Andersen's LR test by the grouping; no statistic when it is not given.
+  std::optional<double> LrStatistic;
+  int LrDf = 0;
+  std::optional<double> LrP;
+  std::vector<ReportDifItem> Items;  // in item order
+};
+
 // Everything the page shows; every number comes from the chosen method.
 struct ReportInput {
   prox::Language Language = prox::Language::kItalian;  // of the headings and labels
@@ -168,6 +215,9 @@ struct ReportInput {
   // alone, each at the mean of its subjects' measures. The map's histogram
   // counts both.
   std::vector<double> PersonMeasures;
+  // With a grouping of the subjects, the page adds a section of each item's
+  // difficulty per group (report/dif_chart.h).
+  std::optional<ReportDif> Dif;
 };
 
 // The whole page, UTF-8, "\n" line ends. Never fails: a value out of range

@@ -83,7 +83,7 @@ void ExpectWellFormed(const std::string& page, const std::string& name) {
   EXPECT_EQ(Count(page, "http:"), Count(page, "xmlns=\"http://www.w3.org/2000/svg\"")) << name;
   EXPECT_EQ(Count(page, "url("), Count(page, "url(#")) << name;
   EXPECT_EQ(Count(page, " src="), 0u) << name;
-  EXPECT_EQ(Count(page, " href="), 0u) << name;
+  EXPECT_EQ(Count(page, " href="), Count(page, " href=\"#")) << name;
   EXPECT_EQ(page.find("<script"), std::string::npos) << name;
 }
 
@@ -583,6 +583,57 @@ TEST(HtmlReportTest, OrderedValuesThatAreNotFiniteNeverShow) {
   EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"1\""), std::string::npos);
   EXPECT_NE(curves.find("class=\"category-chart aside\" data-item=\"2\""), std::string::npos);
   EXPECT_NE(curves.find("class=\"category-chart\" data-item=\"3\""), std::string::npos);
+}
+
+// A grouping of the subjects: two groups, item 2 flagged.
+ReportDif TwoGroups() {
+  ReportDif dif;
+  dif.Column = "sex";
+  dif.Groups = {{"F", 15}, {"M <m>", 14}};
+  dif.Ungrouped = 1;
+  dif.LrStatistic = 9.1, dif.LrDf = 4, dif.LrP = 0.06;
+  for (int j = 1; j <= 5; ++j) {
+    ReportDifItem item;
+    item.Number = j;
+    const double d = -1 + 0.5 * (j - 1), shift = j == 2 ? 0.9 : 0.0;
+    item.Groups = {{d, 0.3}, {d + shift, 0.3}};
+    item.Focal = {{.Contrast = shift,
+                   .Se = 0.42,
+                   .HolmP = j == 2 ? 0.02 : 1.0,
+                   .Ets = j == 2 ? EtsClass::kB : EtsClass::kA}};
+    item.HolmP = item.Focal[0].HolmP;
+    item.Flagged = j == 2;
+    item.Groups[1].Se = j == 4 ? std::nullopt : item.Groups[1].Se;
+    dif.Items.push_back(item);
+  }
+  return dif;
+}
+
+TEST(HtmlReportTest, AGroupingAddsTheDifSection) {
+  for (const Language language : {Language::kEnglish, Language::kItalian}) {
+    ReportInput input =
+        MakeSample({.name = "dif", .language = language, .items = 5, .subjects = 30});
+    const std::string plain = HtmlReport(input);
+    EXPECT_EQ(Count(plain, "id=\"dif\""), 0u);
+    EXPECT_EQ(Count(plain, "dif-"), 0u);  // neither the section nor its styles
+    input.Dif = TwoGroups();
+    const std::string page = HtmlReport(input);
+    ExpectWellFormed(page, "dif");
+    EXPECT_EQ(Count(page, "<section id=\"dif\">"), 1u);
+    EXPECT_EQ(testing::SvgFragments(page).size(), 4u);  // the map, the fit, the information, DIF
+    // A mark per item and group with a measure and its SE: item 4 has no
+    // SE in the second group.
+    EXPECT_EQ(Count(page, "<g class=\"dif-mark\""), 9u);
+    EXPECT_EQ(Count(page, "class=\"dif-flag\" data-item=\"2\""), 1u);
+    EXPECT_NE(page.find(CatalogueOf(language).Report.DifTitle), std::string::npos);
+    EXPECT_EQ(page.find("M <m>"), std::string::npos);
+    // Every class of the section is styled as the markup spells it.
+    const std::string sheet = page.substr(0, page.find("</style>"));
+    for (const char* css : {".dif-flagged-row", ".dif-stripe", ".dif-interval", ".dif-g0",
+                            ".dif-g1", ".dif-label", ".dif-flag", ".dif-wide", ".dif-focal"}) {
+      EXPECT_NE(sheet.find(css), std::string::npos) << css;
+    }
+  }
 }
 
 }  // namespace

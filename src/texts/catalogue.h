@@ -281,6 +281,23 @@ struct ReportLabels {
   const char* Flags;
   const char* FlagUnused;
   const char* FlagAverage;
+  // Differential item functioning between groups of subjects.
+  const char* DifTitle;
+  const char* DifDesc;
+  const char* DifGroupedBy;     // the card of the groups: "{column}" follows
+  const char* DifReference;     // after the reference group's name
+  const char* DifUngrouped;     // subjects without a group
+  const char* DifLrTest;        // the card of Andersen's LR test
+  const char* DifLrNone;        // the LR test not given
+  const char* DifFlaggedTitle;  // the card of the flagged items
+  const char* DifNoneFlagged;
+  const char* DifFlag;          // the mark of a flagged item
+  const char* DifNotEstimated;  // an item without an estimate in some group
+  const char* DifContrastsTitle;
+  const char* DifContrast;
+  const char* DifHolmP;
+  const char* DifEts;
+  const char* DifNote;
   const char* MadeBy;
 };
 

@@ -313,6 +313,29 @@ const Catalogue EnglishTexts = {
             .Flags = "Flags",
             .FlagUnused = "unused",
             .FlagAverage = "average measure not above the category below",
+            .DifTitle = "Differential item functioning",
+            .DifDesc = "Each item's difficulty estimated apart in each group, with its 95% "
+                       "interval (difficulty ± 1.96 SE); each group has its own mark. Items "
+                       "whose test of equal difficulty in every group has a Holm-adjusted p "
+                       "below 0.05 are shaded and marked DIF.",
+            .DifGroupedBy = "Groups by",
+            .DifReference = "reference",
+            .DifUngrouped = "Subjects without a group (left out)",
+            .DifLrTest = "Andersen's LR test by group",
+            .DifLrNone = "not given: the whole or a group has no estimate",
+            .DifFlaggedTitle = "Items with DIF (Holm p < 0.05)",
+            .DifNoneFlagged = "none",
+            .DifFlag = "DIF",
+            .DifNotEstimated = "not estimated in every group",
+            .DifContrastsTitle = "DIF contrasts",
+            .DifContrast = "Contrast",
+            .DifHolmP = "Holm p",
+            .DifEts = "ETS class",
+            .DifNote = "Each group's difficulty with its standard error; the contrast is the "
+                       "focal group's difficulty less the reference group's (positive: harder "
+                       "for the focal group), its p adjusted over the items by Holm's method; "
+                       "the ETS class (A, B, C) is that of the Mantel-Haenszel delta over the "
+                       "score strata. Rows in bold have DIF.",
             .MadeBy = "Written by prox",
         },
     .StatisticalFile =

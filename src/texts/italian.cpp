@@ -325,6 +325,30 @@ const Catalogue ItalianTexts = {
             .Flags = "Segnalazioni",
             .FlagUnused = "non usata",
             .FlagAverage = "misura media non sopra la categoria inferiore",
+            .DifTitle = "Funzionamento differenziale degli item (DIF)",
+            .DifDesc = "La difficoltà di ogni item stimata a parte in ogni gruppo, con il suo "
+                       "intervallo al 95% (difficoltà ± 1,96 ES); ogni gruppo ha il suo "
+                       "segno. Gli item il cui test di uguale difficoltà in tutti i gruppi ha "
+                       "p corretto di Holm sotto 0,05 sono ombreggiati e segnati DIF.",
+            .DifGroupedBy = "Gruppi per",
+            .DifReference = "riferimento",
+            .DifUngrouped = "Soggetti senza gruppo (esclusi)",
+            .DifLrTest = "Test LR di Andersen per gruppo",
+            .DifLrNone = "non calcolato: l'insieme o un gruppo è senza stima",
+            .DifFlaggedTitle = "Item con DIF (p di Holm < 0,05)",
+            .DifNoneFlagged = "nessuno",
+            .DifFlag = "DIF",
+            .DifNotEstimated = "non stimato in tutti i gruppi",
+            .DifContrastsTitle = "Contrasti DIF",
+            .DifContrast = "Contrasto",
+            .DifHolmP = "p di Holm",
+            .DifEts = "Classe ETS",
+            .DifNote = "La difficoltà in ogni gruppo con il suo errore standard; il contrasto è "
+                       "la difficoltà del gruppo focale meno quella del gruppo di riferimento "
+                       "(positivo: più difficile per il gruppo focale), con p corretto sugli "
+                       "item con il metodo di Holm; la classe ETS (A, B, C) è quella del delta "
+                       "di Mantel-Haenszel sugli strati di punteggio. Le righe in grassetto "
+                       "hanno DIF.",
             .MadeBy = "Scritto da prox",
         },
     .StatisticalFile =
