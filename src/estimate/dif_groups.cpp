@@ -146,20 +146,6 @@ void Contrast(DifItem& item) {
   }
 }
 
-// The Holm adjustments over the items, of each focal group's contrasts and
-// of the tests of equal difficulty.
-void AdjustOverItems(std::vector<DifItem>& items, std::uint32_t g_count) {
-  std::vector<double> p(items.size());
-  for (std::uint32_t g = 1; g < g_count; ++g) {
-    for (std::size_t i = 0; i < items.size(); ++i) p[i] = items[i].Focal[g - 1].P;
-    const std::vector<double> adjusted = HolmAdjusted(p);
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].Focal[g - 1].HolmP = adjusted[i];
-  }
-  for (std::size_t i = 0; i < items.size(); ++i) p[i] = items[i].P;
-  const std::vector<double> adjusted = HolmAdjusted(p);
-  for (std::size_t i = 0; i < items.size(); ++i) items[i].HolmP = adjusted[i];
-}
-
 // The whole's and the groups' fits over the items kept, and the LR test.
 void FitGroups(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                const ResponseTable& table, const TableScreening& screening,
@@ -264,8 +250,7 @@ void TakeEstimates(DifItem& item, std::size_t q, const std::vector<DifGroup>& gr
     }
   }
   if (!all) return;
-  Contrast(item);
-  TestEqual(item);
+  TestDifItem(item);
 }
 
 }  // namespace
@@ -302,8 +287,25 @@ DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& me
   for (std::size_t q = 0; q < out.ItemsKept.size(); ++q) {
     TakeEstimates(out.Items[out.ItemsKept[q] - 1], q, out.Groups);
   }
-  AdjustOverItems(out.Items, g_count);
+  AdjustDifItems(out.Items, g_count);
   return out;
+}
+
+void TestDifItem(DifItem& item) {
+  Contrast(item);
+  TestEqual(item);
+}
+
+void AdjustDifItems(std::vector<DifItem>& items, std::uint32_t g_count) {
+  std::vector<double> p(items.size());
+  for (std::uint32_t g = 1; g < g_count; ++g) {
+    for (std::size_t i = 0; i < items.size(); ++i) p[i] = items[i].Focal[g - 1].P;
+    const std::vector<double> adjusted = HolmAdjusted(p);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].Focal[g - 1].HolmP = adjusted[i];
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) p[i] = items[i].P;
+  const std::vector<double> adjusted = HolmAdjusted(p);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i].HolmP = adjusted[i];
 }
 
 }  // namespace prox

@@ -79,6 +79,8 @@ enum class DifItemStatus : std::uint8_t {
   kLeftOut,      // varies in the group, but another group has it all right, all
                  // wrong or unanswered: left out of every fit
   kNoEstimate,   // kept, but the group's fit has no estimate (DifGroup::Fit says why)
+  kNoCategory,   // ordered categories: the group's answers lack one of the item's
+                 // categories (partial credit) or its lowest or highest (rating scale)
 };
 
 struct DifGroup {
@@ -141,6 +143,14 @@ struct DifAnalysis {
 DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                        const ResponseTable& table, const TableScreening& screening,
                        const SubjectGroups& groups);
+
+// The contrasts of the focal groups and the test of equal difficulty of an
+// item whose every group has its Difficulty and Se (Groups and Focal sized).
+void TestDifItem(DifItem& item);
+
+// The Holm adjustments over `items` of each focal group's contrasts and of
+// the tests of equal difficulty.
+void AdjustDifItems(std::vector<DifItem>& items, std::uint32_t group_count);
 
 }  // namespace prox
 

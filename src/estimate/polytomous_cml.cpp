@@ -770,4 +770,58 @@ PolytomousCml EstimatePolytomousCml(Workers& workers, MemoryBudget& memory, Prog
   return out;
 }
 
+PolytomousFitOver EstimatePolytomousCmlOver(
+    Workers& workers, ProgressMeter& meter, RaschModel model, const ResponseTable& table,
+    std::span<const std::uint32_t> items, std::span<const std::uint8_t> base,
+    std::span<const std::uint8_t> top, std::span<const std::uint8_t> in_fit, bool standard_errors,
+    bool centred, std::vector<double> start) {
+  CategoryItems fit_items;
+  fit_items.numbers.assign(items.begin(), items.end());
+  fit_items.base.assign(base.begin(), base.end());
+  fit_items.top.assign(top.begin(), top.end());
+  const PolytomousDesign shape = ShapeOf(fit_items);
+  const Parameters par(model, shape);
+  PolytomousFitOver out;
+  out.Parameters = static_cast<int>(par.free);
+  int told = 0;
+  const PolyFit f = FitOf(workers, meter, model, table, fit_items, in_fit, standard_errors,
+                          std::move(start), told);
+  CmlEstimate& e = out.Estimate;
+  e.NoEstimate = f.reason;
+  if (f.reason != CmlNoEstimate::kNone) {
+    if (f.position != 0) {
+      e.Item = f.position - 1;
+      out.NoEstimateItem = items[f.position - 1];
+    }
+    return out;
+  }
+  const std::size_t nu = par.free + 1;
+  // The mean location, a linear function of u, its terms in index order.
+  std::vector<double> mean_of(nu, 0.0);
+  if (centred) {
+    for (std::size_t p = 0; p < items.size(); ++p) {
+      for (const auto& [i, c] : LocationOf(par, shape, p))
+        mean_of[i] += c / static_cast<double>(items.size());
+    }
+  }
+  for (std::size_t p = 0; p < items.size(); ++p) {
+    Linear l = LocationOf(par, shape, p);
+    if (centred) {
+      std::vector<double> c(nu, 0.0);
+      for (const auto& [i, a] : l) c[i] += a;
+      l.clear();
+      for (std::size_t i = 0; i < nu; ++i) {
+        if (c[i] != mean_of[i]) l.push_back({i, c[i] - mean_of[i]});
+      }
+    }
+    e.Difficulty.push_back(ValueOf(l, f.u));
+    if (standard_errors) e.Se.push_back(SeOf(l, f.covariance_u, nu));
+  }
+  e.LogLikelihood = f.log_likelihood;
+  e.Iterations = f.iterations;
+  e.MaxGradient = f.max_gradient;
+  out.Eta = f.eta;
+  return out;
+}
+
 }  // namespace prox

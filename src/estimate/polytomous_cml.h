@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "estimate/cml_method.h"
@@ -80,6 +81,29 @@ struct PolytomousCml {
 PolytomousCml EstimatePolytomousCml(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                                     const ResponseTable& table,
                                     const PolytomousScreening& screening);
+
+// One fit by the same method over the items `items` (item numbers,
+// ascending, with the answer base[p] their category 0 and top[p] their
+// highest) and the subjects s with in_fit[s] nonzero, those whose score on
+// those items is 0 or the greatest counting for nothing; for the fits of
+// parts of the subjects. Estimate.Difficulty[p] is item items[p]'s location
+// in the fit's own normalisation (above), less the mean of the items'
+// locations when `centred`; Estimate.Se its standard error (of the centred
+// value, when centred) when `standard_errors`; Estimate.Item is the position of the item that
+// NoEstimateItem names (its number; 0 for none). The iterations start from
+// `start` (Eta of a fit of the same items) when it is given. The caller
+// charges the matrices to its budget.
+struct PolytomousFitOver {
+  CmlEstimate Estimate;
+  std::uint32_t NoEstimateItem = 0;
+  std::vector<double> Eta;  // the free parameters; empty without an estimate
+  int Parameters = 0;       // their number
+};
+PolytomousFitOver EstimatePolytomousCmlOver(
+    Workers& workers, ProgressMeter& meter, RaschModel model, const ResponseTable& table,
+    std::span<const std::uint32_t> items, std::span<const std::uint8_t> base,
+    std::span<const std::uint8_t> top, std::span<const std::uint8_t> in_fit, bool standard_errors,
+    bool centred, std::vector<double> start = {});
 
 }  // namespace prox
 

@@ -29,6 +29,7 @@ std::string_view DifStatusName(DifItemStatus status) {
     case DifItemStatus::kAllRight: return "all-right";
     case DifItemStatus::kAllWrong: return "all-wrong";
     case DifItemStatus::kLeftOut: return "left-out";
+    case DifItemStatus::kNoCategory: return "no-category";
     case DifItemStatus::kNoEstimate: return "not-estimated";
   }
   return "estimated";

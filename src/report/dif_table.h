@@ -32,7 +32,7 @@ struct DifTableInput {
 };
 
 // "estimated", "not-analysed", "no-answers", "all-right", "all-wrong",
-// "left-out", "not-estimated".
+// "no-category", "left-out", "not-estimated".
 std::string_view DifStatusName(DifItemStatus status);
 
 // "A", "B", "C", or "" for none.
