@@ -143,8 +143,15 @@ Fixture ReadFixture(const std::string& name) {
   Fixture f;
   for (const auto& cells : data.rows) {
     std::string row;
-    for (std::size_t j = 1; cells.count("I" + std::to_string(j)) != 0; ++j) {
-      const std::string& cell = cells.at("I" + std::to_string(j));
+    // The items' columns I1, I2, ... (the name built in steps: g++ 12 warns of
+    // a false overlap in "I" + std::to_string(j)).
+    const auto column = [](std::size_t j) {
+      std::string name(1, 'I');
+      name += std::to_string(j);
+      return name;
+    };
+    for (std::size_t j = 1; cells.count(column(j)) != 0; ++j) {
+      const std::string& cell = cells.at(column(j));
       row += cell == "NA" ? '.' : cell[0];
     }
     f.rows.push_back(row);
