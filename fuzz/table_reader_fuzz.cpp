@@ -44,6 +44,15 @@ std::string Outcome(prox::Workers& workers, std::string_view bytes,
     std::string text(table.Answers.begin(), table.Answers.end());
     for (const std::string& id : table.SubjectIds) text += id + '\0';
     for (const std::string& name : table.ItemNames) text += name + '\0';
+    if (options.GroupColumn) {
+      if (table.SubjectGroup.size() != table.SubjectCount || table.GroupNames.size() < 2)
+        std::abort();
+      for (const std::uint32_t group : table.SubjectGroup) {
+        if (group != prox::kNoGroup && group >= table.GroupNames.size()) std::abort();
+        text += std::to_string(group) + '\0';
+      }
+      for (const std::string& name : table.GroupNames) text += name + '\0';
+    }
     return text;
   } catch (const prox::RuntimeError& error) {
     if (error.number() != prox::kDataError) std::abort();
@@ -65,6 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.Language = prox::Language::kEnglish;
       if (Outcome(one, bytes, options) != Outcome(many, bytes, options)) std::abort();
     }
+    // The second column as the subjects' groups.
+    prox::TableOptions grouped;
+    grouped.Format = format;
+    grouped.GroupColumn = "2";
+    grouped.Language = prox::Language::kEnglish;
+    if (Outcome(one, bytes, grouped) != Outcome(many, bytes, grouped)) std::abort();
   }
   return 0;
 }

@@ -62,6 +62,7 @@ enum class ErrorSite : std::uint32_t {
   kOutputNotOpen = 0x0004'00B0,
   kOutputOther = 0x0004'00C0,
   kCategoryTableWrite = 0x0004'00D0,
+  kDifTableWrite = 0x0004'00E0,
   // The data errors of tables and of the classic format read with options.
   kTableRead = 0x0005'0010,
   kTableHeader = 0x0005'0020,

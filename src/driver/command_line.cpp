@@ -54,6 +54,9 @@ constexpr std::array kOptions = {
               &OptionHelp::ItemColumns},
     OptionRow{"missing", Kind::kText, "CODES", nullptr, &CommandLine::Missing,
               &OptionHelp::Missing},
+    OptionRow{"group", Kind::kText, "COLUMN", nullptr, &CommandLine::Group, &OptionHelp::Group},
+    OptionRow{"dif-table", Kind::kFile, "FILE", nullptr, &CommandLine::DifTable,
+              &OptionHelp::DifTable},
     OptionRow{"help", Kind::kFlag, "", &CommandLine::Help, nullptr, &OptionHelp::Help},
     OptionRow{"version", Kind::kFlag, "", &CommandLine::Version, nullptr, &OptionHelp::Version},
 };
@@ -211,6 +214,9 @@ std::optional<UsageError> Conflict(const CommandLine& line) {
   if (line.CategoryTable && line.Model == "rasch") {
     return UsageError{UsageProblem::kConflict, "--category-table", "--model rasch"};
   }
+  if (line.DifTable && !line.Group) {
+    return UsageError{UsageProblem::kNeeds, "--dif-table", "--group"};
+  }
   // The options of tables (all but --no-id, which the classic format takes
   // too) with a data file that is read in the classic format.
   const char* table_option = line.Header        ? "--header"
@@ -218,6 +224,7 @@ std::optional<UsageError> Conflict(const CommandLine& line) {
                              : line.IdColumn    ? "--id-column"
                              : line.ItemColumns ? "--item-columns"
                              : line.Missing     ? "--missing"
+                             : line.Group       ? "--group"
                                                 : nullptr;
   if (table_option != nullptr) {
     if (line.Format && *line.Format == "classic") {
@@ -307,6 +314,7 @@ std::string UsageErrorText(const UsageError& error, Language language) {
     case UsageProblem::kNotAnOption: message = texts.NotAnOption; break;
     case UsageProblem::kStrayArgument: message = texts.StrayArgument; break;
     case UsageProblem::kConflict: message = texts.Conflict; break;
+    case UsageProblem::kNeeds: message = texts.Needs; break;
     case UsageProblem::kNotATable:
       message = error.Value.empty() ? texts.NotATableFormat : texts.NotATable;
       break;
@@ -341,7 +349,7 @@ bool ChangesTheRun(const CommandLine& options) {
          options.ItemTable || options.PersonTable || options.CategoryTable || options.Summary ||
          options.Method || options.Model || options.Report || options.Format || options.Header ||
          options.NoHeader || options.IdColumn || options.NoId || options.ItemColumns ||
-         options.Missing;
+         options.Missing || options.Group || options.DifTable;
 }
 
 }  // namespace prox

@@ -13,9 +13,10 @@
 // other than prox or cml, a model other than rasch, rsm or pcm, a thread count other than 1 to 64,
 // a format not named above, --header with --no-header, --no-id with --id-column, an option given
 // twice, --method prox with --model rsm or pcm (which are fitted by conditional maximum likelihood
-// alone), --category-table with --model rasch, and an argument that begins with a dash other than
-// the hyphen (U+2010 to U+2015, U+2212) followed by a letter, as a word processor makes of "--", is
-// a usage error; the language is still decided, so the message can be in the run's language.
+// alone), --category-table with --model rasch, --dif-table without --group, and an argument that
+// begins with a dash other than the hyphen (U+2010 to U+2015, U+2212) followed by a letter, as a
+// word processor makes of "--", is a usage error; the language is still decided, so the message can
+// be in the run's language.
 #ifndef PROX_DRIVER_COMMAND_LINE_H_
 #define PROX_DRIVER_COMMAND_LINE_H_
 
@@ -39,6 +40,7 @@ enum class UsageProblem {
   kConflict,       // two options that exclude each other; Value names the other
   kNotATable,      // an option of tables with data read in the classic format; Value
                    // names the data file, or is empty when --format classic says so
+  kNeeds,          // an option given without the one it needs; Value names it
 };
 
 struct UsageError {
@@ -81,6 +83,10 @@ struct CommandLine {
   bool NoId = false;
   std::optional<std::string> ItemColumns;
   std::optional<std::string> Missing;  // a comma list
+  // --group: the column of the subjects' groups; --dif-table: the table of
+  // the groups' tests, which needs --group.
+  std::optional<std::string> Group;
+  std::optional<std::string> DifTable;
 
   std::optional<UsageError> Error;  // the first usage error found, if any
 };

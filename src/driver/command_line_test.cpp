@@ -167,6 +167,12 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--format", "classic", "--data", "a.csv", "--item-columns", "2-5"},
        UsageProblem::kNotATable,
        "--item-columns"},
+      // The groups: --group is an option of tables; the DIF table needs it.
+      {{"--data", "a.dat", "--group", "sex"}, UsageProblem::kNotATable, "--group"},
+      {{"--format=classic", "--group=2"}, UsageProblem::kNotATable, "--group"},
+      {{"--data", "a.csv", "--dif-table", "d.csv"}, UsageProblem::kNeeds, "--dif-table"},
+      {{"--group="}, UsageProblem::kMissingValue, "--group"},
+      {{"--group", "a", "--group", "b"}, UsageProblem::kGivenTwice, "--group"},
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.args);
@@ -192,6 +198,7 @@ TEST(CommandLineTest, NoUsageErrorWhere) {
       {"--format", "tsv", "--data", "a.txt", "--id-column", "who"},
       {"--missing", "9"},
       {"--data", "a.dat", "--no-id"},
+      {"--data", "a.csv", "--group", "sex", "--dif-table", "d.csv"},
   };
   for (const std::vector<std::string_view>& args : cases) {
     const CommandLine line = Parse(args);
@@ -300,6 +307,25 @@ TEST(CommandLineTest, AnOptionOfTablesWithAClassicFileSaysWhatToGive) {
                 .rfind("prox: l'opzione '--header' \xC3\xA8 per le tabelle, non per --format "
                        "classic\nuso: ",
                        0),
+            0u);
+}
+
+TEST(CommandLineTest, TheGroupAndTheDifTableAreTaken) {
+  const CommandLine line = Parse({"--data=a.csv", "--group", "3", "--dif-table", "d.csv"});
+  ASSERT_FALSE(line.Error);
+  EXPECT_EQ(line.Group, "3");
+  EXPECT_EQ(line.DifTable, "d.csv");
+  EXPECT_TRUE(ChangesTheRun(line));
+}
+
+TEST(CommandLineTest, TheDifTableWithoutGroupSaysWhatItNeedsInBothLanguages) {
+  const CommandLine line = Parse({"--data", "a.csv", "--dif-table", "d.csv"});
+  ASSERT_TRUE(line.Error);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kEnglish)
+                .rfind("prox: option '--dif-table' needs --group\nusage: ", 0),
+            0u);
+  EXPECT_EQ(UsageErrorText(*line.Error, Language::kItalian)
+                .rfind("prox: l'opzione '--dif-table' richiede --group\nuso: ", 0),
             0u);
 }
 

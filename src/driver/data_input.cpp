@@ -75,6 +75,7 @@ TableOptions DataOptionsOf(const CommandLine& options) {
   data.NoId = options.NoId;
   data.ItemColumns = options.ItemColumns;
   if (options.Missing) data.MissingCodes = CommaList(*options.Missing);
+  data.GroupColumn = options.Group;
   // Answers are categories unless the run fits right and wrong: by
   // --model rasch, or in the classic format without a model of categories.
   const bool categories =

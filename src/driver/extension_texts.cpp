@@ -43,6 +43,7 @@ std::string_view FileName(const FileNames& names, RunFile file) {
     case RunFile::kSummary: return names.Summary;
     case RunFile::kReport: return names.Report;
     case RunFile::kCategoryTable: return names.CategoryTable;
+    case RunFile::kDifTable: return names.DifTable;
   }
   return names.DataFile;
 }

@@ -35,6 +35,7 @@ enum class RunFile {
   kSummary,
   kReport,
   kCategoryTable,
+  kDifTable,
 };
 
 // "<first> and <second> would be the same file: <name>" in the language;

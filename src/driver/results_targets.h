@@ -45,7 +45,7 @@ class ResultsTargets {
   }
 
   FileSystem& fs_;
-  std::optional<OutputTarget> targets_[5];
+  std::optional<OutputTarget> targets_[6];
 };
 
 }  // namespace prox

@@ -61,6 +61,7 @@ int RunAnalysis(Console& console, PopUpMessaggi& popup, const Messages& messages
   files.SummaryPath = options.Summary;
   files.ReportPath = options.Report;
   files.CategoryTablePath = options.CategoryTable;
+  files.DifTablePath = options.DifTable;
   return RunSteps(parameters, files, messages, console, listing, env,
                   {.Extended = ChangesTheRun(options),
                    .Language = options.Language,

@@ -15,6 +15,7 @@
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
 #include "driver/run_environment.h"
+#include "driver/run_groups.h"
 #include "estimate/table_cml.h"
 #include "estimate/table_measures.h"
 #include "estimate/table_prox.h"
@@ -77,7 +78,7 @@ TableEstimates FromCml(const TableCml& cml, const TableScreening& screening,
 int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& parameters,
                                const RunFiles& files, const Messages& messages, Console& console,
                                const RunEnvironment& env, const RunOptions& options,
-                               ResultsTargets& targets) {
+                               ResultsTargets& targets, const DifAnalysis* dif) {
   console.WriteLine("");
   const TableScreening screening = ScreenTable(env.Threads, table);
   std::optional<TableCml> cml;
@@ -126,6 +127,7 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
     summary.Screening = &screening;
     summary.IncompleteMeasures = measures ? &*measures : nullptr;
     summary.IncompleteCml = cml ? &*cml : nullptr;
+    AddGroupsToSummary(dif, table, summary);
     if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
       summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
     }
@@ -141,9 +143,10 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
                         .DateTime = IsoLocalTime(now, env.Time.UtcOffset(now)),
                         .Method = options.Cml ? "CML" : "PROX",
                         .NoEstimateReason = estimates.NoEstimateText};
-    WriteWholeFile(env.Files, targets.Take(RunFile::kReport),
-                   HtmlReport(MakeTableReportInput(input, std::move(header))),
-                   ErrorSite::kReportWrite);
+    WriteWholeFile(
+        env.Files, targets.Take(RunFile::kReport),
+        HtmlReport(WithGroups(MakeTableReportInput(input, std::move(header)), dif, table)),
+        ErrorSite::kReportWrite);
     written.push_back(Utf8ToCp437(*files.ReportPath));
   }
 

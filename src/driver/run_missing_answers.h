@@ -7,6 +7,7 @@
 #include "driver/results_targets.h"
 #include "driver/run_parameters.h"
 #include "driver/run_steps.h"
+#include "estimate/dif_groups.h"
 #include "patterns/response_table.h"
 
 namespace prox {
@@ -22,11 +23,12 @@ struct RunEnvironment;
 // written whole. The console then shows why there is no estimate, when
 // there is none, and one line that says why no listing was written and
 // what was. Returns kExitSuccess, or kExitNoEstimate when the method gives
-// no estimate (the files are written without measures).
+// no estimate (the files are written without measures). With `dif`
+// (--group), the summary has the groups' analysis.
 int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& parameters,
                                const RunFiles& files, const Messages& messages, Console& console,
                                const RunEnvironment& env, const RunOptions& options,
-                               ResultsTargets& targets);
+                               ResultsTargets& targets, const DifAnalysis* dif = nullptr);
 
 }  // namespace prox
 

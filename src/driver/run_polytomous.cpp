@@ -14,6 +14,7 @@
 #include "driver/extension_texts.h"
 #include "driver/report_input.h"
 #include "driver/run_environment.h"
+#include "driver/run_groups.h"
 #include "estimate/polytomous_cml.h"
 #include "estimate/polytomous_measures.h"
 #include "report/html_report.h"
@@ -59,6 +60,7 @@ struct ResultsRun {
   const Estimation& Estimates;
   const PolytomousResultsInput& Input;
   ResultsTargets& Targets;
+  const DifAnalysis* Dif;  // the groups' analysis; null without --group
 };
 
 void WriteCsv(const ResultsRun& run, RunFile kind, ErrorSite site,
@@ -79,6 +81,7 @@ void WriteSummary(const ResultsRun& run) {
   summary.Table = &run.Input.Table;
   summary.Model = ModelName(run.Model);
   summary.Polytomous = &run.Input;
+  AddGroupsToSummary(run.Dif, run.Input.Table, summary);
   const std::optional<AndersenTest>& lr = estimates.Cml.LikelihoodRatio;
   if (lr && lr->NoEstimate != CmlNoEstimate::kNone) {
     summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(lr->NoEstimate);
@@ -95,7 +98,8 @@ void WriteReport(const ResultsRun& run) {
                       .Method = "CML",
                       .NoEstimateReason = run.Estimates.NoEstimateText};
   WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
-                 HtmlReport(MakePolytomousReportInput(run.Input, std::move(header))),
+                 HtmlReport(WithGroups(MakePolytomousReportInput(run.Input, std::move(header)),
+                                       run.Dif, run.Input.Table)),
                  ErrorSite::kReportWrite);
 }
 
@@ -163,7 +167,7 @@ void RaiseCategoryGap(const CategoryGap& gap, const ResponseTable& table, Langua
 
 int RunPolytomous(const ResponseTable& table, RaschModel model, const RunParameters& parameters,
                   const RunFiles& files, Console& console, const RunEnvironment& env,
-                  const RunOptions& options, ResultsTargets& targets) {
+                  const RunOptions& options, ResultsTargets& targets, const DifAnalysis* dif) {
   console.WriteLine("");
   if (!options.Model) {
     console.WriteLine(Utf8ToCp437(CatalogueOf(options.Language).Notices.PartialCreditChosen));
@@ -174,7 +178,7 @@ int RunPolytomous(const ResponseTable& table, RaschModel model, const RunParamet
   const PolytomousResultsInput input{table, screening, &estimates.Cml,
                                      estimates.Measures ? &*estimates.Measures : nullptr};
   const std::vector<std::string> written =
-      WriteResultsFiles({env, parameters, options, model, estimates, input, targets}, files);
+      WriteResultsFiles({env, parameters, options, model, estimates, input, targets, dif}, files);
   if (estimates.NoEstimateText) console.WriteLine(Utf8ToCp437(*estimates.NoEstimateText));
   console.WriteLineOfCharacters(
       CategoriesNoListingNotice(ModelName(model), written, options.Language));

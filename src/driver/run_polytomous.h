@@ -10,6 +10,7 @@
 #include "driver/results_targets.h"
 #include "driver/run_parameters.h"
 #include "driver/run_steps.h"
+#include "estimate/dif_groups.h"
 #include "estimate/polytomous_screening.h"
 #include "patterns/response_table.h"
 
@@ -44,10 +45,12 @@ const char* ModelName(RaschModel model);
 // why there is no estimate, when there is none, and one line that says
 // why no listing was written and what was. Returns kExitSuccess, or
 // kExitNoEstimate when CML gives no estimate (the files are written with
-// the counts alone).
+// the counts alone). With `dif` (--group), the summary has the groups'
+// analysis.
 int RunPolytomous(const ResponseTable& table, RaschModel model, const RunParameters& parameters,
                   const RunFiles& files, Console& console, const RunEnvironment& env,
-                  const RunOptions& options, ResultsTargets& targets);
+                  const RunOptions& options, ResultsTargets& targets,
+                  const DifAnalysis* dif = nullptr);
 
 }  // namespace prox
 

@@ -16,6 +16,7 @@
 #include "driver/report_input.h"
 #include "driver/results_targets.h"
 #include "driver/run_environment.h"
+#include "driver/run_groups.h"
 #include "driver/run_missing_answers.h"
 #include "driver/run_polytomous.h"
 #include "estimate/cml_method.h"
@@ -75,6 +76,7 @@ std::vector<std::pair<RunFile, std::string>> NamedFiles(const RunFiles& files) {
   if (files.CategoryTablePath) {
     named.emplace_back(RunFile::kCategoryTable, *files.CategoryTablePath);
   }
+  if (files.DifTablePath) named.emplace_back(RunFile::kDifTable, *files.DifTablePath);
   return named;
 }
 
@@ -162,7 +164,7 @@ void CheckResultsFilesApart(const RunFiles& files, const ResultsTargets& targets
 
 bool ResultsAsked(const RunFiles& files) {
   return files.ItemTablePath || files.PersonTablePath || files.SummaryPath || files.ReportPath ||
-         files.CategoryTablePath;
+         files.CategoryTablePath || files.DifTablePath;
 }
 
 // The data error of an option that does not go with the model the answers
@@ -215,6 +217,7 @@ struct ResultsRun {
   prox::Language Language;
   ResultsTargets& Targets;
   const ResponseTable* Table;  // the table read; null for the classic format
+  const DifAnalysis* Dif;      // the groups' analysis; null without --group
 };
 
 void WriteTable(FileSystem& fs, OutputTarget target, ErrorSite site, const ResultsInput& input,
@@ -245,6 +248,10 @@ void WriteSummary(const ResultsRun& run, const ResultsInput& input) {
   if (cml && cml->LikelihoodRatio && cml->LikelihoodRatio->NoEstimate != CmlNoEstimate::kNone) {
     summary.LikelihoodRatioNoEstimate = CmlNoEstimateKind(cml->LikelihoodRatio->NoEstimate);
   }
+  if (run.Table != nullptr) {
+    summary.Table = run.Table;
+    AddGroupsToSummary(run.Dif, *run.Table, summary);
+  }
   WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kSummary), SummaryJson(summary),
                  ErrorSite::kSummaryWrite);
 }
@@ -257,8 +264,12 @@ void WriteReport(const ResultsRun& run, const ResultsInput& input) {
                       .Method = run.Cml ? "CML" : "PROX",
                       .NoEstimateReason = std::nullopt};
   if (run.NoEstimate) header.NoEstimateReason = run.NoEstimate->Text;
-  WriteWholeFile(run.Env.Files, run.Targets.Take(RunFile::kReport),
-                 HtmlReport(MakeReportInput(input, std::move(header))), ErrorSite::kReportWrite);
+  WriteWholeFile(
+      run.Env.Files, run.Targets.Take(RunFile::kReport),
+      HtmlReport(run.Table != nullptr
+                     ? WithGroups(MakeReportInput(input, std::move(header)), run.Dif, *run.Table)
+                     : MakeReportInput(input, std::move(header))),
+      ErrorSite::kReportWrite);
 }
 
 // The results files asked for, told to the meter one by one.
@@ -372,17 +383,27 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
   const std::optional<ResponseTable> table = ReadTableInput(
       fs, env.Threads, parameters, files.DataFilePath, options.Data, options.Extended);
   const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
+  std::optional<DifAnalysis> dif;
   if (table) {
     const RaschModel model = ModelOfRun(*table, options);
+    if (model != RaschModel::kRasch && !options.Model && options.ProxNamed) {
+      RaiseModelOfAnswers(texts.CategoriesByProx);
+    }
+    if (model == RaschModel::kRasch && files.CategoryTablePath) {
+      RaiseModelOfAnswers(texts.CategoryTableRightWrong);
+    }
+    if (!table->GroupNames.empty()) {
+      dif = RunGroups(env, *table, model, files, targets, console, options.Language);
+    }
     if (model != RaschModel::kRasch) {
-      if (!options.Model && options.ProxNamed) RaiseModelOfAnswers(texts.CategoriesByProx);
-      return RunPolytomous(*table, model, parameters, files, console, env, options, targets);
+      return RunPolytomous(*table, model, parameters, files, console, env, options, targets,
+                           dif ? &*dif : nullptr);
     }
   }
   if (files.CategoryTablePath) RaiseModelOfAnswers(texts.CategoryTableRightWrong);
   if (table && !table->Complete()) {
     return RunTableWithMissingAnswers(*table, parameters, files, messages, console, env, options,
-                                      targets);
+                                      targets, dif ? &*dif : nullptr);
   }
   CreateListing(files, options.Language, fs, env.Threads.Limit(), listing);
   listing.WriteLine(TitleLine);
@@ -420,7 +441,7 @@ int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messa
       ResultsNoEstimate(analysis, cml, options.Language, messages);
   if (ResultsAsked(files)) {
     WriteResultsFiles({env, parameters, files, patterns, cml, no_estimate, warnings,
-                       options.Language, targets, table ? &*table : nullptr},
+                       options.Language, targets, table ? &*table : nullptr, dif ? &*dif : nullptr},
                       analysis);
   }
   if (analysis.Reason) console.WriteLine(notice);

@@ -35,6 +35,7 @@ struct RunFiles {
   std::optional<std::string> SummaryPath;
   std::optional<std::string> ReportPath;         // the HTML report
   std::optional<std::string> CategoryTablePath;  // of a run on ordered categories
+  std::optional<std::string> DifTablePath;       // of a run with groups
 };
 
 // What the options ask of the run besides the listing. A run without
@@ -92,7 +93,11 @@ struct RunOptions {
 // table is for such a run alone: asked for in a run of right and wrong
 // answers, it raises kDataError (kModelOfAnswers) before anything is
 // created. For the classic format with options, the shape of the data
-// file's lines is checked first (patterns/classic_lines.h).
+// file's lines is checked first (patterns/classic_lines.h). A table read
+// with --group (its GroupNames) has its groups analysed before any of the
+// three (RunGroups, driver/run_groups.h): the console's line on the
+// subjects without a group, the DIF table when asked for, and the groups in
+// the summary; the listing is the same as without the option.
 int RunSteps(const RunParameters& parameters, const RunFiles& files, const Messages& messages,
              Console& console, ListingFile& listing, const RunEnvironment& env,
              const RunOptions& options = {});

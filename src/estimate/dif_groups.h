@@ -64,8 +64,6 @@ class MemoryBudget;
 class ProgressMeter;
 class Workers;
 
-inline constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
-
 struct SubjectGroups {
   std::vector<std::uint32_t> Group;  // by subject, in file order: 0 .. Count-1 or kNoGroup
   std::uint32_t Count = 0;           // G, the number of groups

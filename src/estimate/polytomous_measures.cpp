@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr MeanSquareFit kNoFit = {kNoValue, kNoValue, kNoValue, kNoValue};
-constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
 
 // The subjects a chunk of the items' sums runs over, at least: a chunk is a
 // run of whole groups, in group order, closed once it holds this many

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr MeanSquareFit kNoFit = {kNoValue, kNoValue, kNoValue, kNoValue};
-constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
 
 // Subjects a share of the items' sums runs over: each share sums into a row
 // of its own, the rows added in share order, so that the totals do not

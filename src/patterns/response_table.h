@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace prox {
 inline constexpr std::uint8_t kMissingAnswer = 0xFF;
 // The greatest category an answer may be.
 inline constexpr std::uint8_t kMaxCategory = 254;
+// The group of a subject that has none.
+inline constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
 
 struct ResponseTable {
   std::uint32_t SubjectCount = 0;  // rows of answers
@@ -31,6 +34,15 @@ struct ResponseTable {
   // By subject, in file order: the identifier as written (UTF-8); empty
   // when the table has no identifier column.
   std::vector<std::string> SubjectIds;
+  // With --group: the group column's distinct values (UTF-8, blanks around
+  // them taken off), whole numbers first in numeric order, then the others
+  // in the order of their bytes; the first is the reference group. Empty
+  // without --group.
+  std::vector<std::string> GroupNames;
+  std::string GroupColumn;  // with --group: the column's name (UTF-8)
+  // By subject, with --group: its group, an index into GroupNames, or
+  // kNoGroup when its value is missing (empty, NA, . or a --missing code).
+  std::vector<std::uint32_t> SubjectGroup;
   // Subject s's answer to item j at [s * ItemCount + (j - 1)].
   std::vector<std::uint8_t> Answers;
   std::uint64_t MissingCount = 0;  // answers that are kMissingAnswer

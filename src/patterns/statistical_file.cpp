@@ -14,6 +14,7 @@
 
 #include "base/cp437.h"
 #include "base/runtime_error.h"
+#include "patterns/group_column.h"
 #include "system/host_files.h"
 #include "texts/catalogue.h"
 #include "texts/fill_in.h"
@@ -103,7 +104,8 @@ struct Reading {
   // a column not read).
   std::vector<long> ItemOf;
   ResponseTable Table;
-  std::string ParserWords;  // the parser's own account of a failure
+  std::vector<std::string> GroupValues;  // the group variable's values, by row
+  std::string ParserWords;               // the parser's own account of a failure
   std::exception_ptr Failure;
 };
 
@@ -143,6 +145,7 @@ void Reach(Reading& reading, std::size_t row) {
   table.SubjectCount = static_cast<std::uint32_t>(row + 1);
   table.Answers.resize(std::size_t{table.SubjectCount} * table.ItemCount, kMissingAnswer);
   if (reading.Choice->IdColumn) table.SubjectIds.resize(table.SubjectCount);
+  if (reading.Choice->GroupColumn) reading.GroupValues.resize(table.SubjectCount);
 }
 
 bool IsMissingCode(const Reading& reading, double value) {
@@ -166,15 +169,20 @@ bool IsText(const readstat_value_t& value) {
   return value.type == READSTAT_TYPE_STRING || value.type == READSTAT_TYPE_STRING_REF;
 }
 
-void TakeIdentifier(Reading& reading, std::size_t row, readstat_variable_t* variable,
-                    readstat_value_t value) {
-  std::string& id = reading.Table.SubjectIds[row];
+// A value as text: a text as written, a number as NumberText writes it,
+// a missing value empty.
+void TakeText(std::string& id, readstat_variable_t* variable, readstat_value_t value) {
   if (IsText(value)) {
     const char* text = readstat_string_value(value);
     id = text == nullptr ? "" : text;
   } else if (!readstat_value_is_missing(value, variable)) {
     id = NumberText(NumberOf(value));
   }
+}
+
+void TakeIdentifier(Reading& reading, std::size_t row, readstat_variable_t* variable,
+                    readstat_value_t value) {
+  TakeText(reading.Table.SubjectIds[row], variable, value);
 }
 
 void TakeAnswer(Reading& reading, std::size_t row, std::size_t column, long item,
@@ -222,6 +230,8 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     const auto column = static_cast<std::size_t>(readstat_variable_get_index(variable));
     if (reading.Choice->IdColumn == column) {
       TakeIdentifier(reading, at, variable, value);
+    } else if (reading.Choice->GroupColumn == column) {
+      TakeText(reading.GroupValues[at], variable, value);
     } else if (reading.ItemOf[column] >= 0) {
       TakeAnswer(reading, at, column, reading.ItemOf[column], variable, value);
     }
@@ -298,7 +308,7 @@ std::vector<double> MissingNumbers(const std::vector<std::string>& codes) {
 ResponseTable ReadStatisticalTable(FileSystem& fs, const std::string& path,
                                    const TableOptions& options) {
   const std::string bytes = ReadWhole(fs, path);
-  Reading reading{options, MissingNumbers(options.MissingCodes), {}, {}, {}, {}, {}, {}};
+  Reading reading{options, MissingNumbers(options.MissingCodes), {}, {}, {}, {}, {}, {}, {}};
   const readstat_error_t error = RunParser(bytes, path, reading);
   if (reading.Failure) std::rethrow_exception(reading.Failure);
   if (error != READSTAT_OK) {
@@ -314,6 +324,11 @@ ResponseTable ReadStatisticalTable(FileSystem& fs, const std::string& path,
   ResponseTable& table = reading.Table;
   table.MissingCount = static_cast<std::uint64_t>(
       std::count(table.Answers.begin(), table.Answers.end(), kMissingAnswer));
+  if (reading.Choice->GroupColumn) {
+    reading.GroupValues.resize(table.SubjectCount);
+    TakeGroups(reading.GroupValues, reading.Variables[*reading.Choice->GroupColumn].Name, options,
+               table);
+  }
   return std::move(table);
 }
 

@@ -1,5 +1,6 @@
 #include "patterns/statistical_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -193,6 +194,25 @@ TEST(StatisticalFileTest, TheIdentifierCanBeAnyVariableOrNone) {
   EXPECT_TRUE(table.SubjectIds.empty());
   EXPECT_EQ(table.ItemCount, 2u);
   EXPECT_EQ(table.Answers, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(StatisticalFileTest, TheGroupVariableGivesEachSubjectsGroupInEveryPackage) {
+  const std::vector<PackageVariable> variables = {{"id"}, {"sex"}, {"q1"}, {"q2"}};
+  const std::vector<std::vector<PackageCell>> rows = {{1.0, 2.0, 1.0, 0.0},
+                                                      {2.0, 10.0, 0.0, 1.0},
+                                                      {3.0, SystemMissing(), 1.0, 1.0},
+                                                      {4.0, 2.0, 0.0, 0.0}};
+  for (const Package& package : kPackages) {
+    TableOptions options = OptionsFor(package.Format);
+    options.GroupColumn = "2";  // by number: the portable file's names are in capitals
+    const ResponseTable table = ReadBack(package, variables, rows, options);
+    EXPECT_EQ(table.ItemCount, 2u) << package.Path;
+    std::string column = table.GroupColumn;
+    for (char& c : column) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(column, "sex") << package.Path;
+    EXPECT_EQ(table.GroupNames, (std::vector<std::string>{"2", "10"})) << package.Path;
+    EXPECT_EQ(table.SubjectGroup, (std::vector<std::uint32_t>{0, 1, kNoGroup, 0})) << package.Path;
+  }
 }
 
 TEST(StatisticalFileTest, TheItemColumnsChosenAreReadAndTheOthersIgnored) {

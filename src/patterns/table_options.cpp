@@ -130,15 +130,25 @@ ColumnChoice ChooseColumns(std::span<const std::string> column_names, const Tabl
     choice.IdColumn =
         options.IdColumn ? ColumnOrRaise(column_names, "--id-column", *options.IdColumn, texts) : 0;
   }
+  if (options.GroupColumn) {
+    choice.GroupColumn = ColumnOrRaise(column_names, "--group", *options.GroupColumn, texts);
+    if (choice.GroupColumn == choice.IdColumn) {
+      RaiseColumns(FillIn(texts.GroupIsItem, {column_names[*choice.GroupColumn]}));
+    }
+  }
   if (options.ItemColumns) {
     choice.ItemColumns = ChosenItems(column_names, *options.ItemColumns, texts);
+    if (choice.GroupColumn && std::binary_search(choice.ItemColumns.begin(),
+                                                 choice.ItemColumns.end(), *choice.GroupColumn)) {
+      RaiseColumns(FillIn(texts.GroupIsItem, {column_names[*choice.GroupColumn]}));
+    }
     if (choice.IdColumn && std::binary_search(choice.ItemColumns.begin(), choice.ItemColumns.end(),
                                               *choice.IdColumn)) {
       RaiseColumns(FillIn(texts.IdIsItem, {column_names[*choice.IdColumn]}));
     }
   } else {
     for (std::size_t c = 0; c < column_names.size(); ++c) {
-      if (c != choice.IdColumn) choice.ItemColumns.push_back(c);
+      if (c != choice.IdColumn && c != choice.GroupColumn) choice.ItemColumns.push_back(c);
     }
   }
   if (choice.ItemColumns.empty()) RaiseColumns(std::string(texts.NoItemColumns));

@@ -39,6 +39,9 @@ struct TableOptions {
   // --item-columns: a range "3-32" (numbers from 1, or names "Q1-Q30") or a
   // comma list of names or numbers; unset: every column but the identifier.
   std::optional<std::string> ItemColumns;
+  // --group: the column of the subjects' groups, named as IdColumn; unset:
+  // no groups.
+  std::optional<std::string> GroupColumn;
   // --missing: codes read as missing besides the empty field, "NA" and ".".
   std::vector<std::string> MissingCodes;
   std::uint8_t MaxAnswer = 1;  // the greatest answer a table may hold, 1 to 254
@@ -52,6 +55,7 @@ struct TableOptions {
 // The columns of a table that an analysis reads, 0-based in file order.
 struct ColumnChoice {
   std::optional<std::size_t> IdColumn;  // none with NoId
+  std::optional<std::size_t> GroupColumn;
   std::vector<std::size_t> ItemColumns;
 };
 
@@ -69,8 +73,8 @@ struct ColumnChoice {
 // entries. Raises
 // kDataError (ErrorSite::kTableColumns) with a notice in the options'
 // language naming the column or range that is not there, a range that runs
-// backwards, a column chosen twice, the identifier among the items, or an
-// empty choice, and what to give instead.
+// backwards, a column chosen twice, the identifier among the items, the
+// group column among the items or the identifier's, or an empty choice, and what to give instead.
 ColumnChoice ChooseColumns(std::span<const std::string> column_names, const TableOptions& options);
 
 }  // namespace prox

@@ -188,5 +188,71 @@ TEST(TableOptionsTest, AChoiceThatCannotBeMadeIsADataErrorThatSaysWhy) {
   }
 }
 
+TEST(TableOptionsTest, TheGroupColumnIsSetAsideFromTheItems) {
+  const std::vector<std::string> header = {"id", "Q1", "sex", "Q2"};
+  struct Case {
+    std::string Group;
+    std::optional<std::string> ItemColumns;
+    std::size_t Expected;
+    std::vector<std::size_t> Items;
+  };
+  const Case cases[] = {
+      {"sex", {}, 2, {1, 3}},
+      {"3", {}, 2, {1, 3}},
+      {"Q2", {}, 3, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    TableOptions options;
+    options.GroupColumn = c.Group;
+    options.ItemColumns = c.ItemColumns;
+    const ColumnChoice choice = ChooseColumns(header, options);
+    EXPECT_EQ(choice.GroupColumn, c.Expected) << c.Group;
+    EXPECT_EQ(choice.ItemColumns, c.Items) << c.Group;
+    EXPECT_EQ(choice.IdColumn, std::size_t{0}) << c.Group;
+  }
+}
+
+TEST(TableOptionsTest, AGroupColumnThatIsAnItemOrTheIdentifierIsADataError) {
+  const std::vector<std::string> header = {"id", "Q1", "sex", "Q2"};
+  struct Case {
+    std::string Group;
+    std::optional<std::string> ItemColumns;
+    prox::Language Language;
+    const char* Notice;
+  };
+  const Case cases[] = {
+      {"sex", "Q1-Q2", Language::kEnglish,
+       "--group sex: the column is an item or the identifier: choose another --group, or leave "
+       "it out of --item-columns."},
+      {"1",
+       {},
+       Language::kEnglish,
+       "--group id: the column is an item or the identifier: choose another --group, or leave "
+       "it out of --item-columns."},
+      {"Q2", "2-4", Language::kItalian,
+       "--group Q2: la colonna \x8a un item o l'identificativo: scegliete un altro --group, o "
+       "toglietela da --item-columns."},
+      {"age",
+       {},
+       Language::kEnglish,
+       "--group: the table has no column 'age' (its columns: 'id', 'Q1', 'sex', 'Q2'); a number "
+       "is a column's position from 1, any other text a column's name."},
+  };
+  for (const Case& c : cases) {
+    TableOptions options;
+    options.GroupColumn = c.Group;
+    options.ItemColumns = c.ItemColumns;
+    options.Language = c.Language;
+    try {
+      ChooseColumns(header, options);
+      ADD_FAILURE() << "no error for --group " << c.Group;
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.number(), kDataError);
+      EXPECT_EQ(error.site(), ErrorSite::kTableColumns);
+      EXPECT_EQ(error.notice(), c.Notice) << c.Group;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace prox

@@ -9,6 +9,7 @@
 #include "base/parallel.h"
 #include "base/runtime_error.h"
 #include "patterns/csv_scanner.h"
+#include "patterns/group_column.h"
 #include "system/file_bytes.h"
 #include "system/huge_pages.h"
 #include "texts/catalogue.h"
@@ -106,6 +107,7 @@ struct Part {
   std::uint64_t Capacity = 0;
   std::uint8_t* Answers = nullptr;  // the table's answers of row First on
   std::string* Ids = nullptr;       // its identifiers of row First on, when it has them
+  std::string* Groups = nullptr;    // its group values of row First on, with a group column
   std::uint64_t Rows = 0;
   std::uint64_t Missing = 0;
   std::uint8_t MaxAnswer = 0;
@@ -115,9 +117,10 @@ struct Part {
 };
 
 // What a column is to the rows' reader: an item (its index from 0), the
-// identifier, or neither.
+// identifier, the group, or neither.
 constexpr std::int32_t kOtherColumn = -1;
 constexpr std::int32_t kIdColumn = -2;
+constexpr std::int32_t kGroupColumn = -3;
 
 // How the rows are read: the columns chosen, the field rules.
 struct RowPlan {
@@ -221,6 +224,8 @@ class RowTaker {
         answers_[role] = answer;
       } else if (role == kIdColumn) {
         id_ = field;
+      } else if (role == kGroupColumn) {
+        group_ = field;
       }
     }
     ++column_;
@@ -235,6 +240,7 @@ class RowTaker {
     }
     if (fault_) return false;
     if (plan_.Columns.IdColumn) part_.Ids[part_.Rows].assign(id_);
+    if (plan_.Columns.GroupColumn) part_.Groups[part_.Rows].assign(group_);
     ++part_.Rows;
     return true;
   }
@@ -246,6 +252,7 @@ class RowTaker {
   std::uint8_t* answers_;  // the row's
   std::size_t column_ = 0;
   std::string_view id_;
+  std::string_view group_;
   bool fault_ = false;
 };
 
@@ -497,7 +504,8 @@ bool CountLines(Workers& workers, std::string_view bytes, const std::vector<std:
 
 // Gives each part its place in the table and reads its rows there.
 void ReadPlaced(Workers& workers, std::string_view bytes, const std::vector<std::size_t>& cuts,
-                const RowPlan& plan, ResponseTable& table, std::vector<Part>& parts) {
+                const RowPlan& plan, ResponseTable& table, std::vector<std::string>& groups,
+                std::vector<Part>& parts) {
   const std::size_t items = plan.Columns.ItemColumns.size();
   const std::uint64_t rows = parts.back().First + parts.back().Capacity;
   // The answers are written by the parts' threads, after one zeroing pass
@@ -510,9 +518,11 @@ void ReadPlaced(Workers& workers, std::string_view bytes, const std::vector<std:
     AdviseHugePages(table.SubjectIds.data(), rows * sizeof(std::string));
     table.SubjectIds.resize(rows);
   }
+  if (plan.Columns.GroupColumn) groups.assign(rows, std::string());
   for (Part& part : parts) {
     part.Answers = table.Answers.data() + part.First * items;
     if (plan.Columns.IdColumn) part.Ids = table.SubjectIds.data() + part.First;
+    if (plan.Columns.GroupColumn) part.Groups = groups.data() + part.First;
   }
   workers.ForEach(parts.size(), parts.size() * kWorkPerThread, [&](std::size_t k) {
     ReadPart(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]), plan, parts[k]);
@@ -525,7 +535,7 @@ void ReadPlaced(Workers& workers, std::string_view bytes, const std::vector<std:
 // file has no quotes (the pieces' first reading, in parallel, tells); with
 // quotes, where the count of quotes before the LF is even.
 std::vector<Part> ReadParts(Workers& workers, std::string_view bytes, const RowPlan& plan,
-                            ResponseTable& table) {
+                            ResponseTable& table, std::vector<std::string>& groups) {
   const std::size_t shares = workers.Shares(bytes.size(), bytes.size());
   const std::size_t wanted = shares <= 1 ? 1 : kPartsPerThread * shares;
   std::vector<std::size_t> cuts = LineCuts(bytes, wanted);
@@ -535,7 +545,7 @@ std::vector<Part> ReadParts(Workers& workers, std::string_view bytes, const RowP
     cuts = RowCuts(bytes, wanted);
     CountLines(workers, bytes, cuts, parts);
   }
-  ReadPlaced(workers, bytes, cuts, plan, table, parts);
+  ReadPlaced(workers, bytes, cuts, plan, table, groups, parts);
   // Quotes that break the rules may have hidden where rows end: the cuts
   // then hold only when every part read was regular.
   const bool irregular =
@@ -543,20 +553,25 @@ std::vector<Part> ReadParts(Workers& workers, std::string_view bytes, const RowP
   if (irregular && parts.size() > 1) {
     cuts = {0, bytes.size()};
     CountLines(workers, bytes, cuts, parts);
-    ReadPlaced(workers, bytes, cuts, plan, table, parts);
+    ReadPlaced(workers, bytes, cuts, plan, table, groups, parts);
   }
   return parts;
 }
 
 // The parts' rows one after the other, where parts held fewer rows than
 // lines (blank lines, line ends inside quotes), and the counts.
-void Close(std::vector<Part>& parts, std::size_t items, ResponseTable& table) {
+void Close(std::vector<Part>& parts, std::size_t items, ResponseTable& table,
+           std::vector<std::string>& groups) {
   std::uint64_t rows = 0;
   for (const Part& part : parts) {
     if (part.First != rows) {
       std::memmove(table.Answers.data() + rows * items, part.Answers, part.Rows * items);
       if (part.Ids != nullptr) {
         std::move(part.Ids, part.Ids + part.Rows, table.SubjectIds.begin() + rows);
+      }
+      if (part.Groups != nullptr) {
+        std::move(part.Groups, part.Groups + part.Rows,
+                  groups.begin() + static_cast<std::ptrdiff_t>(rows));
       }
     }
     rows += part.Rows;
@@ -565,6 +580,7 @@ void Close(std::vector<Part>& parts, std::size_t items, ResponseTable& table) {
   }
   table.Answers.resize(rows * items);
   if (!table.SubjectIds.empty()) table.SubjectIds.resize(rows);
+  if (!groups.empty()) groups.resize(rows);
   table.SubjectCount = static_cast<std::uint32_t>(rows);
   table.ItemCount = static_cast<std::uint32_t>(items);
 }
@@ -593,12 +609,13 @@ bool RestIsRightAndWrong(const ResponseTable& table) {
 
 // The first row read as answers made the header it is, with the table's
 // counts for the rows left.
-void TakeFirstRowAsHeader(ResponseTable& table, FirstRow& first) {
+void TakeFirstRowAsHeader(ResponseTable& table, std::vector<std::string>& groups, FirstRow& first) {
   const auto items = static_cast<std::ptrdiff_t>(table.ItemCount);
   table.MissingCount -= static_cast<std::uint64_t>(
       std::count(table.Answers.begin(), table.Answers.begin() + items, kMissingAnswer));
   table.Answers.erase(table.Answers.begin(), table.Answers.begin() + items);
   if (!table.SubjectIds.empty()) table.SubjectIds.erase(table.SubjectIds.begin());
+  if (!groups.empty()) groups.erase(groups.begin());
   --table.SubjectCount;
   table.MaxAnswer = 0;
   for (const std::uint8_t answer : table.Answers) {
@@ -621,6 +638,7 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
     plan.Roles[first.Columns.ItemColumns[j]] = static_cast<std::int32_t>(j);
   }
   if (first.Columns.IdColumn) plan.Roles[*first.Columns.IdColumn] = kIdColumn;
+  if (first.Columns.GroupColumn) plan.Roles[*first.Columns.GroupColumn] = kGroupColumn;
   const std::vector<std::size_t>& items = first.Columns.ItemColumns;
   plan.First = items.front();
   // The digits the block reads: up to the first that is not its own answer
@@ -632,16 +650,20 @@ ResponseTable TableOfBytes(Workers& workers, std::string_view bytes, const Table
   plan.Block = items.back() - items.front() + 1 == items.size() && fields.Read("0") == 0 &&
                fields.Read("1") == 1;
   ResponseTable table;
-  std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, table);
+  std::vector<std::string> groups;  // the group column's fields, by subject
+  std::vector<Part> parts = ReadParts(workers, bytes.substr(first.End), plan, table, groups);
   RaiseFirstFault(parts, first.NextLine, first, options);
-  Close(parts, first.Columns.ItemColumns.size(), table);
+  Close(parts, first.Columns.ItemColumns.size(), table, groups);
   if (first.HeaderIfRightAndWrong && RestIsRightAndWrong(table)) {
-    TakeFirstRowAsHeader(table, first);
+    TakeFirstRowAsHeader(table, groups, first);
   }
   if (table.SubjectCount == 0) {
     RaiseData(ErrorSite::kTableRead, std::string(CatalogueOf(options.Language).DataErrors.NoRows));
   }
   table.ItemNames = ItemNames(first);
+  if (first.Columns.GroupColumn) {
+    TakeGroups(groups, first.Names[*first.Columns.GroupColumn], options, table);
+  }
   return table;
 }
 

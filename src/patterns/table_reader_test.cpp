@@ -166,6 +166,99 @@ TEST(TableReaderTest, ReadsNamesIdentifiersAndAnswers) {
   }
 }
 
+TEST(TableReaderTest, TheGroupColumnGivesEachSubjectsGroupAndIsNoItem) {
+  constexpr std::uint32_t N = kNoGroup;
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Group;
+    std::uint8_t MaxAnswer;
+    std::vector<std::string> ItemNames, GroupNames;
+    std::vector<std::uint32_t> Groups;
+    std::vector<std::uint8_t> Answers;
+  };
+  const Case cases[] = {
+      {"a header, the group between items",
+       "id,Q1,sex,Q2\n1,0,M,1\n2,1,F,1\n3,1,NA,0\n",
+       "sex",
+       1,
+       {"Q1", "Q2"},
+       {"F", "M"},
+       {1, 0, N},
+       {0, 1, 1, 1, 1, 0}},
+      {"quoted values, by number",
+       "id,g,Q1\r\n1,\"a,b\",0\r\n2,,1\r\n3,c,1\r\n",
+       "2",
+       1,
+       {"Q1"},
+       {"a,b", "c"},
+       {0, N, 1},
+       {0, 1, 1}},
+      {"no header",
+       "1,2,0,1\n2,1,1,1\n3,2,1,0\n",
+       "2",
+       1,
+       {"I1", "I2"},
+       {"1", "2"},
+       {1, 0, 1},
+       {0, 1, 1, 1, 1, 0}},
+      {"a header of numbers found after the rows",
+       "id,g,3,4\n1,1,0,1\n2,2,1,1\n",
+       "2",
+       4,
+       {"3", "4"},
+       {"1", "2"},
+       {0, 1},
+       {0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    TableOptions options = Csv();
+    options.GroupColumn = c.Group;
+    options.MaxAnswer = c.MaxAnswer;
+    for (std::size_t threads : {1, 4}) {
+      Workers workers(threads);
+      const ResponseTable table = TableOfBytes(workers, c.Bytes, options);
+      std::vector<std::string> names(c.ItemNames);
+      names.insert(names.begin(), "");
+      EXPECT_EQ(table.ItemNames, names) << c.Name;
+      EXPECT_EQ(table.GroupNames, c.GroupNames) << c.Name;
+      EXPECT_EQ(table.SubjectGroup, c.Groups) << c.Name;
+      EXPECT_EQ(table.Answers, c.Answers) << c.Name;
+    }
+  }
+}
+
+TEST(TableReaderTest, ManyRowsInPartsKeepTheirGroups) {
+  std::string bytes = "id,g,Q1,Q2\n";
+  std::vector<std::uint32_t> groups;
+  for (int s = 0; s < 20000; ++s) {
+    const int g = (s * 7) % 3;
+    bytes += std::to_string(s) + "," + (g == 2 ? std::string() : std::string(g == 0 ? "x" : "y")) +
+             ",1,0\n";
+    groups.push_back(g == 2 ? kNoGroup : static_cast<std::uint32_t>(g));
+  }
+  TableOptions options = Csv();
+  options.GroupColumn = "g";
+  Workers workers(8);
+  const ResponseTable table = TableOfBytes(workers, bytes, options);
+  EXPECT_EQ(table.GroupNames, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(table.SubjectGroup, groups);
+}
+
+TEST(TableReaderTest, AGroupColumnWithOneValueIsADataError) {
+  TableOptions options = Csv();
+  options.GroupColumn = "sex";
+  Workers workers(1);
+  try {
+    TableOfBytes(workers, "id,sex,Q1\n1,F,0\n2,F,1\n3,,1\n", options);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), kDataError);
+    EXPECT_EQ(error.notice(),
+              "--group sex has one value, F: give a column with two or more groups.");
+  }
+}
+
 struct FaultCase {
   std::string Bytes;
   TableOptions Options;

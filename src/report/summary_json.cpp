@@ -254,6 +254,62 @@ void PolytomousJson(const SummaryInput& in, Json& j) {
   j["score_table"] = p.Measures != nullptr ? ScoreTableJson(p.Measures->ScoreTable) : Json(nullptr);
 }
 
+Json EtsJson(EtsClass ets) {
+  switch (ets) {
+    case EtsClass::kA: return "A";
+    case EtsClass::kB: return "B";
+    case EtsClass::kC: return "C";
+    case EtsClass::kNone: break;
+  }
+  return nullptr;
+}
+
+// The items whose test of equal difficulty has a Holm p below 0.05.
+Json FlaggedJson(const SummaryInput& in) {
+  const DifAnalysis& dif = *in.Dif;
+  Json flagged = Json::array();
+  for (const DifItem& item : dif.Items) {
+    if (!(item.HolmP < 0.05)) continue;
+    Json contrasts = Json::array();
+    for (std::size_t g = 1; g < dif.Groups.size(); ++g) {
+      const DifContrast& c = item.Focal[g - 1];
+      contrasts.push_back(Json{{"group", (*in.GroupNames)[g]},
+                               {"contrast", Number(c.Contrast)},
+                               {"se", Number(c.Se)},
+                               {"holm_p", Number(c.HolmP)},
+                               {"mh_delta", Number(c.Mh.Delta)},
+                               {"ets_class", EtsJson(c.Mh.Class)}});
+    }
+    Json entry{{"item", item.Item},
+               {"name", in.Table != nullptr ? Json(in.Table->ItemNames[item.Item]) : Json(nullptr)},
+               {"chi2", Number(item.ChiSquare)},
+               {"df", item.Df},
+               {"p", Number(item.P)},
+               {"holm_p", Number(item.HolmP)},
+               {"contrasts", contrasts}};
+    flagged.push_back(entry);
+  }
+  return flagged;
+}
+
+Json GroupsJson(const SummaryInput& in) {
+  const DifAnalysis& dif = *in.Dif;
+  Json groups = Json::array();
+  for (std::size_t g = 0; g < dif.Groups.size(); ++g) {
+    groups.push_back(Json{{"name", (*in.GroupNames)[g]}, {"subjects", dif.Groups[g].Subjects}});
+  }
+  const bool tested = dif.NoEstimate == CmlNoEstimate::kNone;
+  const Json test{
+      {"statistic", tested ? Number(dif.Test.Statistic) : Json(nullptr)},
+      {"df", tested ? Json(dif.Test.Df) : Json(nullptr)},
+      {"p", tested ? Number(dif.Test.P) : Json(nullptr)},
+      {"no_estimate", in.GroupsNoEstimate ? Json(*in.GroupsNoEstimate) : Json(nullptr)}};
+  return Json{{"column", in.GroupColumn},           {"groups", groups},
+              {"ungrouped", dif.Ungrouped},         {"items_kept", dif.ItemsKept},
+              {"items_left_out", dif.ItemsLeftOut}, {"likelihood_ratio", test},
+              {"flagged", FlaggedJson(in)}};
+}
+
 }  // namespace
 
 std::string SummaryJson(const SummaryInput& in) {
@@ -275,6 +331,7 @@ std::string SummaryJson(const SummaryInput& in) {
   Json warnings = Json::array();
   for (const Warning& w : in.Warnings) warnings.push_back(Json{{"kind", w.Kind}, {"text", w.Text}});
   j["warnings"] = warnings;
+  if (in.Dif != nullptr && in.GroupNames != nullptr) j["groups"] = GroupsJson(in);
   if (in.NoEstimateKind) {
     j["no_estimate"] = Json{{"kind", *in.NoEstimateKind}, {"text", in.NoEstimateText.value_or("")}};
     if (in.Polytomous != nullptr) j["no_estimate"]["item"] = NoEstimateItem(*in.Polytomous);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "estimate/cml_method.h"
+#include "estimate/dif_groups.h"
 #include "estimate/run_measures.h"
 #include "estimate/table_cml.h"
 #include "estimate/table_measures.h"
@@ -67,6 +68,17 @@ struct SummaryInput {
   // none).
   std::string Model = "rasch";
   const PolytomousResultsInput* Polytomous = nullptr;
+  // With --group: the groups' analysis, the column's name and the groups'
+  // names (the reference group first), and the kind of the reason the LR
+  // test by the groups has none ("too-few-items", ...). The summary then
+  // has "groups": the column, each group with its subjects, the subjects
+  // without a group, the items kept and left out, the LR test, and the
+  // items flagged (the test of equal difficulty with a Holm p below 0.05),
+  // each with its contrasts and their ETS classes.
+  const DifAnalysis* Dif = nullptr;
+  std::string GroupColumn = {};
+  const std::vector<std::string>* GroupNames = nullptr;
+  std::optional<std::string> GroupsNoEstimate = {};
 };
 
 // The JSON text, with a line end. Text that is not UTF-8 is written with

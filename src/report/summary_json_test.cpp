@@ -51,6 +51,67 @@ TEST(SummaryJsonTest, IncompleteTable) {
   EXPECT_EQ(none["alpha_no_estimate"], "missing-answers");
 }
 
+// Two groups over the incomplete table: item 1 flagged (Holm p 0.01, class
+// C), item 2 not (0.5), item 3 without a test; the LR test given, then not.
+TEST(SummaryJsonTest, TheGroupsTheirTestAndTheItemsFlagged) {
+  Workers workers(1);
+  const ResponseTable table = IncompleteTable();
+  const TableScreening screening = ScreenTable(workers, table);
+  const std::vector<std::string> names = {"F", "M"};
+  DifAnalysis dif;
+  dif.Ungrouped = 2;
+  dif.Groups.resize(2);
+  dif.Groups[0].Subjects = 3;
+  dif.Groups[1].Subjects = 2;
+  dif.ItemsKept = {1, 2};
+  dif.ItemsLeftOut = {3};
+  dif.Test = {4.5, 1, 0.03125};
+  for (std::uint32_t j = 1; j <= 3; ++j) {
+    DifItem item;
+    item.Item = j;
+    item.Groups.resize(2);
+    item.Focal.resize(1);
+    if (j < 3) {
+      item.ChiSquare = j == 1 ? 9.0 : 0.25;
+      item.Df = 1;
+      item.P = j == 1 ? 0.005 : 0.5;
+      item.HolmP = j == 1 ? 0.01 : 0.5;
+      item.Focal[0].Contrast = j == 1 ? 1.5 : 0.25;
+      item.Focal[0].Se = 0.5;
+      item.Focal[0].HolmP = item.HolmP;
+      item.Focal[0].Mh.Delta = -2.0;
+      item.Focal[0].Mh.Class = EtsClass::kC;
+    }
+    dif.Items.push_back(item);
+  }
+  SummaryInput in;
+  in.Language = "en";
+  in.Method = "prox";
+  in.Table = &table;
+  in.Screening = &screening;
+  in.Dif = &dif;
+  in.GroupColumn = "sex";
+  in.GroupNames = &names;
+  Json j = Json::parse(SummaryJson(in));
+  EXPECT_EQ(j["groups"], Json::parse(R"({"column": "sex",
+      "groups": [{"name": "F", "subjects": 3}, {"name": "M", "subjects": 2}],
+      "ungrouped": 2, "items_kept": [1, 2], "items_left_out": [3],
+      "likelihood_ratio": {"statistic": 4.5, "df": 1, "p": 0.03125, "no_estimate": null},
+      "flagged": [{"item": 1, "name": "q1", "chi2": 9.0, "df": 1, "p": 0.005, "holm_p": 0.01,
+                   "contrasts": [{"group": "M", "contrast": 1.5, "se": 0.5, "holm_p": 0.01,
+                                  "mh_delta": -2.0, "ets_class": "C"}]}]})"));
+
+  dif.NoEstimate = CmlNoEstimate::kTooFewItems;
+  in.GroupsNoEstimate = "too-few-items";
+  j = Json::parse(SummaryJson(in));
+  EXPECT_EQ(j["groups"]["likelihood_ratio"],
+            Json::parse(R"({"statistic": null, "df": null, "p": null,
+                            "no_estimate": "too-few-items"})"));
+
+  in.Dif = nullptr;
+  EXPECT_FALSE(Json::parse(SummaryJson(in)).contains("groups"));
+}
+
 TEST(SummaryJsonTest, IncompleteTableWithCml) {
   Workers workers(2);
   const ResponseTable table = IncompleteTable();

@@ -70,7 +70,7 @@ using ScreeningMessageTable = std::array<std::string_view, kScreeningMessageCoun
 struct OptionHelp {
   std::string_view Subjects, Items, Data, Listing, ItemTable, PersonTable, CategoryTable, Summary,
       Method, Model, Report, Threads, Format, Header, NoHeader, IdColumn, NoId, ItemColumns,
-      Missing, Help, Version;
+      Missing, Group, DifTable, Help, Version;
 };
 
 // The usage line, the usage errors and --help. {1} is the option (or the
@@ -88,6 +88,7 @@ struct UsageTexts {
   std::string_view Conflict;         // {1} the option, {2} the other one
   std::string_view NotATable;        // {1} an option of tables, {2} the data file's name
   std::string_view NotATableFormat;  // {1} an option of tables, with --format classic
+  std::string_view Needs;            // {1} the option, {2} the option it needs
   std::string_view HelpIntro;        // the paragraph after the usage line, ending in "\n\n"
   std::string_view HelpEnd;          // the line after the options, ending in "\n"
   OptionHelp Options;
@@ -95,7 +96,8 @@ struct UsageTexts {
 
 // The files of a run, as a clash names them ("the listing").
 struct FileNames {
-  std::string_view DataFile, Listing, ItemTable, PersonTable, Summary, Report, CategoryTable;
+  std::string_view DataFile, Listing, ItemTable, PersonTable, Summary, Report, CategoryTable,
+      DifTable;
 };
 
 // What the options add to a run: the warnings on the data, the clash of
@@ -137,6 +139,9 @@ struct NoticeTexts {
   std::string_view NoListingCategoriesNothingWritten;  // {1} the model; none asked for
   // Answers above 1 with no --model: the partial credit model is fitted.
   std::string_view PartialCreditChosen;
+  // With --group: {1} subjects whose group is missing, {2} the column.
+  std::string_view Ungrouped;
+  std::string_view UngroupedOne;  // one such subject: {2} the column
 };
 
 // The data errors of tables and of the classic format read with options:
@@ -150,6 +155,8 @@ struct DataErrorTexts {
   std::string_view EmptyEntry;      // {1} the option's value
   std::string_view IdIsItem;        // {1} the column's name
   std::string_view NoItemColumns;
+  std::string_view GroupIsItem;  // {1} the column's name: --group names an item or the identifier
+  std::string_view OneGroup;     // {1} the column's name, {2} its one value (or empty: none)
   // The reading of a table.
   std::string_view NoRows;
   std::string_view NotAnAnswer;       // {1} line, {2} column, {3} value, {4} greatest answer

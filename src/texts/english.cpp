@@ -49,6 +49,7 @@ const Catalogue EnglishTexts = {
             .NotATable = "option {1} is for tables, and {2} is read in the classic format: "
                          "give --format csv (or tsv), or name the file .csv or .tsv",
             .NotATableFormat = "option {1} is for tables, not for --format classic",
+            .Needs = "option {1} needs {2}",
             .HelpIntro =
                 "Rasch analysis of dichotomous data by PROX. Without options the program asks\n"
                 "for the number of subjects, the number of items and the data file, and writes\n"
@@ -84,6 +85,10 @@ const Catalogue EnglishTexts = {
                                    "as Q1-Q30,33 (default: all but the identifier)",
                     .Missing = "codes read as missing besides an empty field, NA and ., as "
                                "9,99",
+                    .Group = "the column of the subjects' groups (sex, language, form), by "
+                             "name or number from 1: the tests of differential item "
+                             "functioning",
+                    .DifTable = "table of differential item functioning (CSV), with --group",
                     .Help = "this help",
                     .Version = "the version",
                 },
@@ -106,6 +111,7 @@ const Catalogue EnglishTexts = {
                     .Summary = "the summary",
                     .Report = "the report",
                     .CategoryTable = "the category table",
+                    .DifTable = "the DIF table",
                 },
             .SameFile = "{1} and {2} would be the same file: {3}",
             .CannotWrite = "{1} cannot be written to {2}: {3}",
@@ -149,6 +155,8 @@ const Catalogue EnglishTexts = {
             .PartialCreditChosen = "Answers above 1: the partial credit model is fitted; give "
                                    "--model rsm for a rating scale, or --model rasch to have such "
                                    "answers refused.",
+            .Ungrouped = "{1} subjects without a group in {2} are left out of the groups' tests.",
+            .UngroupedOne = "1 subject without a group in {2} is left out of the groups' tests.",
         },
     .DataErrors =
         {
@@ -162,6 +170,9 @@ const Catalogue EnglishTexts = {
                         "--item-columns, another --id-column, or --no-id.",
             .NoItemColumns = "the table has no item column besides the identifier: is it a "
                              "table of answers? (--no-id when it has no identifier)",
+            .GroupIsItem = "--group {1}: the column is an item or the identifier: choose "
+                           "another --group, or leave it out of --item-columns.",
+            .OneGroup = "--group {1} has one value, {2}: give a column with two or more groups.",
             .NoRows = "the data file holds no row of answers.",
             .NotAnAnswer = "line {1}, column '{2}': '{3}' is neither an answer (0 to {4}) nor "
                            "missing (empty, NA, . or a --missing code).",

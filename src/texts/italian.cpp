@@ -49,6 +49,7 @@ const Catalogue ItalianTexts = {
             .NotATable = "l'opzione {1} è per le tabelle, e {2} si legge nel formato classico: "
                          "indicare --format csv (o tsv), o dare al file il nome .csv o .tsv",
             .NotATableFormat = "l'opzione {1} è per le tabelle, non per --format classic",
+            .Needs = "l'opzione {1} richiede {2}",
             .HelpIntro =
                 "Analisi di Rasch di dati dicotomici con PROX. Senza opzioni il programma chiede\n"
                 "il numero dei soggetti, il numero degli item e il file dei dati, e scrive il\n"
@@ -89,6 +90,11 @@ const Catalogue ItalianTexts = {
                                    "l'identificativo)",
                     .Missing = "codici letti come mancanti oltre al campo vuoto, NA e ., come "
                                "9,99",
+                    .Group =
+                        "la colonna dei gruppi dei soggetti (sesso, lingua, forma), per nome o "
+                        "numero da 1: i test del funzionamento differenziale degli item",
+                    .DifTable = "tabella del funzionamento differenziale degli item (CSV), con "
+                                "--group",
                     .Help = "questo aiuto",
                     .Version = "la versione",
                 },
@@ -111,6 +117,7 @@ const Catalogue ItalianTexts = {
                     .Summary = "il riepilogo",
                     .Report = "il rapporto",
                     .CategoryTable = "la tabella delle categorie",
+                    .DifTable = "la tabella del DIF",
                 },
             .SameFile = "{1} e {2} sarebbero lo stesso file: {3}",
             .CannotWrite = "Non si può scrivere {1} in {2}: {3}",
@@ -156,6 +163,8 @@ const Catalogue ItalianTexts = {
             .PartialCreditChosen = "Risposte sopra 1: si stima il modello a credito parziale; "
                                    "date --model rsm per una scala di valutazione, o --model "
                                    "rasch per rifiutare tali risposte.",
+            .Ungrouped = "{1} soggetti senza gruppo in {2} sono esclusi dai test dei gruppi.",
+            .UngroupedOne = "1 soggetto senza gruppo in {2} è escluso dai test dei gruppi.",
         },
     .DataErrors =
         {
@@ -170,6 +179,10 @@ const Catalogue ItalianTexts = {
                         "--item-columns, un'altra --id-column, o --no-id.",
             .NoItemColumns = "la tabella non ha colonne di item oltre all'identificativo: è una "
                              "tabella di risposte? (--no-id se non ha identificativo)",
+            .GroupIsItem = "--group {1}: la colonna è un item o l'identificativo: scegliete "
+                           "un altro --group, o toglietela da --item-columns.",
+            .OneGroup = "--group {1} ha un solo valore, {2}: date una colonna con due o più "
+                        "gruppi.",
             .NoRows = "il file dei dati non ha righe di risposte.",
             .NotAnAnswer = "riga {1}, colonna '{2}': '{3}' non è né una risposta (da 0 a {4}) "
                            "né mancante (vuoto, NA, . o un codice di --missing).",
