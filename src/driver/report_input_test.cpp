@@ -254,7 +254,9 @@ TEST(ReportInputTest, PartialCreditItemsThresholdsAndCategories) {
     const ReportItem& item = in.Items[j - 1];
     const std::string name = "item " + std::to_string(j);
     EXPECT_EQ(item.Number, j);
-    EXPECT_EQ(item.Name, "I" + std::to_string(j));
+    std::string item_name(1, 'I');  // in steps: g++ 12 warns of "I" + std::to_string(j)
+    item_name += std::to_string(j);
+    EXPECT_EQ(item.Name, item_name);
     EXPECT_EQ(item.Status, ReportItemStatus::kEstimated) << name;
     EXPECT_EQ(item.Valid, 20) << name;
     std::int64_t score = 0;
