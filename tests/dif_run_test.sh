@@ -106,6 +106,8 @@ def check_data_set(name, extra_args):
     check([f["item"] for f in s["flagged"]] == flagged, f"{name}: flagged {s['flagged']}")
     page = open(os.path.join(folder, "r.html"), encoding="utf-8").read()
     check('<section id="dif">' in page, f"{name}: the report has no section on the groups")
+    if "written:" in out:  # a run without a listing names the files it wrote
+        check("dif.csv" in out.split("written:")[1], f"{name}: the DIF table not named: {out!r}")
     ungrouped_line = f"{summary['ungrouped']} subjects without a group in group are left out"
     check((ungrouped_line in out) == (summary["ungrouped"] != "0"), f"{name}: console {out!r}")
 

@@ -102,6 +102,8 @@ int RunTableWithMissingAnswers(const ResponseTable& table, const RunParameters& 
   if (count > 0) told();
   const TableResultsInput input{table, screening, measures ? &*measures : nullptr};
   std::vector<std::string> written;
+  // The groups' table was written before the run (run_groups.h).
+  if (files.DifTablePath) written.push_back(Utf8ToCp437(*files.DifTablePath));
   if (files.ItemTablePath) {
     WholeFile file(env.Files, targets.Take(RunFile::kItemTable), ErrorSite::kItemTableWrite);
     WriteItemTableCsv(input, file);

@@ -177,8 +177,10 @@ int RunPolytomous(const ResponseTable& table, RaschModel model, const RunParamet
   const Estimation estimates = Estimate(env, table, screening, options.Language);
   const PolytomousResultsInput input{table, screening, &estimates.Cml,
                                      estimates.Measures ? &*estimates.Measures : nullptr};
-  const std::vector<std::string> written =
+  std::vector<std::string> written =
       WriteResultsFiles({env, parameters, options, model, estimates, input, targets, dif}, files);
+  // The groups' table was written before the run (run_groups.h).
+  if (files.DifTablePath) written.insert(written.begin(), Utf8ToCp437(*files.DifTablePath));
   if (estimates.NoEstimateText) console.WriteLine(Utf8ToCp437(*estimates.NoEstimateText));
   console.WriteLineOfCharacters(
       CategoriesNoListingNotice(ModelName(model), written, options.Language));
