@@ -57,9 +57,9 @@ void TakeGroups(const std::vector<std::string>& values, std::string_view column,
   names.erase(std::unique(names.begin(), names.end()), names.end());
   if (names.size() < 2) {
     const DataErrorTexts& texts = CatalogueOf(options.Language).DataErrors;
-    const std::string one = names.empty() ? std::string() : names.front();
     RaiseRuntimeError(kDataError, ErrorSite::kTableColumns,
-                      Utf8ToCp437(FillIn(texts.OneGroup, {column, one})));
+                      Utf8ToCp437(names.empty() ? FillIn(texts.NoGroup, {column})
+                                                : FillIn(texts.OneGroup, {column, names.front()})));
   }
   table.SubjectGroup.assign(values.size(), kNoGroup);
   for (std::size_t s = 0; s < values.size(); ++s) {

@@ -156,7 +156,8 @@ struct DataErrorTexts {
   std::string_view IdIsItem;        // {1} the column's name
   std::string_view NoItemColumns;
   std::string_view GroupIsItem;  // {1} the column's name: --group names an item or the identifier
-  std::string_view OneGroup;     // {1} the column's name, {2} its one value (or empty: none)
+  std::string_view OneGroup;     // {1} the column's name, {2} its one value
+  std::string_view NoGroup;      // {1} the column's name, which has no value
   // The reading of a table.
   std::string_view NoRows;
   std::string_view NotAnAnswer;       // {1} line, {2} column, {3} value, {4} greatest answer

@@ -173,6 +173,7 @@ const Catalogue EnglishTexts = {
             .GroupIsItem = "--group {1}: the column is an item or the identifier: choose "
                            "another --group, or leave it out of --item-columns.",
             .OneGroup = "--group {1} has one value, {2}: give a column with two or more groups.",
+            .NoGroup = "--group {1} has no value: give a column with two or more groups.",
             .NoRows = "the data file holds no row of answers.",
             .NotAnAnswer = "line {1}, column '{2}': '{3}' is neither an answer (0 to {4}) nor "
                            "missing (empty, NA, . or a --missing code).",

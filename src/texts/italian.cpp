@@ -183,6 +183,7 @@ const Catalogue ItalianTexts = {
                            "un altro --group, o toglietela da --item-columns.",
             .OneGroup = "--group {1} ha un solo valore, {2}: date una colonna con due o più "
                         "gruppi.",
+            .NoGroup = "--group {1} non ha valori: date una colonna con due o più gruppi.",
             .NoRows = "il file dei dati non ha righe di risposte.",
             .NotAnAnswer = "riga {1}, colonna '{2}': '{3}' non è né una risposta (da 0 a {4}) "
                            "né mancante (vuoto, NA, . o un codice di --missing).",
