@@ -255,6 +255,20 @@ void TakeEstimates(DifItem& item, std::size_t q, const std::vector<DifGroup>& gr
 
 }  // namespace
 
+DifAnalysis DifAnalysisOfGroups(const SubjectGroups& groups) {
+  DifAnalysis out;
+  out.Test = {kNoValue, 0, kNoValue};
+  out.Groups.resize(groups.Count);
+  for (std::uint32_t g : groups.Group) {
+    if (g == kNoGroup) {
+      ++out.Ungrouped;
+    } else {
+      ++out.Groups[g].Subjects;
+    }
+  }
+  return out;
+}
+
 DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& meter,
                        const ResponseTable& table, const TableScreening& screening,
                        const SubjectGroups& groups) {
@@ -263,16 +277,7 @@ DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& me
   for (std::uint32_t j = 1; j <= table.ItemCount; ++j) {
     if (screening.ActiveItems.BitsIsSet(j)) items.push_back(j);
   }
-  DifAnalysis out;
-  out.Test = {kNoValue, 0, kNoValue};
-  out.Groups.resize(g_count);
-  for (std::uint32_t g : groups.Group) {
-    if (g == kNoGroup) {
-      ++out.Ungrouped;
-    } else {
-      ++out.Groups[g].Subjects;
-    }
-  }
+  DifAnalysis out = DifAnalysisOfGroups(groups);
   const std::vector<ItemCounts> counts = CountItems(workers, memory, table, items, groups);
   out.Items.resize(table.ItemCount);
   for (std::uint32_t j = 1, p = 0; j <= table.ItemCount; ++j) {

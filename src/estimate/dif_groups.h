@@ -148,6 +148,10 @@ DifAnalysis AnalyseDif(Workers& workers, MemoryBudget& memory, ProgressMeter& me
 // item whose every group has its Difficulty and Se (Groups and Focal sized).
 void TestDifItem(DifItem& item);
 
+// The start of an analysis: each group's subjects and the ungrouped count,
+// no test given yet (shared by AnalyseDif and AnalysePolytomousDif).
+DifAnalysis DifAnalysisOfGroups(const SubjectGroups& groups);
+
 // The Holm adjustments over `items` of each focal group's contrasts and of
 // the tests of equal difficulty.
 void AdjustDifItems(std::vector<DifItem>& items, std::uint32_t group_count);

@@ -171,16 +171,7 @@ DifAnalysis AnalysePolytomousDif(Workers& workers, MemoryBudget& memory, Progres
   for (std::uint32_t j = 1; j <= table.ItemCount; ++j) {
     if (screening.ActiveItems.BitsIsSet(j)) analysed.push_back(j);
   }
-  DifAnalysis out;
-  out.Test = {kNoValue, 0, kNoValue};
-  out.Groups.resize(g_count);
-  for (std::uint32_t g : groups.Group) {
-    if (g == kNoGroup) {
-      ++out.Ungrouped;
-    } else {
-      ++out.Groups[g].Subjects;
-    }
-  }
+  DifAnalysis out = DifAnalysisOfGroups(groups);
   const Items items = ItemsOf(screening, analysed);
   const std::size_t width = items.offset.back();
   // A piece's counts, every piece's and their sum.
